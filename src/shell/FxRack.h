@@ -1,0 +1,165 @@
+// The effect rack every processor owns: 24 unit slots in 4 lanes of 6, the lane routing, the host
+// tempo, the sample rate and the largest chunk it processes. A slot carries the state of every
+// unit kind so that it can change kind without reallocating; heavier engines are owned pointers.
+#pragma once
+
+#include "shell/Relaxed.h"
+#include "shell/UnitSnapshot.h"
+#include "units/CorvaneEqBand.h"
+#include "units/UnitStates.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Wembrix::DSP
+{
+class HushwardenEngine;
+class ChorusEngine;
+class DelayEngine;
+class FlangerEngine;
+class ReverbEngine;
+class DisperserEngine;
+class BoomrigEngine;
+namespace CorvaneEQ { class Engine; }
+
+constexpr int rackSlotCount = 24;
+constexpr int rackLaneCount = 4;
+constexpr int slotsPerLane = 6;
+constexpr int macroCount = 12;
+constexpr int historyLength = 2048;
+
+struct RackLane
+{
+    std::atomic<bool> enabled { true };
+    std::atomic<int32_t> mode { 0 };  // 1 parallel (on a copy, summed), anything else serial
+    std::atomic<float> level { 1.0f };
+};
+
+struct EqKindSettings
+{
+    int32_t engineValueA = -1, engineValueB = 0;
+    int32_t character = 0;
+    float colour = 0.0f;
+    float lufsTarget = -14.0f;
+    int32_t loudnessMode = 0;
+    float lfo1Rate = 1.0f, lfo2Rate = 0.25f;
+    int32_t lfo1Shape = 0, lfo2Shape = 0;
+    float envAttack = 10.0f, envRelease = 200.0f;
+    bool autoGain = false;
+    float scale = 1.0f;
+};
+
+struct RackSlot
+{
+    RackSlot();
+    ~RackSlot();
+    RackSlot (const RackSlot&) = delete;
+    RackSlot& operator= (const RackSlot&) = delete;
+
+    std::atomic<int32_t> kind { 0 };
+    std::atomic<bool> bypass { false };
+    Relaxed<bool> hostBypass { false };
+    Relaxed<float> reductionDb { 0.0f };
+    Relaxed<float> levelDb { -100.0f };
+    std::array<Relaxed<float>, historyLength> history {};
+    Relaxed<int32_t> historyWrite { 0 };
+    Relaxed<int32_t> historyCount { 0 };
+    VariMuStage variMu;
+    Relaxed<bool> sync { false };
+    std::array<std::atomic<float>, macroCount> macroTarget;
+    std::array<float, macroCount> macroSmoothed {};
+    bool macrosPrimed = false;
+    float filterCutoff = 0.0f;
+    DriveUnit drive;
+    CompressorStage compressor;
+    RingModState ringMod;
+    WidenerState widener;
+    GateState gate;
+    CrusherState crusher;
+    GritState grit;
+    UtilityState utility;
+    TransientState transient;
+    ExciterState exciter;
+    std::array<FilterUnit, 2> filters;
+    PhaserStage phaser;
+    std::unique_ptr<ChorusEngine> chorus;
+    std::unique_ptr<DelayEngine> delay;
+    std::unique_ptr<FlangerEngine> flanger;
+    std::unique_ptr<ReverbEngine> reverb;
+    std::unique_ptr<DisperserEngine> disperser;
+    std::unique_ptr<HushwardenEngine> hushwarden;
+    std::unique_ptr<BoomrigEngine> boomrig;
+    std::array<CorvaneEQ::Band, CorvaneEQ::bandCount> eqBands {};
+    std::array<Relaxed<float>, 24> ceilings {};
+    Relaxed<float> duck { 0.0f };
+    Relaxed<bool> tiltOn { false };
+    Relaxed<bool> sidechainOn { true };
+    Relaxed<float> tiltHi { 0.0f }, tiltLo { 0.0f };
+    std::array<Relaxed<float>, 3> timeTiltHi {}, timeTiltLo {};
+    std::array<Relaxed<float>, 8> bandHz {}, bandWeight {}, bandWidth {};
+    std::array<Relaxed<int32_t>, 8> bandShape {}, bandTarget {};
+    std::array<Relaxed<bool>, 8> bandBypass {};
+    std::unique_ptr<CorvaneEQ::Engine> eq;
+    EqKindSettings eqSettings;
+    std::atomic<int32_t> delta { 0 };
+    Relaxed<float> outputGainDb { 0.0f };
+    UnitSnapshot alt;
+    bool abActive = false;
+    std::vector<float> dryLeft, dryRight;
+    int32_t dryMask = 4095;
+    int32_t dryWrite = 0;
+    float bypassMix = 0.0f;
+    bool bypassMixPrimed = false;
+    float deltaMix = 0.0f;
+    bool deltaMixPrimed = false;
+    float outputGain = 1.0f;
+    bool outputGainPrimed = false;
+    int32_t boomrigHold = 0;
+    bool boomrigRunning = false;
+};
+
+class FxRack
+{
+public:
+    enum Type : int32_t
+    {
+        EMPTY = 0, DRIVE = 1, CHORUS = 2, DELAY = 3, FILTER = 4, PHASER = 5, REVERB = 6,
+        COMPRESSOR = 7, TILT_EQ = 8, FLANGER = 9, RING_MOD = 10, WIDENER = 11, GATE = 12,
+        BITCRUSHER = 13, HUSHWARDEN = 14, GRIT = 15, UTILITY = 16, DISPERSER = 17, TRANSIENT = 18,
+        EXCITER = 19, VARI_MU = 20, PARAMETRIC = 21, SPRING = 22, ETHEREAL = 23, EQ = 24,
+        BOOMRIG = 25
+    };
+
+    FxRack();
+    ~FxRack();
+    FxRack (const FxRack&) = delete;
+    FxRack& operator= (const FxRack&) = delete;
+
+    std::array<RackSlot, rackSlotCount> slots;
+    std::array<RackLane, rackLaneCount> lanes;
+    const float* sidechainLeft = nullptr;
+    const float* sidechainRight = nullptr;
+    double tempoBpm = 120.0;
+    juce::AudioBuffer<float> sumBuffer;
+    juce::AudioBuffer<float> laneBuffer;
+    double sampleRate = 48000.0;
+    int32_t maxBlockSize = 2048;
+};
+
+// Gives a slot a kind: kind defaults for the macros, output gain 0 dB, the kind's engine, and for
+// the EQ kind its seven default bands. Message thread only; an index outside 0..23 does nothing.
+void setSlotKind (FxRack& rack, int index, int kind);
+
+// Creates (and prepares for the rack's rate) the engine a kind needs when the slot has none yet.
+// An engine once created stays with its slot for the slot's life.
+void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind);
+
+// Stores one macro value, clamped to 0..1, into a slot; ignores slots outside 0..23 and macros
+// outside 0..11.
+void setSlotParam (FxRack& rack, int slot, int macro, float value);
+} // namespace Wembrix::DSP

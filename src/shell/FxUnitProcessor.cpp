@@ -1,0 +1,166 @@
+// Construction, destruction and the small framework overrides of the rack shell.
+#include "shell/FxUnitProcessor.h"
+
+#include "services/UnitTelemetry.h"
+#include "services/UnitUpdate.h"
+#include "shell/UnitVocabulary.h"
+
+namespace Wembrix::Standalone
+{
+namespace
+{
+using Type = DSP::FxRack::Type;
+
+constexpr const char* versionText = "1.0.3";
+
+juce::String lowerUnitTag (int kind)
+{
+    if (kind == Type::HUSHWARDEN)
+        return "hushwarden";
+    if (kind == Type::BOOMRIG)
+        return "boomrig";
+    return juce::String (DSP::unitKindName (kind)).toLowerCase();
+}
+} // namespace
+
+FxUnitProcessor::BusesProperties FxUnitProcessor::makeBusesProperties (int kind, bool withSidechain)
+{
+    auto buses = BusesProperties()
+                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+    if (withSidechain)
+        buses = buses.withInput ("Sidechain", juce::AudioChannelSet::stereo(),
+                                 kind == Type::EQ || kind == Type::HUSHWARDEN);
+    return buses;
+}
+
+FxUnitProcessor::FxUnitProcessor (int unitKind, bool withSidechain)
+    : juce::AudioProcessor (makeBusesProperties (unitKind, withSidechain)), kind (unitKind)
+{
+    editorViewValues[0] = 0;
+    editorViewValues[1] = 0;
+    for (size_t i = 2; i < editorViewValues.size(); ++i)
+        editorViewValues[i] = -1;
+
+    fft = std::make_unique<juce::dsp::FFT> (11);
+    fftWork[0].assign (2048, 0.0f);
+    fftWork[1].assign (2048, 0.0f);
+    fftWork[2].assign (4096, 0.0f);
+
+    DSP::setSlotKind (rack, 0, kind);
+    isEqKind = kind == Type::EQ;
+    isHushwardenKind = kind == Type::HUSHWARDEN;
+
+    acquireUpdateShare();
+    createHostParameters();
+    cacheHostParameters();
+    if (isHushwardenKind)
+        for (int band = 0; band < DSP::workBandCount; ++band)
+            publishBandParameters (band);
+}
+
+FxUnitProcessor::~FxUnitProcessor()
+{
+    stopTimer();
+    fft.reset();
+    update.reset();
+}
+
+void FxUnitProcessor::acquireUpdateShare()
+{
+    // One service per process while any instance lives; the crash-report check runs once per new
+    // service, not once per instance.
+    static std::mutex lock;
+    static std::weak_ptr<UnitUpdate> processWide;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    if (auto existing = processWide.lock())
+    {
+        update = std::move (existing);
+        return;
+    }
+    update = startUnitUpdate (kind, versionText);
+    processWide = update;
+    if (! update->isThreadRunning())
+        update->startThread (juce::Thread::Priority::background);
+    UnitTelemetry::maybeSend (lowerUnitTag (kind), "HUSHWARDEN", versionText);
+}
+
+const juce::String FxUnitProcessor::getName() const { return DSP::unitKindName (kind); }
+
+double FxUnitProcessor::getTailLengthSeconds() const
+{
+    switch (kind)
+    {
+        case Type::DELAY: case Type::REVERB: case Type::WIDENER:
+        case Type::DISPERSER: case Type::SPRING: case Type::ETHEREAL:
+            return 12.0;
+        default:
+            return 0.0;
+    }
+}
+
+juce::AudioProcessorParameter* FxUnitProcessor::getBypassParameter() const
+{
+    return kind == Type::HUSHWARDEN ? bypassParam : nullptr;
+}
+
+bool FxUnitProcessor::hasEditor() const { return kind == Type::EQ || kind == Type::HUSHWARDEN; }
+
+void FxUnitProcessor::updateTrackProperties (const TrackProperties&) {}
+
+bool FxUnitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    if (layouts.getMainInputChannelSet() != out)
+        return false;
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto key = layouts.getChannelSet (true, 1);
+        if (! key.isDisabled() && key != juce::AudioChannelSet::mono() && key != juce::AudioChannelSet::stereo())
+            return false;
+    }
+    return true;
+}
+
+void FxUnitProcessor::prepareToPlay (double sampleRate, int)
+{
+    meter.prepare (sampleRate);
+    reportedLatency = -1;
+    reportLatencyIfChanged();
+}
+
+void FxUnitProcessor::reportLatencyIfChanged()
+{
+    const int latency = 0;
+    if (latency != reportedLatency)
+    {
+        reportedLatency = latency;
+        setLatencySamples (latency);
+    }
+}
+
+void FxUnitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    pullHostParameters (buffer.getNumSamples(), true);
+    const int outputs = getTotalNumOutputChannels();
+    for (int ch = getMainBusNumInputChannels(); ch < outputs; ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+
+void FxUnitProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    hostBypass = true;
+    processBlock (buffer, midi);
+    hostBypass = false;
+}
+
+void FxUnitProcessor::reset() {}
+
+void FxUnitProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void FxUnitProcessor::setStateInformation (const void*, int) {}
+} // namespace Wembrix::Standalone

@@ -1,0 +1,156 @@
+// The general shell of the effect rack: one unit kind hosted in slot 0 of its own FxRack, with
+// the host parameters, buses, latency and state that a VST3 host talks to.
+#pragma once
+
+#include "picture/LoudnessMeter.h"
+#include "shell/FxRack.h"
+#include "shell/HostParameterCache.h"
+#include "shell/WorkBandHandover.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+
+namespace Wembrix::Standalone
+{
+class UnitUpdate;
+
+class FxUnitProcessor : public juce::AudioProcessor, private juce::Timer
+{
+public:
+    using Type = DSP::FxRack::Type;
+
+    FxUnitProcessor (int kind, bool withSidechain);
+    ~FxUnitProcessor() override;
+
+    static BusesProperties makeBusesProperties (int kind, bool withSidechain);
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override;
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The product's own state keys; nothing for the general shell.
+    virtual void writeProductState (juce::DynamicObject&) {}
+    virtual void readProductState (const juce::var&) {}
+    virtual void keepBypassOnInternalLoad() {}
+
+    // Parameter pull (host to slot 0) and push (slot 0 to host).
+    void pullHostParameters (int numSamples, bool withBands);
+    void cacheHostParameters();
+    void pushStateToHost();
+    void setBypass (bool on);
+    void setDelta (bool on);
+
+    // Work bands: editor-facing operations (message thread) and the audio thread's side.
+    void editWorkBand (int band, const DSP::WorkBand& rec);
+    void gripBand (int band, bool begin);
+    void setWorkBandMode (int band, int mode);
+    void pushWorkBandToHost (int band, bool force);
+    void publishPendingBands();
+    DSP::WorkBandParams readWorkBandParameters (int band) const;
+    void pullWorkBandParameters();
+    void pushWorkBandsToHost();
+    void pushWorkBandValues (int band, const DSP::WorkBand& rec);
+    void applyWorkBandParameters (int numSamples);
+
+    GestureMode gestureMode = GestureMode::LANES;
+    HostWriteMode hostWriteMode = HostWriteMode::RUN;
+    double uiHeartbeatMs = -1e12;
+    HostWriteStats hostWriteStats;
+
+    int getKind() const noexcept { return kind; }
+    DSP::FxRack& getRack() noexcept { return rack; }
+    const DSP::FxRack& getRack() const noexcept { return rack; }
+
+    // Editor view values of the state's "ui" object: width and height, then seven more.
+    std::array<std::atomic<int32_t>, 9> editorViewValues;
+    bool hostPushGesture = false;
+
+protected:
+    DSP::FxRack rack;
+
+public:
+    UI::LoudnessMeter meter;
+
+protected:
+    std::shared_ptr<UnitUpdate> update;
+    const int kind;
+    int reportedLatency = -1;
+    bool isEqKind = false;
+    bool isHushwardenKind = false;
+    int registryId = 0;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> fftWork[3];
+    HostParameterCache parameterCache;
+    std::array<WorkBandHandover, DSP::workBandCount> bandHandover;
+    std::array<BandGrip, DSP::workBandCount> bandGrips;
+    int32_t lastBlockSamples = 0;
+
+    // Non-owning pointers to the host parameters this processor created; null where the kind has
+    // no such parameter.
+    std::array<juce::RangedAudioParameter*, 12> macroParams {};
+    std::array<std::array<juce::RangedAudioParameter*, 6>, 8> workBandParams {};
+    juce::RangedAudioParameter* trimParam = nullptr;
+    juce::AudioParameterBool* bypassParam = nullptr;
+    juce::AudioParameterBool* deltaParam = nullptr;
+    juce::AudioParameterBool* syncParam = nullptr;
+    std::array<juce::RangedAudioParameter*, 6> tiltParams {};
+    juce::AudioParameterBool* tiltOnParam = nullptr;
+    juce::RangedAudioParameter* eqScaleParam = nullptr;
+
+    std::atomic<bool> hostBypass { false };
+    std::atomic<bool> bypassRequest { false };
+
+    // Writes one parameter from a plain value: with hostPushGesture as a gesture-wrapped host
+    // write (skipped below 1e-7 normalised), otherwise as a plain assignment that notifies the
+    // host only when the value is not approximately equal.
+    void pushParameterValue (juce::RangedAudioParameter* parameter, float plainValue);
+    void setParameterFromState (juce::RangedAudioParameter* parameter, int index);
+
+private:
+    void timerCallback() override {}
+    void acquireUpdateShare();
+    void createHostParameters();
+    void addWorkBandParameters();
+    void addWorkBandFloatParameter (int band, const char* suffix, const char* caption, float defaultValue,
+                                    juce::String (*toText) (float), float (*fromText) (const juce::String&));
+    juce::RangedAudioParameter* addFloatParameter (const juce::String& id, const juce::String& name,
+                                                   juce::NormalisableRange<float> range, float defaultValue,
+                                                   std::function<juce::String (float, int)> toText);
+    juce::AudioParameterBool* addBoolParameter (const juce::String& id, const juce::String& name, bool defaultValue);
+    void reportLatencyIfChanged();
+    void publishBandParameters (int band);
+    void endBandGrip (int band);
+    void writeBandLane (int band, int lane, float normalised, bool lazyLaneGestures);
+    std::array<float, DSP::workBandLaneCount> laneValuesOf (const DSP::WorkBand& rec) const;
+
+    friend class BandHostWriter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxUnitProcessor)
+};
+} // namespace Wembrix::Standalone

@@ -1,0 +1,22 @@
+// The last plain value seen of each host parameter, so the per-block pull copies only changes.
+// Both the audio thread and the message thread (state writing) pull, so every entry is atomic.
+#pragma once
+
+#include "shell/Relaxed.h"
+
+#include <array>
+
+namespace Wembrix::Standalone
+{
+struct HostParameterCache
+{
+    std::array<Relaxed<float>, 12> macro {};
+    Relaxed<float> trim {};
+    Relaxed<bool> bypass {};
+    Relaxed<bool> delta {};
+    Relaxed<bool> sync {};
+    std::array<Relaxed<float>, 3> tiltHigh {}, tiltLow {};
+    Relaxed<bool> tiltOn {};
+    Relaxed<float> eqScale {};
+};
+} // namespace Wembrix::Standalone

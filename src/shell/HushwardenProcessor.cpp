@@ -1,0 +1,70 @@
+// HUSHWARDEN processor construction and its own small operations.
+#include "shell/HushwardenProcessor.h"
+
+#include "editor/HushwardenEditor.h"
+#include "presets/FactoryBank.h"
+#include "services/SwitchFiles.h"
+
+namespace Wembrix::Hushwarden
+{
+HushwardenProcessor::HushwardenProcessor() : FxUnitProcessor (Type::HUSHWARDEN, true)
+{
+    applyStartupPreset();
+    setLaw (2);
+
+    // Later readers may change what earlier ones set, so the order is fixed.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    readListeningSwitches (*this);
+    readBandLawSwitch (*this, home);
+    readGestureSwitch (*this, home);
+    readHostWritesSwitch (*this, home);
+    readUnmaskSwitch (*this, home);
+    readResearchSwitches (*this, home);
+}
+
+HushwardenProcessor::~HushwardenProcessor() = default;
+
+void HushwardenProcessor::applyStartupPreset()
+{
+    for (const auto& row : factoryBank())
+    {
+        if (juce::String (row.name) == "FRESH START")
+        {
+            if (row.apply != nullptr)
+                row.apply (rack, 0);
+            pushStateToHost();
+            return;
+        }
+    }
+}
+
+juce::AudioProcessorEditor* HushwardenProcessor::createEditor() { return new HushwardenEditor (*this); }
+
+void HushwardenProcessor::setLaw (int requested)
+{
+    const int b = requested < 1 ? 1 : (requested > 2 ? 2 : requested);
+    law = b;
+    if (b == 1)
+        lawOffered = 1;
+}
+
+void HushwardenProcessor::setPresetName (const juce::String& name)
+{
+    {
+        const juce::ScopedLock guard (presetLock);
+        presetName = name;
+    }
+    presetChangeCount.fetch_add (1);
+}
+
+juce::String HushwardenProcessor::getPresetName() const
+{
+    const juce::ScopedLock guard (presetLock);
+    return presetName;
+}
+
+bool HushwardenProcessor::isBypassed() const
+{
+    return bypassParam != nullptr && static_cast<const juce::AudioProcessorParameter*> (bypassParam)->getValue() >= 0.5f;
+}
+} // namespace Wembrix::Hushwarden

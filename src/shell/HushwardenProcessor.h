@@ -1,0 +1,56 @@
+// The HUSHWARDEN processor: the rack shell for the resonance unit plus the product's own members
+// (preset name, band solo, output fade, engine law and switch overrides).
+#pragma once
+
+#include "engine/BandListen.h"
+#include "shell/FxUnitProcessor.h"
+#include "shell/OutputFade.h"
+
+#include <vector>
+
+namespace Wembrix::Hushwarden
+{
+struct SwitchOverride
+{
+    int32_t index = 0;  // into the engine's switches, 0..36
+    bool on = false;
+};
+
+class HushwardenProcessor : public Standalone::FxUnitProcessor
+{
+public:
+    HushwardenProcessor();
+    ~HushwardenProcessor() override;
+
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void setLaw (int law);
+    void setPresetName (const juce::String& name);
+    juce::String getPresetName() const;
+    bool isBypassed() const;
+
+    int getLaw() const noexcept { return law.load(); }
+    bool isLawOffered() const noexcept { return lawOffered.load() != 0; }
+
+    juce::CriticalSection presetLock;
+    juce::String presetName;
+    std::atomic<int32_t> presetChangeCount { 0 };
+    bool stateLoaded = false;
+    std::atomic<int32_t> bandListenMask { 0 };
+    DSP::BandListen bandListen;
+    double renderSampleRate = 0.0;
+    int32_t renderBlockSize = 0;
+    bool internalLoad = false;
+    bool internalLoadKeepsBypass = false;
+    OutputFade outputFade;
+    std::atomic<int32_t> law { 2 };
+    std::atomic<int32_t> lawOffered { 0 };
+    std::vector<SwitchOverride> switchOverrides;
+
+private:
+    void applyStartupPreset();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushwardenProcessor)
+};
+} // namespace Wembrix::Hushwarden

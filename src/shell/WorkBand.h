@@ -1,0 +1,38 @@
+// A work band as the rack, the engine, the picture and the presets pass it around, and the
+// host-side view of one band's six parameter lanes.
+#pragma once
+
+#include <cstdint>
+
+namespace Wembrix::DSP
+{
+struct WorkBand
+{
+    enum Shape : int32_t { bell = 0, lowCut = 1, highCut = 2, lowShelf = 3, highShelf = 4 };
+    enum Target : int32_t { stereo = 0, mid = 1, side = 2, left = 3, right = 4 };
+
+    float hz = 0.0f;      // 0 or below: empty band
+    float weight = 0.0f;  // -1 never, below 0 softer, above 0 harder
+    float width = 1.6f;   // octaves
+    int32_t shape = bell;
+    int32_t target = stereo;
+    uint8_t on = 1;
+
+    bool operator== (const WorkBand&) const = default;
+};
+
+struct WorkBandParams
+{
+    int32_t shapeIndex = 0;  // 0 "OFF", else shape + 1
+    int32_t targetIndex = 0;
+    float hz = 0.0f;
+    float amount = 0.0f;
+    float width = 0.0f;
+    uint8_t bypass = 0;
+
+    bool operator== (const WorkBandParams&) const = default;
+};
+
+constexpr int workBandCount = 8;
+constexpr int workBandLaneCount = 6;
+} // namespace Wembrix::DSP

@@ -1,0 +1,48 @@
+// Preparation of the heavier unit kinds' engines: rate stored, delay lines sized and cleared.
+#include "units/UnitEngines.h"
+
+#include <cstddef>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+double validRate (double fs) { return fs > 0.0 ? fs : 48000.0; }
+} // namespace
+
+void ChorusEngine::prepare (double fs)
+{
+    sampleRate = validRate (fs);
+    for (auto& l : lines)
+        l.assign ((std::size_t) (4 + (int) (0.1 * sampleRate)), 0.0f);
+}
+
+void DelayEngine::prepare (double fs)
+{
+    sampleRate = validRate (fs);
+    for (auto& l : lines)
+        l.assign ((std::size_t) (4 + (int) (2.5 * sampleRate)), 0.0f);
+    dampState[0] = dampState[1] = 0.0f;
+}
+
+void FlangerEngine::prepare (double fs)
+{
+    sampleRate = validRate (fs);
+    for (auto& l : lines)
+        l.assign ((std::size_t) (4 + (int) (0.02 * sampleRate)), 0.0f);
+}
+
+void ReverbEngine::prepare (double fs, int) { sampleRate = validRate (fs); }
+
+void DisperserEngine::prepare (double fs) { sampleRate = validRate (fs); }
+
+void BoomrigEngine::prepare (double fs, int)
+{
+    sampleRate = validRate (fs);
+    prepared = true;
+}
+
+void BoomrigEngine::reset() {}
+
+void CorvaneEQ::Engine::prepare (double fs, int) { sampleRate = validRate (fs); }
+} // namespace Wembrix::DSP

@@ -1,0 +1,87 @@
+// The built bundle as a host sees it: identity, buses, programs, MIDI, tail and bypass.
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadBundle()
+{
+    juce::String error;
+    auto plugin = Wembrix::Tools::loadVst3 (juce::File (HUSH_VST3_BUNDLE), 48000.0, 512, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+} // namespace
+
+TEST (BundleIdentity, HostSeesOneEffectClass)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, juce::File (HUSH_VST3_BUNDLE).getFullPathName());
+    ASSERT_EQ (types.size(), 1);
+    const auto& d = *types[0];
+    EXPECT_EQ (d.manufacturerName, "WEMBRIX");
+    EXPECT_EQ (d.name, "HUSHWARDEN");
+    EXPECT_EQ (d.category, "Fx");
+    EXPECT_EQ (d.version, "1.0.3");
+    EXPECT_FALSE (d.isInstrument);
+}
+
+TEST (BundleIdentity, BusesProgramsMidiTailAndBypass)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE (plugin, nullptr);
+    // A single program gives no VST3 program list, so a host sees none.
+    EXPECT_EQ (plugin->getNumPrograms(), 0);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (32), "BYPASS");
+
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (plugin->getBus (true, 1)->getName(), "Sidechain");
+
+    using Set = juce::AudioChannelSet;
+    struct Case { Set main, key; bool accepted; };
+    for (const auto& c : { Case { Set::mono(), Set::disabled(), true }, Case { Set::stereo(), Set::stereo(), true },
+                           Case { Set::stereo(), Set::mono(), true }, Case { Set::mono(), Set::stereo(), true } })
+    {
+        auto layout = plugin->getBusesLayout();
+        layout.getChannelSet (true, 0) = c.main;
+        layout.getChannelSet (false, 0) = c.main;
+        layout.getChannelSet (true, 1) = c.key;
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted);
+    }
+    auto mixed = plugin->getBusesLayout();
+    mixed.getChannelSet (true, 0) = Set::mono();
+    mixed.getChannelSet (false, 0) = Set::stereo();
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (mixed));
+}
+
+TEST (BundleIdentity, HostToolInfoAndErrors)
+{
+    juce::ChildProcess info;
+    ASSERT_TRUE (info.start (juce::StringArray { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE }));
+    const auto text = info.readAllProcessOutput();
+    EXPECT_EQ (info.getExitCode(), 0u) << text;
+    EXPECT_TRUE (text.contains ("vendor: WEMBRIX"));
+    EXPECT_TRUE (text.contains ("class: HUSHWARDEN"));
+    EXPECT_TRUE (text.contains ("category: Fx"));
+    EXPECT_TRUE (text.contains ("version: 1.0.3"));
+
+    juce::ChildProcess missing;
+    ASSERT_TRUE (missing.start (juce::StringArray { HUSH_HOST_TOOL, "/nonexistent.vst3", "--out", "/tmp/x.wav" }));
+    const auto error = missing.readAllProcessOutput();
+    EXPECT_NE (missing.getExitCode(), 0u);
+    EXPECT_TRUE (error.contains ("no such plug-in")) << error;
+
+    juce::ChildProcess badOption;
+    ASSERT_TRUE (badOption.start (juce::StringArray { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--block", "zero" }));
+    badOption.readAllProcessOutput();
+    EXPECT_NE (badOption.getExitCode(), 0u);
+}

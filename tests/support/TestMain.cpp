@@ -1,0 +1,26 @@
+// Test entry: every test process gets a fresh temporary HOME (so nothing touches the user's files)
+// and a JUCE message thread on the main thread, as a host would have.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    char pattern[] = "/tmp/hushwarden-test-home-XXXXXX";
+    const char* home = ::mkdtemp (pattern);
+    if (home == nullptr)
+        return 3;
+    ::setenv ("HOME", home, 1);
+    ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+
+    testing::InitGoogleTest (&argc, argv);
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+    juce::File (home).deleteRecursively();
+    return result;
+}

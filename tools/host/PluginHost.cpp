@@ -1,0 +1,281 @@
+// VST3 loading, description and offline rendering.
+#include "PluginHost.h"
+
+#include <cmath>
+
+namespace Wembrix::Tools
+{
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
+                                                     juce::String& error)
+{
+    if (! bundle.exists())
+    {
+        error = "no such plug-in: " + bundle.getFullPathName();
+        return {};
+    }
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "not a loadable VST3 bundle: " + bundle.getFullPathName();
+        return {};
+    }
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    if (instance == nullptr && error.isEmpty())
+        error = "the plug-in could not be created";
+    return instance;
+}
+
+juce::String vst3ParameterId (const juce::String& textId)
+{
+    auto hash = (juce::uint32) textId.hashCode();
+    hash &= 0x7fffffffu;
+    return juce::String (hash);
+}
+
+juce::StringArray describePlugin (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray lines;
+    const auto d = plugin.getPluginDescription();
+    lines.add ("vendor: " + d.manufacturerName);
+    lines.add ("class: " + d.name);
+    lines.add ("category: " + d.category);
+    lines.add ("version: " + d.version);
+    lines.add ("format: " + d.pluginFormatName);
+    for (bool isInput : { true, false })
+    {
+        for (int i = 0; i < plugin.getBusCount (isInput); ++i)
+        {
+            auto* bus = plugin.getBus (isInput, i);
+            lines.add (juce::String (isInput ? "input bus " : "output bus ") + juce::String (i) + ": " + bus->getName()
+                       + " (" + bus->getDefaultLayout().getDescription() + ", "
+                       + (bus->isEnabledByDefault() ? "enabled" : "disabled") + " by default)");
+        }
+    }
+
+    auto layoutText = [] (const juce::AudioChannelSet& set) { return set.isDisabled() ? juce::String ("off") : set.getDescription(); };
+    const juce::AudioChannelSet sets[] = { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() };
+    for (const auto& main : sets)
+    {
+        for (const auto& key : { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+        {
+            auto layout = plugin.getBusesLayout();
+            layout.getChannelSet (true, 0) = main;
+            layout.getChannelSet (false, 0) = main;
+            if (layout.inputBuses.size() > 1)
+                layout.getChannelSet (true, 1) = key;
+            else if (! key.isDisabled())
+                continue;
+            lines.add ("layout " + layoutText (main) + " / sidechain " + layoutText (key) + ": "
+                       + (plugin.checkBusesLayoutSupported (layout) ? "accepted" : "refused"));
+        }
+    }
+
+    lines.add ("latency: " + juce::String (plugin.getLatencySamples()) + " samples");
+    lines.add ("tail: " + juce::String (plugin.getTailLengthSeconds()) + " s");
+    lines.add ("midi: " + juce::String (plugin.acceptsMidi() ? "in " : "") + (plugin.producesMidi() ? "out" : "none"));
+    lines.add ("programs: " + juce::String (plugin.getNumPrograms()));
+    const auto& parameters = plugin.getParameters();
+    lines.add ("parameters: " + juce::String (parameters.size()));
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* p = parameters[i];
+        const auto id = dynamic_cast<juce::HostedAudioProcessorParameter*> (p) != nullptr
+                            ? static_cast<juce::HostedAudioProcessorParameter*> (p)->getParameterID()
+                            : juce::String (i);
+        const float def = p->getDefaultValue();
+        lines.add (juce::String (i) + "\t" + id + "\t" + p->getName (64) + "\t" + juce::String (def, 6) + "\t"
+                   + p->getText (def, 64));
+    }
+    return lines;
+}
+
+namespace
+{
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& key)
+{
+    for (auto* p : plugin.getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
+        if (p->getName (64) == key || (hosted != nullptr && hosted->getParameterID() == key)
+            || (hosted != nullptr && hosted->getParameterID() == vst3ParameterId (key)))
+            return p;
+    }
+    return nullptr;
+}
+} // namespace
+
+RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, const RenderOptions& options)
+{
+    RenderResult result;
+    const int channels = juce::jlimit (1, 2, input.getNumChannels());
+    const int length = input.getNumSamples();
+    const int block = juce::jmax (1, options.blockSize);
+
+    auto layout = plugin.getBusesLayout();
+    const auto mainSet = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    layout.getChannelSet (true, 0) = mainSet;
+    layout.getChannelSet (false, 0) = mainSet;
+    const int keyChannels = options.sidechain != nullptr ? juce::jlimit (1, 2, options.sidechain->getNumChannels()) : 0;
+    if (layout.inputBuses.size() > 1)
+        layout.getChannelSet (true, 1) = keyChannels == 0 ? juce::AudioChannelSet::disabled()
+                                         : (keyChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    if (! plugin.setBusesLayout (layout))
+    {
+        result.error = "the plug-in refused the bus layout";
+        return result;
+    }
+
+    if (options.state.has_value())
+        plugin.setStateInformation (options.state->getData(), (int) options.state->getSize());
+
+    for (const auto& key : options.parameters.getAllKeys())
+    {
+        auto* p = findParameter (plugin, key);
+        if (p == nullptr)
+        {
+            result.error = "no such parameter: " + key;
+            return result;
+        }
+        p->setValueNotifyingHost (options.parameters[key].getFloatValue());
+    }
+
+    plugin.setNonRealtime (true);
+    plugin.prepareToPlay (options.sampleRate, block);
+    result.latencySamples = plugin.getLatencySamples();
+
+    const int totalIn = plugin.getTotalNumInputChannels();
+    const int totalOut = plugin.getTotalNumOutputChannels();
+    juce::AudioBuffer<float> work (juce::jmax (totalIn, totalOut), block);
+    juce::MidiBuffer midi;
+    result.output.setSize (channels, length);
+
+    for (int start = 0; start < length; start += block)
+    {
+        const int n = juce::jmin (block, length - start);
+        work.setSize (work.getNumChannels(), n, false, false, true);
+        work.clear();
+        for (int ch = 0; ch < channels; ++ch)
+            work.copyFrom (ch, 0, input, ch, start, n);
+        for (int ch = 0; ch < keyChannels; ++ch)
+        {
+            const int available = juce::jmin (n, options.sidechain->getNumSamples() - start);
+            if (available > 0)
+                work.copyFrom (channels + ch, 0, *options.sidechain, ch, start, available);
+        }
+        plugin.processBlock (work, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            result.output.copyFrom (ch, start, work, ch, 0, n);
+    }
+    plugin.releaseResources();
+    return result;
+}
+
+juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds)
+{
+    const int length = juce::jmax (1, (int) (sampleRate * seconds));
+    juce::AudioBuffer<float> buffer (2, length);
+    juce::Random random (20261214);
+    const double twoPi = juce::MathConstants<double>::twoPi;
+    // A plucked bass line and chords, pink-ish noise as air, and three ringing narrow resonances
+    // (a boxy 420 Hz, a harsh 2.7 kHz and a whistle at 6.3 kHz) that swell and fade.
+    const double notes[] = { 55.0, 65.41, 73.42, 49.0 };
+    float pinkState[2][3] {};
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / sampleRate;
+        const int beat = (int) (t * 2.0);
+        const double beatTime = t * 2.0 - beat;
+        const double f0 = notes[beat % 4];
+        const double pluck = std::exp (-beatTime * 4.0);
+        double tone = 0.0;
+        for (int h = 1; h <= 8; ++h)
+            tone += std::sin (twoPi * f0 * h * t) / h;
+        tone *= 0.25 * pluck;
+        const double chord = 0.06 * (std::sin (twoPi * f0 * 4.0 * t) + std::sin (twoPi * f0 * 5.0 * t) + std::sin (twoPi * f0 * 6.0 * t));
+        const double swell = 0.5 + 0.5 * std::sin (twoPi * 0.25 * t);
+        const double ring = 0.12 * std::sin (twoPi * 420.0 * t) * swell + 0.08 * std::sin (twoPi * 2700.0 * t) * (1.0 - swell)
+                            + 0.05 * std::sin (twoPi * 6300.0 * t) * pluck;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float white = random.nextFloat() * 2.0f - 1.0f;
+            auto& s = pinkState[ch];
+            s[0] = 0.99765f * s[0] + white * 0.0990460f;
+            s[1] = 0.96300f * s[1] + white * 0.2965164f;
+            s[2] = 0.57000f * s[2] + white * 1.0526913f;
+            const float pink = (s[0] + s[1] + s[2] + white * 0.1848f) * 0.02f;
+            const double pan = ch == 0 ? 0.9 : 1.1;
+            buffer.setSample (ch, i, (float) ((tone + chord * pan + ring) * 0.8 + pink));
+        }
+    }
+    return buffer;
+}
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error)
+{
+    juce::WavAudioFormat wav;
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+    {
+        error = "cannot read " + file.getFullPathName();
+        return false;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+    {
+        error = "not a WAV file: " + file.getFullPathName();
+        return false;
+    }
+    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+    {
+        error = "WAV file too long: " + file.getFullPathName();
+        return false;
+    }
+    const int channels = (int) juce::jlimit (1u, 2u, reader->numChannels);
+    buffer.setSize (channels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, channels > 1);
+    sampleRate = reader->sampleRate;
+    return true;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, juce::String& error)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+    {
+        error = "cannot write WAV " + file.getFullPathName();
+        return false;
+    }
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, buffer.getNumSamples()));
+    return peak;
+}
+
+float rmsOf (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+    const int n = buffer.getNumSamples();
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < n; ++i)
+            sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+    const double count = (double) n * juce::jmax (1, buffer.getNumChannels());
+    return count > 0.0 ? (float) std::sqrt (sum / count) : 0.0f;
+}
+} // namespace Wembrix::Tools

@@ -1,0 +1,52 @@
+// Loading a .vst3 bundle through JUCE's VST3 hosting, as a DAW does, and rendering audio through
+// it offline. Shared by the command-line host and the integration tests.
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <optional>
+
+namespace Wembrix::Tools
+{
+// Loads the first effect class of a VST3 bundle; on failure returns null and sets error.
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
+                                                     juce::String& error);
+
+// The VST3 parameter id that JUCE's wrapper derives from a text parameter id.
+juce::String vst3ParameterId (const juce::String& textId);
+
+// Identity, buses, latency, tail and parameters of a loaded plug-in, as lines of text.
+juce::StringArray describePlugin (juce::AudioPluginInstance& plugin);
+
+struct RenderOptions
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    const juce::AudioBuffer<float>* sidechain = nullptr;  // null: sidechain bus disabled
+    std::optional<juce::MemoryBlock> state;               // loaded before preparing
+    juce::StringPairArray parameters;                     // VST3 id or name -> normalised value
+};
+
+struct RenderResult
+{
+    juce::AudioBuffer<float> output;
+    int latencySamples = 0;
+    juce::String error;
+};
+
+// Runs input (1 or 2 channels) through the plug-in block by block; the output has the input's
+// length and channel count.
+RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                     const RenderOptions& options);
+
+// A few seconds of music-like material with strong narrow resonances, stereo.
+juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds);
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error);
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, juce::String& error);
+
+float peakOf (const juce::AudioBuffer<float>& buffer);
+float rmsOf (const juce::AudioBuffer<float>& buffer);
+} // namespace Wembrix::Tools

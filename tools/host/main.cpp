@@ -1,0 +1,208 @@
+// hushwarden-host: loads a .vst3 bundle the way a DAW does and prints its description or renders
+// audio through it.
+#include "PluginHost.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr const char* usage =
+    "usage: hushwarden-host --info PLUGIN.vst3\n"
+    "       hushwarden-host PLUGIN.vst3 --out OUT.wav [--in IN.wav] [--rate HZ] [--block N]\n"
+    "                       [--sidechain KEY.wav] [--state FILE] [--save-state FILE]\n"
+    "                       [--param ID=VALUE]... [--seconds S] [--mono]\n"
+    "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz).\n";
+
+int fail (const juce::String& message)
+{
+    std::cerr << "hushwarden-host: " << message << "\n";
+    return 2;
+}
+
+struct Arguments
+{
+    bool info = false;
+    juce::File plugin, in, out, sidechain, state, saveState;
+    double rate = 0.0;
+    int block = 512;
+    double seconds = 4.0;
+    bool mono = false;
+    juce::StringPairArray parameters;
+};
+
+bool parse (int argc, char** argv, Arguments& a, juce::String& error)
+{
+    auto cwd = juce::File::getCurrentWorkingDirectory();
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        auto value = [&] (juce::String& v) {
+            if (i + 1 >= argc)
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        juce::String v;
+        if (arg == "--info")
+            a.info = true;
+        else if (arg == "--mono")
+            a.mono = true;
+        else if (arg == "--in" || arg == "--out" || arg == "--sidechain" || arg == "--state" || arg == "--save-state")
+        {
+            if (! value (v))
+                return false;
+            auto file = cwd.getChildFile (v);
+            (arg == "--in" ? a.in : arg == "--out" ? a.out : arg == "--sidechain" ? a.sidechain
+                              : arg == "--state" ? a.state : a.saveState) = file;
+        }
+        else if (arg == "--rate" || arg == "--block" || arg == "--seconds")
+        {
+            if (! value (v))
+                return false;
+            if (! v.containsOnly ("0123456789.") || v.getDoubleValue() <= 0.0)
+            {
+                error = arg + " needs a positive number, not \"" + v + "\"";
+                return false;
+            }
+            if (arg == "--rate")
+                a.rate = v.getDoubleValue();
+            else if (arg == "--block")
+                a.block = v.getIntValue();
+            else
+                a.seconds = v.getDoubleValue();
+            if (a.block < 1 || a.block > 1 << 20)
+            {
+                error = "--block must be between 1 and 1048576";
+                return false;
+            }
+        }
+        else if (arg == "--param")
+        {
+            if (! value (v))
+                return false;
+            if (! v.containsChar ('='))
+            {
+                error = "--param needs ID=VALUE";
+                return false;
+            }
+            a.parameters.set (v.upToFirstOccurrenceOf ("=", false, false), v.fromFirstOccurrenceOf ("=", false, false));
+        }
+        else if (arg.startsWith ("-"))
+        {
+            error = "unknown option " + arg;
+            return false;
+        }
+        else if (a.plugin == juce::File())
+            a.plugin = cwd.getChildFile (arg);
+        else
+        {
+            error = "unexpected argument " + arg;
+            return false;
+        }
+    }
+    if (a.plugin == juce::File())
+    {
+        error = "no plug-in given";
+        return false;
+    }
+    if (! a.info && a.out == juce::File())
+    {
+        error = "no output file given (--out)";
+        return false;
+    }
+    return true;
+}
+
+int run (int argc, char** argv)
+{
+    Arguments args;
+    juce::String error;
+    if (argc < 2)
+    {
+        std::cerr << usage;
+        return 2;
+    }
+    if (! parse (argc, argv, args, error))
+    {
+        std::cerr << "hushwarden-host: " << error << "\n" << usage;
+        return 2;
+    }
+
+    juce::AudioBuffer<float> input;
+    double inputRate = args.rate > 0.0 ? args.rate : 48000.0;
+    if (args.in != juce::File())
+    {
+        if (! Wembrix::Tools::readWav (args.in, input, inputRate, error))
+            return fail (error);
+        if (args.rate > 0.0)
+            inputRate = args.rate;
+    }
+    else if (! args.info)
+        input = Wembrix::Tools::demoSignal (inputRate, args.seconds);
+    if (args.mono && input.getNumChannels() > 1)
+        input.setSize (1, input.getNumSamples(), true);
+
+    auto plugin = Wembrix::Tools::loadVst3 (args.plugin, inputRate, args.block, error);
+    if (plugin == nullptr)
+        return fail (error);
+
+    if (args.info)
+    {
+        for (const auto& line : Wembrix::Tools::describePlugin (*plugin))
+            std::cout << line << "\n";
+        return 0;
+    }
+
+    Wembrix::Tools::RenderOptions options;
+    options.sampleRate = inputRate;
+    options.blockSize = args.block;
+    options.parameters = args.parameters;
+    juce::AudioBuffer<float> key;
+    if (args.sidechain != juce::File())
+    {
+        double keyRate = 0.0;
+        if (! Wembrix::Tools::readWav (args.sidechain, key, keyRate, error))
+            return fail (error);
+        options.sidechain = &key;
+    }
+    if (args.state != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! args.state.loadFileAsData (state))
+            return fail ("cannot read state file " + args.state.getFullPathName());
+        options.state = state;
+    }
+
+    auto result = Wembrix::Tools::render (*plugin, input, options);
+    if (result.error.isNotEmpty())
+        return fail (result.error);
+    if (! Wembrix::Tools::writeWav (args.out, result.output, inputRate, error))
+        return fail (error);
+    if (args.saveState != juce::File())
+    {
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        if (! args.saveState.replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write state file " + args.saveState.getFullPathName());
+    }
+
+    const float peak = Wembrix::Tools::peakOf (result.output);
+    const float rms = Wembrix::Tools::rmsOf (result.output);
+    std::cout << "latency: " << result.latencySamples << " samples\n"
+              << "peak: " << juce::Decibels::gainToDecibels (peak, -200.0f) << " dBFS\n"
+              << "rms: " << juce::Decibels::gainToDecibels (rms, -200.0f) << " dBFS\n"
+              << "wrote " << args.out.getFullPathName() << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const int code = run (argc, argv);
+    juce::DeletedAtShutdown::deleteAll();
+    return code;
+}
