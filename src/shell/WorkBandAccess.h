@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shell/FxRack.h"
-#include "shell/WorkBand.h"
+#include "engine/WorkBand.h"
 
 namespace Wembrix::DSP
 {

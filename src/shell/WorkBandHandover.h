@@ -4,7 +4,7 @@
 #pragma once
 
 #include "shell/Relaxed.h"
-#include "shell/WorkBand.h"
+#include "engine/WorkBand.h"
 
 #include <atomic>
 #include <cstdint>
