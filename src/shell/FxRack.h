@@ -3,7 +3,7 @@
 // unit kind so that it can change kind without reallocating; heavier engines are owned pointers.
 #pragma once
 
-#include "shell/Relaxed.h"
+#include "engine/Relaxed.h"
 #include "shell/UnitSnapshot.h"
 #include "units/CorvaneEqBand.h"
 #include "units/UnitStates.h"

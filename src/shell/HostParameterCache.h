@@ -2,7 +2,7 @@
 // Both the audio thread and the message thread (state writing) pull, so every entry is atomic.
 #pragma once
 
-#include "shell/Relaxed.h"
+#include "engine/Relaxed.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // counter bumped at the end of each editor grip, and the audio thread's own bookkeeping.
 #pragma once
 
-#include "shell/Relaxed.h"
+#include "engine/Relaxed.h"
 #include "engine/WorkBand.h"
 
 #include <atomic>
