@@ -140,6 +140,19 @@ public:
     FxRack (const FxRack&) = delete;
     FxRack& operator= (const FxRack&) = delete;
 
+    // Prepares every slot, its dry rings and engines, and the lane buffers (allocates).
+    void prepare (double sampleRate, int blockSize);
+
+    // Audio thread: runs the lanes on chunks of at most maxBlockSize samples.
+    void processSubBlocks (juce::AudioBuffer<float>& buffer);
+    // Audio thread: the four lanes on one chunk, with sanitising before and after.
+    void processLanes (juce::AudioBuffer<float>& buffer);
+    // Audio thread: the six slots of one lane, in place.
+    void processLane (int lane, juce::AudioBuffer<float>& buffer, int numSamples, int numChannels);
+
+    // Whether any of a slot's tilt values is active (a NaN counts as active).
+    bool hasTilt (int slotIndex) const;
+
     std::array<RackSlot, rackSlotCount> slots;
     std::array<RackLane, rackLaneCount> lanes;
     const float* sidechainLeft = nullptr;
@@ -162,4 +175,14 @@ void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind);
 // Stores one macro value, clamped to 0..1, into a slot; ignores slots outside 0..23 and macros
 // outside 0..11.
 void setSlotParam (FxRack& rack, int slot, int macro, float value);
+
+// Frame factor of a sample rate: 1, doubled while rate / factor >= 56000 and factor < 8.
+int frameFactor (double sampleRate);
+int rackLatencySamples (const FxRack& rack);
+int slotLatencySamples (const FxRack& rack, int slotIndex);
+int flangerLatencySamples (double sampleRate);
+int fourWayIndex (float normalised);
+
+// Replaces NaN, infinities and samples beyond +-10000 by 0 in the first channels.
+void sanitiseBuffer (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels);
 } // namespace Wembrix::DSP

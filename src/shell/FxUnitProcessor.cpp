@@ -125,41 +125,6 @@ bool FxUnitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-void FxUnitProcessor::prepareToPlay (double sampleRate, int)
-{
-    meter.prepare (sampleRate);
-    reportedLatency = -1;
-    reportLatencyIfChanged();
-}
-
-void FxUnitProcessor::reportLatencyIfChanged()
-{
-    const int latency = 0;
-    if (latency != reportedLatency)
-    {
-        reportedLatency = latency;
-        setLatencySamples (latency);
-    }
-}
-
-void FxUnitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    pullHostParameters (buffer.getNumSamples(), true);
-    const int outputs = getTotalNumOutputChannels();
-    for (int ch = getMainBusNumInputChannels(); ch < outputs; ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-}
-
-void FxUnitProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    hostBypass = true;
-    processBlock (buffer, midi);
-    hostBypass = false;
-}
-
-void FxUnitProcessor::reset() {}
-
 void FxUnitProcessor::getStateInformation (juce::MemoryBlock&) {}
 
 void FxUnitProcessor::setStateInformation (const void*, int) {}

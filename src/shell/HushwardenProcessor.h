@@ -23,6 +23,11 @@ public:
     ~HushwardenProcessor() override;
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using FxUnitProcessor::processBlock;
+    using FxUnitProcessor::processBlockBypassed;
     juce::AudioProcessorEditor* createEditor() override;
 
     void setLaw (int law);
@@ -50,6 +55,9 @@ public:
 
 private:
     void applyStartupPreset();
+    // Band solo after the rack and the meter: narrows the solo mask to present bands and plays
+    // only what the soloed bands cover.
+    void applyBandSolo (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushwardenProcessor)
 };

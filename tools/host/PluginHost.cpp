@@ -143,6 +143,9 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
 
     plugin.setNonRealtime (true);
     plugin.prepareToPlay (options.sampleRate, block);
+    // A latency the plug-in sets while preparing reaches the host through an asynchronous restart,
+    // as in a DAW whose message loop runs on.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     result.latencySamples = plugin.getLatencySamples();
 
     const int totalIn = plugin.getTotalNumInputChannels();

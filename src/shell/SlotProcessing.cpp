@@ -1,0 +1,180 @@
+// One lane's six slots on one chunk: macro smoothing, the latency-aligned dry copy, dispatch on the
+// unit kind, and the common tail of delta, output gain and bypass crossfade, then the history ring.
+#include "engine/HushwardenEngine.h"
+#include "shell/FxRack.h"
+#include "shell/SlotKinds.h"
+
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+struct Ramp
+{
+    float start, end;
+    bool active() const { return ! (start == 0.0f && end == 0.0f); }
+};
+
+float towards (float from, float to, float step) { return from + std::clamp (to - from, -step, step); }
+
+float rampAt (float start, float end, int i, float q)
+{
+    const float span = end - start;
+    const float moved = std::min (std::abs (span), (float) (i + 1) * q);
+    return start + (span > 0.0f ? moved : (span < 0.0f ? -moved : 0.0f));
+}
+
+void writeHistory (RackSlot& slot, const float* left, const float* right, bool stereo, int n)
+{
+    int w = slot.historyWrite;
+    for (int i = 0; i < n; ++i)
+    {
+        slot.history[(size_t) w] = stereo ? 0.5f * (left[i] + right[i]) : left[i];
+        w = (w + 1) & (historyLength - 1);
+    }
+    slot.historyWrite = w;
+    slot.historyCount = (int32_t) ((uint32_t) slot.historyCount.load() + (uint32_t) n);
+}
+} // namespace
+
+bool FxRack::hasTilt (int slotIndex) const
+{
+    if (slotIndex < 0 || slotIndex >= rackSlotCount)
+        return false;
+    const auto& slot = slots[(size_t) slotIndex];
+    auto active = [] (float v, float limit) { return std::isnan (v) || std::clamp (v, -limit, limit) != 0.0f; };
+    if (active (slot.tiltHi, 6.0f) || active (slot.tiltLo, 6.0f))
+        return true;
+    for (size_t i = 0; i < 3; ++i)
+        if (active (slot.timeTiltHi[i], 1.0f))
+            return true;
+    for (size_t i = 0; i < 3; ++i)
+        if (active (slot.timeTiltLo[i], 1.0f))
+            return true;
+    return false;
+}
+
+void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int numChannels)
+{
+    if (n < 1 || numChannels < 1 || lane < 0 || lane >= rackLaneCount)
+        return;
+    const bool stereo = numChannels >= 2 && buffer.getNumChannels() >= 2;
+    float* left = buffer.getWritePointer (0);  // also clears the buffer's is-clear flag
+    float* right = stereo ? buffer.getWritePointer (1) : left;
+    const double fs = sampleRate;
+    const auto smoothing = (float) (1.0 - std::exp (-std::max (n, 1) / std::max (fs, 1.0) / 0.025));
+    const float rampLength = std::max ((float) fs * 0.025f, 1.0f);
+    const float step = (float) n / rampLength;
+    const float q = 1.0f / rampLength;
+
+    for (int position = 0; position < slotsPerLane; ++position)
+    {
+        const int index = lane * slotsPerLane + position;
+        auto& slot = slots[(size_t) index];
+        const int kind = slot.kind.load (std::memory_order_acquire);
+        if (kind == EMPTY)
+            continue;
+
+        for (size_t m = 0; m < (size_t) macroCount; ++m)
+        {
+            const float target = slot.macroTarget[m].load (std::memory_order_relaxed);
+            slot.macroSmoothed[m] = slot.macrosPrimed ? slot.macroSmoothed[m] + (target - slot.macroSmoothed[m]) * smoothing
+                                                      : target;
+        }
+        slot.macrosPrimed = true;
+
+        const int w0 = slot.dryWrite;
+        const int mask = slot.dryMask;
+        {
+            int idx = w0;
+            for (int i = 0; i < n; ++i)
+            {
+                slot.dryLeft[(size_t) idx] = left[i];
+                slot.dryRight[(size_t) idx] = right[i];
+                idx = (idx + 1) & mask;
+            }
+            slot.dryWrite = idx;
+        }
+        const int latency = slotLatencySamples (*this, index);
+        auto dryAt = [&slot, w0, latency, mask] (const std::vector<float>& ring, int i) {
+            return ring[(size_t) ((w0 + i - latency) & mask)];
+        };
+
+        const float bypassTarget = (slot.bypass.load (std::memory_order_relaxed) || slot.hostBypass) ? 1.0f : 0.0f;
+        Ramp bypass;
+        bypass.start = slot.bypassMixPrimed ? slot.bypassMix : bypassTarget;
+        bypass.end = towards (bypass.start, bypassTarget, step);
+        slot.bypassMix = bypass.end;
+        slot.bypassMixPrimed = true;
+        const int hold = 0;
+
+        if (bypass.start >= 1.0f && bypass.end >= 1.0f && hold == 0)
+        {
+            slot.boomrigRunning = false;
+            processIdleSlot (*this, slot, kind, left, right, stereo, n);
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = dryAt (slot.dryLeft, i);
+                if (stereo)
+                    right[i] = dryAt (slot.dryRight, i);
+            }
+            writeHistory (slot, left, right, stereo, n);
+            continue;
+        }
+
+        const bool ownDelta = processSlotKind (*this, slot, kind, buffer, left, right, stereo, n);
+
+        // Tail: delta, output gain and bypass crossfade, each ramped.
+        const float deltaTarget = (slot.delta.load (std::memory_order_relaxed) == 1 && ! ownDelta) ? 1.0f : 0.0f;
+        const float dB = slot.outputGainDb;
+        const float gainTarget = (dB == 0.0f || ! std::isfinite (dB)) ? 1.0f
+                                 : (dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f);
+        const float g0 = slot.outputGainPrimed ? slot.outputGain : gainTarget;
+        float g1 = g0 + (gainTarget - g0) * smoothing;
+        if (std::abs (g1 - gainTarget) < 1e-7f)
+            g1 = gainTarget;
+        slot.outputGain = g1;
+        slot.outputGainPrimed = true;
+
+        Ramp delta;
+        delta.start = slot.deltaMixPrimed ? slot.deltaMix : deltaTarget;
+        delta.end = towards (delta.start, deltaTarget, step);
+        slot.deltaMix = delta.end;
+        slot.deltaMixPrimed = true;
+
+        const bool gainActive = ! (g0 == 1.0f && g1 == 1.0f);
+        if (delta.active() || gainActive || bypass.active())
+        {
+            const float invN = 1.0f / (float) n;
+            for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+            {
+                float* x = ch == 0 ? left : right;
+                const auto& ring = ch == 0 ? slot.dryLeft : slot.dryRight;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float d = dryAt (ring, i);
+                    float y = x[i];
+                    if (delta.active())
+                    {
+                        const float amount = rampAt (delta.start, delta.end, i, q);
+                        if (amount >= 1.0f)
+                            y = d - y;
+                        else if (amount > 0.0f)
+                            y = y + amount * (d - 2.0f * y);
+                    }
+                    if (gainActive)
+                        y *= g0 + (g1 - g0) * (float) (i + 1) * invN;
+                    if (bypass.active())
+                    {
+                        const float b = i < hold ? 1.0f : rampAt (bypass.start, bypass.end, i - hold, q);
+                        y = y + b * (d - y);
+                    }
+                    x[i] = y;
+                }
+            }
+        }
+        writeHistory (slot, left, right, stereo, n);
+    }
+}
+} // namespace Wembrix::DSP
