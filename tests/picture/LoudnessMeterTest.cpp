@@ -28,6 +28,15 @@ StereoSignal silence (double fs, double seconds)
     return s;
 }
 
+// A 1 kHz stereo passage at the given peak with one over-full-scale sample on the left.
+void feedPassageWithClip (LoudnessMeter& meter, double peakDbfs, double seconds)
+{
+    meter.prepare (48000.0);
+    auto s = toneSequence (48000.0, { { peakDbfs, seconds } });
+    s.left[1000] = 1.5f;
+    feed (meter, s);
+}
+
 // Sets every histogram bin from a table of {loudness, count}.
 void fillHistogram (LoudnessMeter& meter, std::initializer_list<std::pair<double, int>> bins)
 {
@@ -81,10 +90,7 @@ TEST (LoudnessMeter, PrepareTakesTheRateOr48kHz)
 TEST (LoudnessMeter, PrepareRestartsTheMeasurementButKeepsClipIndication)
 {
     LoudnessMeter meter;
-    meter.prepare (48000.0);
-    auto loud = toneSequence (48000.0, { { -10.0, 1.0 } });
-    loud.left[100] = 1.0f;
-    feed (meter, loud);
+    feedPassageWithClip (meter, -10.0, 1.0);
     ASSERT_GT (meter.integratedLufs, -20.0f);
 
     meter.prepare (44100.0);
@@ -227,10 +233,7 @@ TEST (LoudnessMeter, FullScaleSampleLightsTheClipFor3Seconds)
 TEST (LoudnessMeter, EditorRequestsTakeEffectAtTheNextBlock)
 {
     LoudnessMeter meter;
-    meter.prepare (48000.0);
-    auto s = toneSequence (48000.0, { { -20.0, 5.0 } });
-    s.left[1000] = 1.5f;
-    feed (meter, s);
+    feedPassageWithClip (meter, -20.0, 5.0);
     feed (meter, silence (48000.0, 0.5));
     const float momentary = meter.momentaryLufs;
 
