@@ -1,20 +1,73 @@
-// The factory bank table.
+// The factory bank table and the renditions of its rows.
 #include "presets/FactoryBank.h"
 
+#include "presets/BankRows.h"
 #include "shell/FxRack.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace Wembrix::Hushwarden
 {
 namespace
 {
-void applyFreshStart (DSP::FxRack&, int) {}
+constexpr int bankSize = bankRowCount + 1;
+
+constexpr const char* freshStartDescription =
+    "The starting point: it listens where harshness lives -- a little more work around 5 kHz -- and leaves the "
+    "lows under 600 Hz and the air above 16 kHz alone. NOT tuned for one source -- when a preset names your "
+    "problem, start there instead.";
+
+void applyFreshStartRow (DSP::FxRack& rack, int slot) { applyFreshStart (rack, slot); }
+
+template <size_t Row>
+void applyBankRow (DSP::FxRack& rack, int slot)
+{
+    renderBankRow (bankRows[Row], rack, slot);
+}
+
+template <size_t... Rows>
+std::array<FactoryPreset, bankSize> makeBank (std::index_sequence<Rows...>)
+{
+    return { {
+        { freshStartName, "INIT", freshStartDescription, applyFreshStartRow },
+        { bankRows[Rows].name, bankRows[Rows].category, bankRows[Rows].description, applyBankRow<Rows> }...,
+    } };
+}
 } // namespace
+
+std::span<const PresetBand> rowBands (const BankRow& row)
+{
+    return { row.bands, (size_t) std::clamp (row.bandCount, 0, maxRowBands) };
+}
+
+void writeDirectFields (DSP::FxRack& rack, int slot, const DirectWrites& writes)
+{
+    if (! isRackSlot (slot))
+        return;
+    auto& s = rack.slots[(size_t) slot];
+    if (writes.duck >= 0.0)
+        s.duck = (float) std::min (writes.duck, 1.0);
+    if (writes.tilt)
+    {
+        s.tiltOn = true;
+        s.tiltHi = (float) writes.tiltAbove;
+        s.tiltLo = (float) writes.tiltBelow;
+    }
+}
+
+void renderBankRow (const BankRow& row, DSP::FxRack& rack, int slot)
+{
+    applyUnitSettings (rack, slot, row.settings);
+    writeDirectFields (rack, slot, row.writes);
+    if (row.bandCount > 0)
+        setPresetBands (rack, slot, rowBands (row));
+}
 
 std::span<const FactoryPreset> factoryBank()
 {
-    static const FactoryPreset rows[] = {
-        { "FRESH START", "INIT", "", applyFreshStart },
-    };
+    static const auto rows = makeBank (std::make_index_sequence<bankRowCount> {});
     return rows;
 }
 } // namespace Wembrix::Hushwarden

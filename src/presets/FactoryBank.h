@@ -1,23 +1,16 @@
-// The factory bank as the processor uses it: rows of named presets with their apply routines.
+// The current factory bank: 100 rows of named presets with their categories, notes and
+// renditions. Row 0 is "FRESH START", which every new processor applies to slot 0.
 #pragma once
+
+#include "presets/PresetApply.h"
 
 #include <span>
 
-namespace Wembrix::DSP { class FxRack; }
-
 namespace Wembrix::Hushwarden
 {
-// Sets a slot's settings to a preset's values; the slot already holds the HUSHWARDEN kind.
-using PresetApplyFn = void (*) (DSP::FxRack& rack, int slotIndex);
+inline constexpr const char* freshStartName = "FRESH START";
 
-struct FactoryPreset
-{
-    const char* name;
-    const char* category;
-    const char* description;
-    PresetApplyFn apply;
-};
-
-// The current factory bank, built once on first use (thread-safe).
+// The bank's 100 rows, built once on first use (thread-safe) and read-only afterwards. Callers
+// find a preset by walking the rows and comparing names exactly.
 std::span<const FactoryPreset> factoryBank();
 } // namespace Wembrix::Hushwarden
