@@ -39,22 +39,30 @@ TEST (HostParameters, SixtyEightInTheirFixedOrderWithDefaultTexts)
         EXPECT_FALSE (ranged->isMetaParameter());
     }
 
+    // Defaults come from the kind's fresh slot; the start-up preset then moves the current values.
+    auto defaultText = [&p] (const char* id) {
+        auto* q = parameter (p, id);
+        return q->getText (q->getDefaultValue(), 64);
+    };
     const char* macroTexts[] = { "45%", "60%", "65%", "100%", "LINKED", "50%", "even", "2.0ms", "60ms", "SOFT" };
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), macroTexts[i]) << ids[i];
+        EXPECT_EQ (parameters[i]->getText (parameters[i]->getDefaultValue(), 64), macroTexts[i]) << ids[i];
     EXPECT_EQ (parameter (p, "p4")->getName (64), "STEREO");
     EXPECT_EQ (parameter (p, "wb3hz")->getName (64), "B3 FREQ");
-    EXPECT_EQ (parameter (p, "trim")->getCurrentValueAsText(), "+0.0 dB");
+    EXPECT_EQ (defaultText ("trim"), "+0.0 dB");
     EXPECT_EQ (parameter (p, "trim")->getName (64), "OUT");
     for (auto* id : { "dtilt", "atilt", "rtilt", "dtiltlo", "atiltlo", "rtiltlo" })
-        EXPECT_EQ (parameter (p, id)->getCurrentValueAsText(), "OFF");
-    EXPECT_EQ (parameter (p, "wb1shape")->getCurrentValueAsText(), "OFF");
-    EXPECT_EQ (parameter (p, "wb1hz")->getCurrentValueAsText(), "1.00 kHz");
-    EXPECT_EQ (parameter (p, "wb1amt")->getCurrentValueAsText(), "+0.0 dB");
-    EXPECT_EQ (parameter (p, "wb1w")->getCurrentValueAsText(), "1.60 oct");
-    EXPECT_NEAR (parameter (p, "wb1hz")->getValue(), 0.5372f, 1e-4f);
-    EXPECT_NEAR (parameter (p, "wb1amt")->getValue(), 0.3509f, 1e-4f);
-    EXPECT_NEAR (parameter (p, "wb1w")->getValue(), 0.8152f, 1e-4f);
+        EXPECT_EQ (defaultText (id), "OFF");
+    EXPECT_EQ (defaultText ("wb1shape"), "OFF");
+    EXPECT_EQ (defaultText ("wb1hz"), "1.00 kHz");
+    EXPECT_EQ (defaultText ("wb1amt"), "+0.0 dB");
+    EXPECT_EQ (defaultText ("wb1w"), "1.60 oct");
+    EXPECT_NEAR (parameter (p, "wb8hz")->getDefaultValue(), 0.5372f, 1e-4f);
+    EXPECT_NEAR (parameter (p, "wb8amt")->getDefaultValue(), 0.3509f, 1e-4f);
+    EXPECT_NEAR (parameter (p, "wb8w")->getDefaultValue(), 0.8152f, 1e-4f);
+    // The start-up preset's first band is a low cut at 600 Hz.
+    EXPECT_EQ (parameter (p, "wb1shape")->getCurrentValueAsText(), "LOW CUT");
+    EXPECT_EQ (parameter (p, "wb1hz")->getCurrentValueAsText(), "600 Hz");
     EXPECT_FLOAT_EQ (parameter (p, "wb1hz")->getValueForText ("2.5k"), parameter (p, "wb1hz")->convertTo0to1 (
                                                                           DSP::workBandHzToNormalized (2500.0f)));
 }
@@ -120,27 +128,27 @@ TEST (HostParameters, GesturePushOpensOneGesturePerChangedParameter)
     auto& rack = p.getRack();
     DSP::setSlotParam (rack, 0, 0, 0.8f);
     rack.slots[0].outputGainDb = -6.0f;
-    DSP::setWorkBand (rack, 0, 2, 500.0f, 1.0f);
-    DSP::setSlotParam (rack, 0, 1, 0.6f + 1e-8f);  // below the 1e-7 step: no write
+    DSP::setWorkBand (rack, 0, 5, 500.0f, 1.0f);
+    DSP::setSlotParam (rack, 0, 5, 0.5f + 1e-8f);  // below the 1e-7 step: no write
 
     HostRecorder recorder (p);
     p.hostPushGesture = true;
     p.pushStateToHost();
     p.hostPushGesture = false;
 
-    for (auto* id : { "p0", "trim", "wb3shape", "wb3hz", "wb3amt" })
+    for (auto* id : { "p0", "trim", "wb6shape", "wb6hz", "wb6amt" })
     {
         EXPECT_EQ (recorder.count (id, HostEvent::begin), 1) << id;
         EXPECT_EQ (recorder.count (id, HostEvent::end), 1) << id;
         EXPECT_EQ (recorder.count (id, HostEvent::value), 1) << id;
     }
-    for (auto* id : { "p1", "p2", "bypass", "wb3w", "wb1shape" })
+    for (auto* id : { "p5", "p2", "bypass", "wb6w", "wb1shape" })
         EXPECT_EQ (recorder.count (id, HostEvent::value) + recorder.count (id, HostEvent::begin), 0) << id;
 
     // A band turning on gets its shape last, so the host never sees it on with stale values.
     const auto order = recorder.valueIds();
-    const auto shapeAt = std::find (order.begin(), order.end(), "wb3shape");
-    const auto hzAt = std::find (order.begin(), order.end(), "wb3hz");
+    const auto shapeAt = std::find (order.begin(), order.end(), "wb6shape");
+    const auto hzAt = std::find (order.begin(), order.end(), "wb6hz");
     ASSERT_NE (shapeAt, order.end());
     EXPECT_LT (hzAt - order.begin(), shapeAt - order.begin());
 }
@@ -164,11 +172,11 @@ TEST (HostParameters, BandDefaultsFollowTheSlot)
     // clamps to its lowest position.
     Hushwarden::HushwardenProcessor p;
     auto& slot = p.getRack().slots[0];
-    slot.bandShape[0] = 3;
-    slot.bandHz[1] = 200.0f;
-    slot.bandWidth[1] = 0.05f;
+    slot.bandShape[4] = 3;
+    slot.bandHz[5] = 200.0f;
+    slot.bandWidth[5] = 0.05f;
     p.pushStateToHost();
-    EXPECT_EQ (parameter (p, "wb1shape")->getCurrentValueAsText(), "OFF");
-    EXPECT_FLOAT_EQ (parameter (p, "wb2w")->getValue(), 0.0f);
-    EXPECT_EQ (parameter (p, "wb2shape")->getCurrentValueAsText(), "BELL");
+    EXPECT_EQ (parameter (p, "wb5shape")->getCurrentValueAsText(), "OFF");
+    EXPECT_FLOAT_EQ (parameter (p, "wb6w")->getValue(), 0.0f);
+    EXPECT_EQ (parameter (p, "wb6shape")->getCurrentValueAsText(), "BELL");
 }

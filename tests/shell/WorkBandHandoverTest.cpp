@@ -28,30 +28,30 @@ TEST (WorkBandHandover, AddingWritesShapeLastAndRemovingOnlyTheShape)
     ProbedProcessor p;
     {
         HostRecorder recorder (p);
-        p.editWorkBand (0, band (500.0f, 1.0f, 0.8f, DSP::WorkBand::highShelf, DSP::WorkBand::mid));
-        const std::vector<juce::String> expected { "wb1hz", "wb1amt", "wb1w", "wb1tgt", "wb1shape" };
+        p.editWorkBand (6, band (500.0f, 1.0f, 0.8f, DSP::WorkBand::highShelf, DSP::WorkBand::mid));
+        const std::vector<juce::String> expected { "wb7hz", "wb7amt", "wb7w", "wb7tgt", "wb7shape" };
         EXPECT_EQ (recorder.valueIds(), expected);
         // Without a grip every write carries its own gesture.
-        EXPECT_EQ (recorder.count ("wb1hz", HostEvent::begin), 1);
-        EXPECT_EQ (recorder.count ("wb1hz", HostEvent::end), 1);
+        EXPECT_EQ (recorder.count ("wb7hz", HostEvent::begin), 1);
+        EXPECT_EQ (recorder.count ("wb7hz", HostEvent::end), 1);
     }
-    EXPECT_EQ (parameter (p, "wb1shape")->getCurrentValueAsText(), "HIGH SHELF");
-    EXPECT_FLOAT_EQ (p.getRack().slots[0].bandHz[0], 500.0f);
-    EXPECT_EQ (p.bandHandover[0].sequence.load() % 2, 0);
+    EXPECT_EQ (parameter (p, "wb7shape")->getCurrentValueAsText(), "HIGH SHELF");
+    EXPECT_FLOAT_EQ (p.getRack().slots[0].bandHz[6], 500.0f);
+    EXPECT_EQ (p.bandHandover[6].sequence.load() % 2, 0);
 
     {
         HostRecorder recorder (p);
-        p.editWorkBand (0, band (0.0f, 12.0f, 0.3f, 4, 3));  // out-of-range weight is kept clamped
-        EXPECT_EQ (recorder.valueIds(), std::vector<juce::String> { "wb1shape" });
+        p.editWorkBand (6, band (0.0f, 12.0f, 0.3f, 4, 3));  // out-of-range weight is kept clamped
+        EXPECT_EQ (recorder.valueIds(), std::vector<juce::String> { "wb7shape" });
     }
     const auto& slot = p.getRack().slots[0];
-    EXPECT_FLOAT_EQ (slot.bandHz[0], 0.0f);
-    EXPECT_FLOAT_EQ (slot.bandWidth[0], 1.6f);
-    EXPECT_EQ (slot.bandShape[0], 0);
-    EXPECT_EQ (slot.bandTarget[0], 0);
-    EXPECT_FALSE (slot.bandBypass[0]);
-    EXPECT_FLOAT_EQ (DSP::workBandAmount (p.getRack(), 0, 0), 8.0f);
-    EXPECT_EQ (parameter (p, "wb1shape")->getCurrentValueAsText(), "OFF");
+    EXPECT_FLOAT_EQ (slot.bandHz[6], 0.0f);
+    EXPECT_FLOAT_EQ (slot.bandWidth[6], 1.6f);
+    EXPECT_EQ (slot.bandShape[6], 0);
+    EXPECT_EQ (slot.bandTarget[6], 0);
+    EXPECT_FALSE (slot.bandBypass[6]);
+    EXPECT_FLOAT_EQ (DSP::workBandAmount (p.getRack(), 0, 6), 8.0f);
+    EXPECT_EQ (parameter (p, "wb7shape")->getCurrentValueAsText(), "OFF");
 }
 
 TEST (WorkBandHandover, GripsNestAndUnmatchedEndsDoNothing)
