@@ -2,6 +2,7 @@
 #include "shell/FxRack.h"
 
 #include "engine/HushwardenEngine.h"
+#include "shell/EqSlotMacros.h"
 #include "shell/UnitVocabulary.h"
 #include "units/UnitEngines.h"
 
@@ -53,8 +54,11 @@ void setSlotParam (FxRack& rack, int slot, int macro, float value)
     // NaN keeps the stored value: it must never reach the audio path.
     if (std::isnan (value))
         return;
-    rack.slots[(size_t) slot].macroTarget[(size_t) macro].store (juce::jlimit (0.0f, 1.0f, value),
-                                                                std::memory_order_relaxed);
+    auto& s = rack.slots[(size_t) slot];
+    s.macroTarget[(size_t) macro].store (juce::jlimit (0.0f, 1.0f, value), std::memory_order_relaxed);
+    // An EQ slot's macros stand for its selected band.
+    if (s.kind.load (std::memory_order_relaxed) == FxRack::EQ)
+        applyEqMacroToBand (rack, slot, macro);
 }
 
 void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind)
@@ -118,17 +122,8 @@ void setSlotKind (FxRack& rack, int index, int kind)
 
     if (kind == FxRack::EQ)
     {
-        std::array<CorvaneEQ::Band, CorvaneEQ::bandCount> bands {};
-        struct Seed { int type; float hz; };
-        static constexpr Seed seeds[] = { { 4, 100.0f }, { 1, 250.0f }, { 1, 1000.0f }, { 1, 4000.0f },
-                                          { 5, 8000.0f }, { 0, 30.0f }, { 0, 18000.0f } };
-        for (size_t i = 0; i < std::size (seeds); ++i)
-        {
-            bands[i].type = seeds[i].type;
-            bands[i].frequency = seeds[i].hz;
-        }
-        slot.eqBands = bands;
-        // The selected band's values are shown in the macros by the EQ kind's own conversions.
+        slot.eqBands = defaultEqBandLayout();
+        eqBandToParameters (rack, index);
     }
 }
 } // namespace Wembrix::DSP

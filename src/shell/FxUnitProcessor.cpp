@@ -37,11 +37,6 @@ FxUnitProcessor::BusesProperties FxUnitProcessor::makeBusesProperties (int kind,
 FxUnitProcessor::FxUnitProcessor (int unitKind, bool withSidechain)
     : juce::AudioProcessor (makeBusesProperties (unitKind, withSidechain)), kind (unitKind)
 {
-    editorViewValues[0] = 0;
-    editorViewValues[1] = 0;
-    for (size_t i = 2; i < editorViewValues.size(); ++i)
-        editorViewValues[i] = -1;
-
     fft = std::make_unique<juce::dsp::FFT> (11);
     fftWork[0].assign (2048, 0.0f);
     fftWork[1].assign (2048, 0.0f);
@@ -125,7 +120,4 @@ bool FxUnitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-void FxUnitProcessor::getStateInformation (juce::MemoryBlock&) {}
-
-void FxUnitProcessor::setStateInformation (const void*, int) {}
 } // namespace Wembrix::Standalone

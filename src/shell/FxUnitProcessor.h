@@ -57,7 +57,7 @@ public:
     // The product's own state keys; nothing for the general shell.
     virtual void writeProductState (juce::DynamicObject&) {}
     virtual void readProductState (const juce::var&) {}
-    virtual void keepBypassOnInternalLoad() {}
+    virtual void keepBypassOnInternalLoad (juce::var&) {}
 
     // Parameter pull (host to slot 0) and push (slot 0 to host).
     void pullHostParameters (int numSamples, bool withBands);
@@ -87,8 +87,14 @@ public:
     DSP::FxRack& getRack() noexcept { return rack; }
     const DSP::FxRack& getRack() const noexcept { return rack; }
 
-    // Editor view values of the state's "ui" object: width and height, then seven more.
-    std::array<std::atomic<int32_t>, 9> editorViewValues;
+    // Editor view values of the state's "ui" object ("w", "h", "sv", "sp", "sz", "nt", "mt", "pk",
+    // "hd"): the editor's last size and seven values this program keeps and writes back.
+    std::atomic<int32_t> uiWidth { 0 }, uiHeight { 0 };
+    std::atomic<int32_t> uiSv { -1 }, uiSp { -1 }, uiSz { -1 }, uiNt { -1 }, uiMt { -1 }, uiPk { -1 }, uiHd { -1 };
+    std::array<std::atomic<int32_t>*, 9> viewValues() noexcept
+    {
+        return { &uiWidth, &uiHeight, &uiSv, &uiSp, &uiSz, &uiNt, &uiMt, &uiPk, &uiHd };
+    }
     bool hostPushGesture = false;
 
 protected:

@@ -30,6 +30,15 @@ public:
     using FxUnitProcessor::processBlockBypassed;
     juce::AudioProcessorEditor* createEditor() override;
 
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void writeProductState (juce::DynamicObject& root) override;
+    void readProductState (const juce::var& state) override;
+    void keepBypassOnInternalLoad (juce::var& state) override;
+    // The internal load of preset files and undo snapshots: keeps the editor's view values, the
+    // user's bypass and the resolution, and reports the load to the host as parameter changes.
+    void restoreStateKeepingUi (const void* data, int sizeInBytes);
+
+    void setResolution (bool high);
     void setLaw (int law);
     void setPresetName (const juce::String& name);
     juce::String getPresetName() const;
@@ -47,7 +56,7 @@ public:
     double renderSampleRate = 0.0;
     int32_t renderBlockSize = 0;
     bool internalLoad = false;
-    bool internalLoadKeepsBypass = false;
+    bool bypassKept = false;
     OutputFade outputFade;
     std::atomic<int32_t> law { 2 };
     std::atomic<int32_t> lawOffered { 0 };

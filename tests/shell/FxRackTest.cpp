@@ -58,7 +58,7 @@ TEST (FxRack, EqKindGetsItsSevenDefaultBands)
     for (int i = 0; i < 7; ++i)
     {
         EXPECT_EQ (rack.slots[5].eqBands[(size_t) i].type, types[i]) << i;
-        EXPECT_FLOAT_EQ (rack.slots[5].eqBands[(size_t) i].frequency, hz[i]) << i;
+        EXPECT_FLOAT_EQ (rack.slots[5].eqBands[(size_t) i].hz, hz[i]) << i;
     }
     EXPECT_EQ (rack.slots[5].eqBands[7], CorvaneEQ::Band {});
     EXPECT_FLOAT_EQ (rack.slots[5].outputGainDb, 0.0f);

@@ -1,0 +1,153 @@
+// EQ band and macro mapping on the rack's slots.
+#include "shell/EqSlotMacros.h"
+
+#include "units/EqValueLaws.h"
+
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+bool validSlot (int slot) { return slot >= 0 && slot < rackSlotCount; }
+float clamp01 (float x) { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
+
+void storeMacro (RackSlot& slot, int macro, float value)
+{
+    slot.macroTarget[(size_t) macro].store (clamp01 (value), std::memory_order_relaxed);
+}
+} // namespace
+
+int selectedEqBand (const FxRack& rack, int slot)
+{
+    if (! validSlot (slot))
+        return 0;
+    return eqBandFromNormalized (rack.slots[(size_t) slot].macroTarget[0].load (std::memory_order_relaxed));
+}
+
+CorvaneEQ::Band eqBandOfSlot (const FxRack& rack, int slot, int band)
+{
+    if (! validSlot (slot))
+        return {};
+    return sanitiseEqBand (rack.slots[(size_t) slot].eqBands[(size_t) std::clamp (band, 0, 23)]);
+}
+
+CorvaneEQ::BandSet buildEqBandSet (const FxRack& rack, int slot)
+{
+    CorvaneEQ::BandSet set {};
+    for (int b = 0; b < CorvaneEQ::bandCount; ++b)
+        set[(size_t) b] = eqBandOfSlot (rack, slot, b);
+    return set;
+}
+
+void eqBandToParameters (FxRack& rack, int slot)
+{
+    if (! validSlot (slot))
+        return;
+    auto& s = rack.slots[(size_t) slot];
+    const auto band = eqBandOfSlot (rack, slot, selectedEqBand (rack, slot));
+    storeMacro (s, 1, eqTypeToNormalized (band.type));
+    storeMacro (s, 2, hzToNormalized (band.hz));
+    storeMacro (s, 3, eqGainToNormalized (band.gainDb));
+    storeMacro (s, 4, isEqCutType (band.type) ? eqSlopeToNormalized (band.slope, band.type) : eqQToNormalized (band.q));
+    storeMacro (s, 6, rangeDbToNormalized (band.rangeDb));
+    storeMacro (s, 7, thresholdDbToNormalized (band.thresholdDb));
+    storeMacro (s, 8, ratioToNormalized (band.ratio));
+    storeMacro (s, 9, eqAttackToNormalized (band.attackMs));
+    storeMacro (s, 10, eqReleaseToNormalized (band.releaseMs));
+}
+
+void applyEqMacroToBand (FxRack& rack, int slot, int macro)
+{
+    if (! validSlot (slot))
+        return;
+    if (macro == 0)
+    {
+        eqBandToParameters (rack, slot);
+        return;
+    }
+    if (macro == 5 || macro == 11 || macro < 0 || macro > 11)
+        return;
+    auto& s = rack.slots[(size_t) slot];
+    const int index = selectedEqBand (rack, slot);
+    auto band = eqBandOfSlot (rack, slot, index);
+    const float v = s.macroTarget[(size_t) macro].load (std::memory_order_relaxed);
+    switch (macro)
+    {
+        case 1: band.type = eqTypeFromNormalized (v); break;
+        case 2: band.hz = frequencyFromNormalized (v); break;
+        case 3: band.gainDb = eqGainFromNormalized (v); break;
+        case 4:
+            if (isEqCutType (band.type))
+                band.slope = (int) normalizedToSlopeDb (v);
+            else
+                band.q = normalizedToEqQ (v);
+            break;
+        case 6: band.rangeDb = normalizedToRangeDb (v); break;
+        case 7: band.thresholdDb = normalizedToThresholdDb (v); break;
+        case 8: band.ratio = normalizedToRatio (v); break;
+        case 9: band.attackMs = normalizedToEqAttack (v); break;
+        case 10: band.releaseMs = normalizedToEqRelease (v); break;
+        default: break;
+    }
+    s.eqBands[(size_t) index] = band;
+}
+
+void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, const float (&old)[6])
+{
+    if (! validSlot (slot))
+        return;
+    auto& s = rack.slots[(size_t) slot];
+    CorvaneEQ::BandSet bands {};
+    for (auto& b : bands)
+        b.type = 0;
+
+    float mix;
+    int selected;
+    if (wasParametric)
+    {
+        bands[0].type = 4;
+        bands[0].hz = 120.0f;
+        bands[0].gainDb = (clamp01 (old[0]) - 0.5f) * 30.0f;
+        bands[0].q = 0.70710677f;
+        bands[1].type = 1;
+        bands[1].hz = 80.0f * std::pow (150.0f, clamp01 (old[2]));
+        bands[1].gainDb = (clamp01 (old[1]) - 0.5f) * 30.0f;
+        bands[1].q = clamp01 (old[3]) * 7.6f + 0.4f;
+        bands[2].type = 5;
+        bands[2].hz = 6000.0f;
+        bands[2].gainDb = (clamp01 (old[4]) - 0.5f) * 30.0f;
+        bands[2].q = 0.70710677f;
+        mix = old[5];
+        selected = 1;
+    }
+    else
+    {
+        bands[0].type = 6;
+        bands[0].hz = 120.0f * std::pow (40.0f, old[0]);
+        bands[0].gainDb = (old[1] - 0.5f) * 24.0f;
+        mix = old[3];
+        selected = 0;
+    }
+    for (auto& b : bands)
+        if (! std::isfinite (b.hz) || ! std::isfinite (b.gainDb))
+            b = CorvaneEQ::Band { 0 };
+    s.eqBands = bands;
+
+    static constexpr float plain[12] = { 1.0f / 48.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.375f };
+    for (int i = 0; i < macroCount; ++i)
+        storeMacro (s, i, plain[i]);
+    storeMacro (s, 5, mix);
+    storeMacro (s, 11, 0.125f);
+    storeMacro (s, 0, eqBandToNormalized (selected));
+
+    ensureSlotEngines (rack, s, FxRack::EQ);
+    s.eqSettings.engineValueA = -1;
+    s.eqSettings.engineValueB = 0;
+    s.delta.store (0, std::memory_order_relaxed);
+    s.alt.altValid = false;
+    s.abActive = false;
+    s.kind.store (FxRack::EQ, std::memory_order_release);
+    eqBandToParameters (rack, slot);
+}
+} // namespace Wembrix::DSP

@@ -1,0 +1,403 @@
+// Applies a stored rack value to a rack. Accepts the older layouts (a bare slot array, retired
+// kinds, older choice lists, bands marked unused by their amount, the linear SHARPNESS), defaults
+// every missing key, clamps every value and never fails.
+#include "engine/DetailMapping.h"
+#include "shell/EqSlotMacros.h"
+#include "shell/RackState.h"
+#include "shell/UnitVocabulary.h"
+#include "units/EqBandJson.h"
+#include "units/JsonNumbers.h"
+
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+// A number property narrowed to float; NaN and infinities take the default.
+float numberOr (const juce::var& o, const juce::Identifier& key, float fallback)
+{
+    return readFloatProperty (o, key, fallback);
+}
+
+bool boolOr (const juce::var& o, const juce::Identifier& key, bool fallback)
+{
+    auto* d = o.getDynamicObject();
+    return d != nullptr && d->hasProperty (key) ? (bool) d->getProperty (key) : fallback;
+}
+
+bool has (const juce::var& o, const juce::Identifier& key)
+{
+    auto* d = o.getDynamicObject();
+    return d != nullptr && d->hasProperty (key);
+}
+
+float limit (float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
+float elementOr (const juce::var& array, int i, float fallback)
+{
+    if (auto* a = array.getArray(); a != nullptr && i < a->size())
+    {
+        const double d = (double) a->getReference (i);
+        if (std::isfinite (d) && std::abs (d) <= 3.4e38)
+            return (float) d;
+    }
+    return fallback;
+}
+
+int nameIndex (const juce::var& array, int i, std::initializer_list<const char*> names)
+{
+    auto* a = array.getArray();
+    if (a == nullptr || i >= a->size())
+        return 0;
+    const auto text = a->getReference (i).toString();
+    int index = 0;
+    for (const auto* name : names)
+    {
+        if (text.equalsIgnoreCase (name))
+            return index;
+        ++index;
+    }
+    return 0;
+}
+
+constexpr std::initializer_list<const char*> shapeNames { "BELL", "LOW CUT", "HIGH CUT", "LOW SHELF", "HIGH SHELF" };
+constexpr std::initializer_list<const char*> targetNames { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
+
+// The exact choice whose centre value names the text, or -1.
+int exactChoice (int kind, int macro, const juce::String& text)
+{
+    const int n = choiceCount (kind, macro);
+    for (int e = 0; e < n; ++e)
+        if (text == choiceName (kind, macro, ((float) e + 0.5f) / (float) n))
+            return e;
+    return -1;
+}
+
+float macroOf (const FxRack& rack, int g, int macro) { return rack.slots[(size_t) g].macroTarget[(size_t) macro].load(); }
+
+void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
+{
+    for (int k = 0; k < macroCount; ++k)
+    {
+        const auto key = "m" + juce::String (k);
+        const int n = choiceCount (K, k);
+        if (has (o, key) && o.getProperty (key, {}).isString())
+        {
+            const auto text = o.getProperty (key, {}).toString();
+            int e = exactChoice (K, k, text);
+            if (e < 0 && K == FxRack::REVERB && k == 4)
+                e = text == "HALL (FDN)" ? 0 : (text == "PLATE (TANK)" ? 1 : -1);
+            if (e < 0 && K == FxRack::EQ && k == 11 && text.equalsIgnoreCase ("CLASSIC"))
+                e = 0;
+            if (e >= 0)
+                setSlotParam (rack, g, k, ((float) e + 0.5f) / (float) n);
+            continue;
+        }
+
+        // Older meanings of macros stored before their choice lists grew.
+        const float x = macroOf (rack, g, k);
+        auto mapped = [&] (float scale, int last) {
+            const int e = std::clamp ((int) (x * scale), 0, last);
+            setSlotParam (rack, g, k, ((float) e + 0.5f) / (float) n);
+        };
+        if (K == FxRack::DRIVE && k == 2)
+            mapped (7.99f, 7);
+        else if ((K == FxRack::CHORUS && k == 5) || (K == FxRack::PHASER && k == 5) || (K == FxRack::FLANGER && k == 4)
+                 || (K == FxRack::HUSHWARDEN && (k == 4 || k == 10)))
+            setSlotParam (rack, g, k, 0.5f / (float) n);
+        else if (K == FxRack::REVERB && k == 4 && t != 22 && t != 23)
+            mapped (1.99f, 1);
+        else if (K == FxRack::COMPRESSOR && k == 4 && t != 20)
+            mapped (3.99f, 3);
+        else if (K == FxRack::EQ && k == 11)
+            mapped (1.99f, 1);
+    }
+}
+
+void readTilts (const juce::var& o, float& hi, float& lo, std::array<float, 3>& timeHi, std::array<float, 3>& timeLo,
+                bool loDefaultsClamped)
+{
+    const float h = numberOr (o, "hushtilt", 0.0f);
+    lo = limit (numberOr (o, "hushtiltlo", loDefaultsClamped ? limit (h, -6.0f, 6.0f) : h), -6.0f, 6.0f);
+    hi = limit (h, -6.0f, 6.0f);
+    static constexpr const char* keys[3] = { "hushdtilt", "hushatilt", "hushrtilt" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const float v = numberOr (o, keys[i], 0.0f);
+        timeHi[i] = limit (v, -1.0f, 1.0f);
+        timeLo[i] = limit (numberOr (o, juce::String (keys[i]) + "lo", loDefaultsClamped ? timeHi[i] : v), -1.0f, 1.0f);
+    }
+}
+
+struct StoredBand
+{
+    float hz, amount, width;
+    int shape, target;
+    bool on;
+};
+
+StoredBand readBand (const juce::var& o, int j, bool hasOnArray)
+{
+    StoredBand b;
+    b.hz = elementOr (o.getProperty ("hushbandhz", {}), j, 0.0f);
+    b.amount = elementOr (o.getProperty ("hushbandamt", {}), j, 0.0f);
+    if (! hasOnArray && b.amount <= 0.0f)
+        b.hz = b.amount = 0.0f;  // older layouts marked an unused band by its amount
+    b.width = elementOr (o.getProperty ("hushbandw", {}), j, 1.6f);
+    b.shape = nameIndex (o.getProperty ("hushbandshape", {}), j, shapeNames);
+    b.target = nameIndex (o.getProperty ("hushbandtgt", {}), j, targetNames);
+    const auto on = o.getProperty ("hushbandon", {});
+    b.on = on.isArray() && j < on.size() ? (bool) on[j] : true;
+    return b;
+}
+
+float sharpnessFromDetail (const juce::var& o, float storedMacro1)
+{
+    float w = has (o, "hushdetailoct") ? numberOr (o, "hushdetailoct", 0.5f)
+                                       : 0.9f - 0.78f * limit (storedMacro1, 0.0f, 1.0f);
+    return widthToDetail (limit (w, 0.01f, 0.9f));
+}
+
+int eqCharacterIndex (const juce::var& o)
+{
+    const auto v = o.getProperty ("eqchar", {});
+    if (! v.isString())
+        return -1;
+    const auto text = v.toString();
+    const char* names[] = { "OFF", "TUBE", "TAPE", "IRON", "CLASS A" };
+    for (int i = 0; i < 5; ++i)
+        if (text.isNotEmpty() && text == names[i])
+            return i;
+    return -1;
+}
+
+int nameIndexIgnoringCase (const juce::String& text, std::initializer_list<const char*> names)
+{
+    int i = 0;
+    for (const auto* name : names)
+    {
+        if (text.equalsIgnoreCase (name))
+            return i;
+        ++i;
+    }
+    return 0;
+}
+
+CorvaneEQ::BandSet readEqBands (const juce::var& o)
+{
+    auto bands = defaultEqBandLayout();
+    if (auto* a = o.getProperty ("eq", {}).getArray())
+        for (int l = 0; l < std::min (a->size(), CorvaneEQ::bandCount); ++l)
+            if (a->getReference (l).isObject())
+                bands[(size_t) l] = readEqBand (a->getReference (l));
+    return bands;
+}
+
+UnitSnapshot readAlternate (const juce::var& a, int K)
+{
+    UnitSnapshot s;
+    s.altValid = true;
+    s.macroTarget = defaultUnitParameters (K);
+    if (auto* p = a.getProperty ("p", {}).getArray())
+        for (int i = 0; i < std::min (p->size(), macroCount); ++i)
+            s.macroTarget[(size_t) i] = limit (elementOr (a.getProperty ("p", {}), i, s.macroTarget[(size_t) i]), 0.0f, 1.0f);
+    for (int k = 0; k < macroCount; ++k)
+    {
+        const auto key = "m" + juce::String (k);
+        if (a.getProperty (key, {}).isString())
+            if (const int e = exactChoice (K, k, a.getProperty (key, {}).toString()); e >= 0)
+                s.macroTarget[(size_t) k] = ((float) e + 0.5f) / (float) choiceCount (K, k);
+    }
+    s.sync = boolOr (a, "s", false);
+    if (K == FxRack::HUSHWARDEN)
+        s.macroTarget[1] = sharpnessFromDetail (a, s.macroTarget[1]);
+    s.outputGainDb = limit (numberOr (a, "g", 0.0f), -24.0f, 24.0f);
+    s.eqBands = readEqBands (a);
+
+    s.duck = limit (numberOr (a, "hushduck", 0.0f), 0.0f, 1.0f);
+    readTilts (a, s.tiltHi, s.tiltLo, s.timeTiltHi, s.timeTiltLo, true);
+    s.sidechainOn = boolOr (a, "hushsc", true);
+    bool anyTilt = s.tiltHi != 0.0f || s.tiltLo != 0.0f;
+    for (size_t i = 0; i < 3; ++i)
+        anyTilt = anyTilt || s.timeTiltHi[i] != 0.0f || s.timeTiltLo[i] != 0.0f;
+    s.tiltOn = boolOr (a, "hushtilton", anyTilt);
+
+    const bool hasOn = has (a, "hushbandon");
+    for (int j = 0; j < 8; ++j)
+    {
+        const auto b = readBand (a, j, hasOn);
+        const auto i = (size_t) j;
+        s.bandHz[i] = std::max (b.hz, 0.0f);
+        s.bandWeight[i] = limit (b.amount, -1.0f, 8.0f);
+        s.bandWidth[i] = limit (b.width, 0.05f, 4.0f);
+        s.bandShape[i] = b.shape;
+        s.bandTarget[i] = b.target;
+        s.bandBypass[i] = ! b.on;
+    }
+    for (int l = 0; l < 24; ++l)
+        s.ceilings[(size_t) l] = limit (elementOr (a.getProperty ("hushceil", {}), l, 0.0f), 0.0f, 1.0f);
+    s.eqScale = limit (numberOr (a, "eqscale", 1.0f), -1.0f, 2.0f);
+    s.eqAutoGain = boolOr (a, "eqauto", false);
+    if (const int c = eqCharacterIndex (a); c >= 0)
+    {
+        s.eqCharacter = c;
+        s.eqColour = limit (numberOr (a, "eqcol", 0.0f), 0.0f, 1.0f);
+    }
+    return s;
+}
+
+void readSlot (FxRack& rack, int g, const juce::var& o)
+{
+    auto& slot = rack.slots[(size_t) g];
+    auto& eq = slot.eqSettings;
+
+    int P = 0;
+    if (auto* p = o.getProperty ("p", {}).getArray())
+    {
+        P = std::min (p->size(), macroCount);
+        for (int i = 0; i < P; ++i)
+            setSlotParam (rack, g, i, elementOr (o.getProperty ("p", {}), i, macroOf (rack, g, i)));
+    }
+    eq.lufsTarget = limit (numberOr (o, "eqlufs", -14.0f), -40.0f, -3.0f);
+    eq.loudnessMode = nameIndexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
+
+    const int t = std::clamp (jsonIntProperty (o, "t", 0), 0, 25);
+    const int K = t == 20 ? FxRack::COMPRESSOR : (t == 22 || t == 23) ? FxRack::REVERB : (t == 21 || t == 8) ? FxRack::EQ : t;
+    const auto defaults = defaultUnitParameters (K);
+    for (int j = P; j < macroCount; ++j)
+        setSlotParam (rack, g, j, defaults[(size_t) j]);
+    readChoiceNames (rack, g, o, K, t);
+    if (t == 20)
+        setSlotParam (rack, g, 4, 0.9f);
+
+    if (K == FxRack::HUSHWARDEN)
+    {
+        for (int l = 0; l < 24; ++l)
+            slot.ceilings[(size_t) l] = limit (elementOr (o.getProperty ("hushceil", {}), l, 0.0f), 0.0f, 1.0f);
+        slot.duck = limit (numberOr (o, "hushduck", 0.0f), 0.0f, 1.0f);
+        float hi, lo;
+        std::array<float, 3> timeHi {}, timeLo {};
+        readTilts (o, hi, lo, timeHi, timeLo, false);
+        slot.tiltHi = hi;
+        slot.tiltLo = lo;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            slot.timeTiltHi[i] = timeHi[i];
+            slot.timeTiltLo[i] = timeLo[i];
+        }
+        slot.sidechainOn = boolOr (o, "hushsc", true);
+        slot.tiltOn = boolOr (o, "hushtilton", rack.hasTilt (g));
+
+        const bool hasOn = has (o, "hushbandon");
+        for (int j = 0; j < workBandCount; ++j)
+        {
+            const auto b = readBand (o, j, hasOn);
+            setWorkBand (rack, g, j, b.hz, b.amount);
+            if (b.hz > 0.0f)
+            {
+                slot.bandWidth[(size_t) j] = limit (b.width, 0.05f, 4.0f);
+                slot.bandShape[(size_t) j] = b.shape;
+                slot.bandTarget[(size_t) j] = b.target;
+                slot.bandBypass[(size_t) j] = ! b.on;
+            }
+        }
+        setSlotParam (rack, g, 1, sharpnessFromDetail (o, macroOf (rack, g, 1)));
+    }
+
+    if (t == 21 || t == 8)
+    {
+        float old[6];
+        for (int i = 0; i < 6; ++i)
+            old[i] = macroOf (rack, g, i);
+        rebuildEqBandsFromParameters (rack, g, t == 21, old);
+    }
+    else if (K == FxRack::EQ)
+    {
+        slot.eqBands = readEqBands (o);
+        eq.scale = limit (numberOr (o, "eqscale", 1.0f), -1.0f, 2.0f);
+        eq.autoGain = boolOr (o, "eqauto", false);
+        if (const int c = eqCharacterIndex (o); c >= 0)
+        {
+            eq.character = c;
+            eq.colour = limit (numberOr (o, "eqcol", 0.0f), 0.0f, 1.0f);
+        }
+        eq.lfo1Rate = limit (numberOr (o, "eqlfo1", 1.0f), 0.01f, 40.0f);
+        eq.lfo2Rate = limit (numberOr (o, "eqlfo2", 0.25f), 0.01f, 40.0f);
+        const std::initializer_list<const char*> shapes { "SINE", "TRI", "SAW", "SQUARE", "RANDOM" };
+        eq.lfo1Shape = nameIndexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), shapes);
+        eq.lfo2Shape = nameIndexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), shapes);
+        eq.envAttack = limit (numberOr (o, "eqenva", 10.0f), 0.5f, 500.0f);
+        eq.envRelease = limit (numberOr (o, "eqenvr", 200.0f), 5.0f, 5000.0f);
+        ensureSlotEngines (rack, slot, FxRack::EQ);
+        eq.engineValueA = -1;
+        eq.engineValueB = 0;
+        slot.delta.store (0, std::memory_order_relaxed);
+        slot.alt.altValid = false;
+        slot.abActive = false;
+        slot.kind.store (FxRack::EQ, std::memory_order_release);
+        eqBandToParameters (rack, g);
+    }
+
+    if (t == 22 || t == 23)
+    {
+        const float a2 = macroOf (rack, g, 2), a3 = macroOf (rack, g, 3), a4 = macroOf (rack, g, 4);
+        const float n = (float) choiceCount (FxRack::REVERB, 4);
+        if (t == 22)
+        {
+            setSlotParam (rack, g, 2, a3);
+            setSlotParam (rack, g, 3, a4);
+            setSlotParam (rack, g, 10, a2);
+            setSlotParam (rack, g, 6, 0.0f);
+            setSlotParam (rack, g, 4, 6.5f / n);
+        }
+        else
+        {
+            setSlotParam (rack, g, 9, a4);
+            setSlotParam (rack, g, 6, 0.0f);
+            setSlotParam (rack, g, 4, 7.5f / n);
+        }
+    }
+
+    slot.bypass.store (boolOr (o, "b", false), std::memory_order_relaxed);
+    slot.sync = boolOr (o, "s", false);
+    ensureSlotEngines (rack, slot, K);
+    eq.engineValueA = -1;
+    eq.engineValueB = 0;
+    slot.delta.store (0, std::memory_order_relaxed);
+    slot.alt.altValid = false;
+    slot.abActive = false;
+    slot.kind.store (K, std::memory_order_release);
+    slot.outputGainDb = limit (numberOr (o, "g", 0.0f), -24.0f, 24.0f);
+
+    if (o.getProperty ("alt", {}).isObject())
+    {
+        slot.alt = readAlternate (o.getProperty ("alt", {}), K);
+        slot.abActive = boolOr (o, "ab", false);
+    }
+}
+} // namespace
+
+void readRackState (FxRack& rack, const juce::var& value)
+{
+    const auto list = value.isArray() ? value : value.getProperty ("slots", {});
+    if (auto* slots = list.getArray())
+        for (int g = 0; g < std::min (slots->size(), rackSlotCount); ++g)
+            if (slots->getReference (g).isObject())
+                readSlot (rack, g, slots->getReference (g));
+
+    if (value.isArray())
+        return;
+    if (auto* lanes = value.getProperty ("racks", {}).getArray())
+        for (int i = 0; i < std::min (lanes->size(), rackLaneCount); ++i)
+        {
+            const auto& l = lanes->getReference (i);
+            if (! l.isObject())
+                continue;
+            auto& lane = rack.lanes[(size_t) i];
+            lane.enabled.store (boolOr (l, "e", true), std::memory_order_relaxed);
+            lane.mode.store (std::clamp (jsonIntProperty (l, "m", 0), 0, 1), std::memory_order_relaxed);
+            lane.level.store (limit (numberOr (l, "l", 1.0f), 0.0f, 2.0f), std::memory_order_relaxed);
+        }
+}
+} // namespace Wembrix::DSP

@@ -1,0 +1,297 @@
+// Writes a rack as the state's "rack" value. Floats are widened to double, so the text carries the
+// float's own value; keys that equal the reader's defaults are left out.
+#include "shell/EqSlotMacros.h"
+#include "shell/RackState.h"
+#include "shell/UnitVocabulary.h"
+#include "units/EqBandJson.h"
+
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+const char* const shapeNames[] = { "BELL", "LOW CUT", "HIGH CUT", "LOW SHELF", "HIGH SHELF" };
+const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
+
+// Non-finite values never reach the text: they would not be JSON.
+double number (float v) { return std::isfinite (v) ? (double) v : 0.0; }
+float limit (float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
+juce::var floatArray (const float* values, int count)
+{
+    juce::Array<juce::var> a;
+    for (int i = 0; i < count; ++i)
+        a.add (number (values[i]));
+    return a;
+}
+
+template <typename Array>
+std::array<float, std::tuple_size_v<Array>> loaded (const Array& source)
+{
+    std::array<float, std::tuple_size_v<Array>> out {};
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = source[i];
+    return out;
+}
+
+const char* eqCharacterName (int c)
+{
+    switch (c)
+    {
+        case 1: return "TUBE";
+        case 2: return "TAPE";
+        case 3: return "IRON";
+        case 4: return "CLASS A";
+        default: return "OFF";
+    }
+}
+
+const char* lfoShapeName (int s)
+{
+    switch (s)
+    {
+        case 1: return "TRI";
+        case 2: return "SAW";
+        case 3: return "SQUARE";
+        case 4: return "RANDOM";
+        default: return "SINE";
+    }
+}
+
+void addChoiceNames (juce::DynamicObject& o, int kind, const std::array<float, 12>& macros)
+{
+    for (int i = 0; i < macroCount; ++i)
+        if (const char* name = choiceName (kind, i, macros[(size_t) i]))
+            o.setProperty ("m" + juce::String (i), name);
+}
+
+// The tilt keys of a HUSHWARDEN slot or alternate: a "lo" key only where it differs from its
+// high partner; each value clamped (slot) or as stored (alternate).
+void addTilts (juce::DynamicObject& o, float hi, float lo, const std::array<float, 3>& timeHi,
+               const std::array<float, 3>& timeLo, bool clamp)
+{
+    const float h = clamp ? limit (hi, -6.0f, 6.0f) : hi;
+    const float l = clamp ? limit (lo, -6.0f, 6.0f) : lo;
+    if (h != 0.0f)
+        o.setProperty ("hushtilt", number (h));
+    if (l != h)
+        o.setProperty ("hushtiltlo", number (l));
+    static constexpr const char* keys[3] = { "hushdtilt", "hushatilt", "hushrtilt" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const float th = clamp ? limit (timeHi[i], -1.0f, 1.0f) : timeHi[i];
+        const float tl = clamp ? limit (timeLo[i], -1.0f, 1.0f) : timeLo[i];
+        if (th != 0.0f)
+            o.setProperty (keys[i], number (th));
+        if (tl != th)
+            o.setProperty (juce::String (keys[i]) + "lo", number (tl));
+    }
+}
+
+bool anyTilt (float hi, float lo, const std::array<float, 3>& timeHi, const std::array<float, 3>& timeLo, bool clamp)
+{
+    auto set = [clamp] (float v, float range) { return (clamp ? limit (v, -range, range) : v) != 0.0f; };
+    bool any = set (hi, 6.0f) || set (lo, 6.0f);
+    for (size_t i = 0; i < 3; ++i)
+        any = any || set (timeHi[i], 1.0f) || set (timeLo[i], 1.0f);
+    return any;
+}
+
+struct BandArrays
+{
+    std::array<float, 8> hz, weight, width;
+    std::array<int32_t, 8> shape, target;
+    std::array<bool, 8> bypass;
+};
+
+void addBands (juce::DynamicObject& o, const BandArrays& b, bool slotRules)
+{
+    juce::Array<juce::var> hz, amt, w, shape, tgt, on;
+    for (size_t j = 0; j < 8; ++j)
+    {
+        hz.add (number (b.hz[j]));
+        amt.add (number (slotRules ? limit (b.weight[j], -1.0f, 8.0f) : b.weight[j]));
+        const float width = b.width[j] > 0.0f ? (slotRules ? limit (b.width[j], 0.05f, 4.0f) : b.width[j]) : 1.6f;
+        w.add (number (width));
+        const int s = slotRules ? std::clamp ((int) b.shape[j], 0, 4) : (b.shape[j] >= 1 && b.shape[j] <= 4 ? b.shape[j] : 0);
+        const int t = slotRules ? std::clamp ((int) b.target[j], 0, 4) : (b.target[j] >= 1 && b.target[j] <= 4 ? b.target[j] : 0);
+        shape.add (shapeNames[s]);
+        tgt.add (targetNames[t]);
+        on.add (! b.bypass[j]);
+    }
+    o.setProperty ("hushbandhz", hz);
+    o.setProperty ("hushbandamt", amt);
+    o.setProperty ("hushbandw", w);
+    o.setProperty ("hushbandshape", shape);
+    o.setProperty ("hushbandtgt", tgt);
+    o.setProperty ("hushbandon", on);
+}
+
+bool anyBand (const std::array<float, 8>& hz)
+{
+    return std::any_of (hz.begin(), hz.end(), [] (float f) { return f > 0.0f; });
+}
+
+juce::var alternateObject (const RackSlot& slot, int kind)
+{
+    const auto& a = slot.alt;
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("p", floatArray (a.macroTarget.data(), 12));
+    addChoiceNames (*o, kind, a.macroTarget);
+    o->setProperty ("s", a.sync);
+    o->setProperty ("g", number (a.outputGainDb));
+    if (kind == FxRack::EQ)
+    {
+        juce::Array<juce::var> bands;
+        for (const auto& band : a.eqBands)
+            bands.add (writeEqBand (band));
+        o->setProperty ("eq", bands);
+    }
+    if (kind == FxRack::HUSHWARDEN)
+    {
+        if (a.duck > 0.0f)
+            o->setProperty ("hushduck", number (a.duck));
+        o->setProperty ("hushdetailoct", number (storedDetailOctaves (a.macroTarget[1])));
+        addTilts (*o, a.tiltHi, a.tiltLo, a.timeTiltHi, a.timeTiltLo, false);
+        if (! a.sidechainOn)
+            o->setProperty ("hushsc", false);
+        if (a.tiltOn != anyTilt (a.tiltHi, a.tiltLo, a.timeTiltHi, a.timeTiltLo, false))
+            o->setProperty ("hushtilton", a.tiltOn);
+        if (anyBand (a.bandHz))
+            addBands (*o, { a.bandHz, a.bandWeight, a.bandWidth, a.bandShape, a.bandTarget, a.bandBypass }, false);
+        if (std::any_of (a.ceilings.begin(), a.ceilings.end(), [] (float c) { return c > 0.0f; }))
+            o->setProperty ("hushceil", floatArray (a.ceilings.data(), 24));
+    }
+    if (kind == FxRack::EQ)
+    {
+        if (a.eqScale != 1.0f)
+            o->setProperty ("eqscale", number (a.eqScale));
+        if (a.eqAutoGain)
+            o->setProperty ("eqauto", true);
+        if (a.eqCharacter != 0)
+        {
+            o->setProperty ("eqchar", eqCharacterName (a.eqCharacter));
+            o->setProperty ("eqcol", number (a.eqColour));
+        }
+    }
+    return juce::var (o);
+}
+
+juce::var slotObject (const RackSlot& slot)
+{
+    const int kind = slot.kind.load (std::memory_order_relaxed);
+    const auto macros = loaded (slot.macroTarget);
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("t", kind);
+    o->setProperty ("b", slot.bypass.load (std::memory_order_relaxed));
+    o->setProperty ("s", slot.sync.load());
+    o->setProperty ("p", floatArray (macros.data(), 12));
+    if (slot.outputGainDb != 0.0f)
+        o->setProperty ("g", number (slot.outputGainDb));
+    if (slot.alt.altValid)
+    {
+        o->setProperty ("ab", slot.abActive);
+        o->setProperty ("alt", alternateObject (slot, kind));
+    }
+    addChoiceNames (*o, kind, macros);
+
+    if (kind == FxRack::HUSHWARDEN)
+    {
+        const float duck = limit (slot.duck, 0.0f, 1.0f);
+        if (duck > 0.0f)
+            o->setProperty ("hushduck", number (duck));
+        const auto timeHi = loaded (slot.timeTiltHi);
+        const auto timeLo = loaded (slot.timeTiltLo);
+        addTilts (*o, slot.tiltHi, slot.tiltLo, timeHi, timeLo, true);
+        if (! slot.sidechainOn)
+            o->setProperty ("hushsc", false);
+        if (slot.tiltOn != anyTilt (slot.tiltHi, slot.tiltLo, timeHi, timeLo, true))
+            o->setProperty ("hushtilton", slot.tiltOn.load());
+        BandArrays bands;
+        for (size_t j = 0; j < 8; ++j)
+        {
+            bands.hz[j] = slot.bandHz[j];
+            bands.weight[j] = slot.bandWeight[j];
+            bands.width[j] = slot.bandWidth[j];
+            bands.shape[j] = slot.bandShape[j];
+            bands.target[j] = slot.bandTarget[j];
+            bands.bypass[j] = slot.bandBypass[j];
+        }
+        if (anyBand (bands.hz))
+            addBands (*o, bands, true);
+        o->setProperty ("hushdetailoct", number (storedDetailOctaves (macros[1])));
+        std::array<float, 24> ceilings {};
+        for (size_t l = 0; l < 24; ++l)
+            ceilings[l] = limit (slot.ceilings[l], 0.0f, 1.0f);
+        if (std::any_of (ceilings.begin(), ceilings.end(), [] (float c) { return c != 0.0f; }))
+            o->setProperty ("hushceil", floatArray (ceilings.data(), 24));
+    }
+
+    if (kind == FxRack::EQ)
+    {
+        const auto& eq = slot.eqSettings;
+        juce::Array<juce::var> bands;
+        for (const auto& band : slot.eqBands)
+            bands.add (writeEqBand (sanitiseEqBand (band)));
+        o->setProperty ("eq", bands);
+        if (eq.scale != 1.0f)
+            o->setProperty ("eqscale", number (eq.scale));
+        if (eq.autoGain)
+            o->setProperty ("eqauto", true);
+        if (eq.character != 0)
+        {
+            o->setProperty ("eqchar", eqCharacterName (eq.character));
+            o->setProperty ("eqcol", number (eq.colour));
+        }
+        if (eq.lfo1Rate != 1.0f)
+            o->setProperty ("eqlfo1", number (eq.lfo1Rate));
+        if (eq.lfo2Rate != 0.25f)
+            o->setProperty ("eqlfo2", number (eq.lfo2Rate));
+        if (eq.lfo1Shape != 0)
+            o->setProperty ("eqlfo1s", lfoShapeName (eq.lfo1Shape));
+        if (eq.lfo2Shape != 0)
+            o->setProperty ("eqlfo2s", lfoShapeName (eq.lfo2Shape));
+        if (eq.envAttack != 10.0f)
+            o->setProperty ("eqenva", number (eq.envAttack));
+        if (eq.envRelease != 200.0f)
+            o->setProperty ("eqenvr", number (eq.envRelease));
+    }
+
+    if (slot.eqSettings.lufsTarget != -14.0f)
+        o->setProperty ("eqlufs", number (slot.eqSettings.lufsTarget));
+    if (slot.eqSettings.loudnessMode != 0)
+        o->setProperty ("eqlumode", slot.eqSettings.loudnessMode == 1 ? "SHORT"
+                                    : slot.eqSettings.loudnessMode == 2 ? "MOMENTARY" : "INTEGRATED");
+    return juce::var (o);
+}
+} // namespace
+
+float storedDetailOctaves (float sharpness)
+{
+    const float x = limit (sharpness, 0.0f, 1.0f);
+    if (x <= 0.85f)
+        return 0.9f - 0.78f * x;
+    return 0.237f * std::pow (0.042194095f, (x - 0.85f) / 0.15f);
+}
+
+juce::var writeRackJson (const FxRack& rack)
+{
+    auto* root = new juce::DynamicObject();
+    juce::Array<juce::var> slots;
+    for (const auto& slot : rack.slots)
+        slots.add (slotObject (slot));
+    root->setProperty ("slots", slots);
+    juce::Array<juce::var> lanes;
+    for (const auto& lane : rack.lanes)
+    {
+        auto* l = new juce::DynamicObject();
+        l->setProperty ("e", lane.enabled.load (std::memory_order_relaxed));
+        l->setProperty ("m", lane.mode.load (std::memory_order_relaxed));
+        l->setProperty ("l", number (lane.level.load (std::memory_order_relaxed)));
+        lanes.add (juce::var (l));
+    }
+    root->setProperty ("racks", lanes);
+    return juce::var (root);
+}
+} // namespace Wembrix::DSP

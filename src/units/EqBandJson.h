@@ -1,0 +1,16 @@
+// The JSON object of one EQ band, as the rack state stores it.
+#pragma once
+
+#include "units/CorvaneEqBand.h"
+
+#include <juce_core/juce_core.h>
+
+namespace Wembrix::DSP
+{
+// A new JSON object for the band; never fails.
+juce::var writeEqBand (const CorvaneEQ::Band& band);
+// A complete record from whatever the value holds, starting from the defaults; never fails.
+CorvaneEQ::Band readEqBand (const juce::var& object);
+// A number property narrowed to float; the fallback when missing or not finite.
+float readFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback);
+} // namespace Wembrix::DSP

@@ -1,0 +1,343 @@
+// The rack state: what the writer leaves out, the golden layout, the reader's migrations and
+// clamps, and write-read-write stability.
+#include "shell/EqSlotMacros.h"
+#include "shell/RackState.h"
+#include "shell/UnitVocabulary.h"
+#include "shell/WorkBandAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Wembrix::DSP;
+
+namespace
+{
+juce::var parse (const juce::String& text) { return juce::JSON::parse (text); }
+
+juce::StringArray keysOf (const juce::var& object)
+{
+    juce::StringArray keys;
+    if (auto* o = object.getDynamicObject())
+        for (const auto& p : o->getProperties())
+            keys.add (p.name.toString());
+    return keys;
+}
+
+juce::var slotJson (const FxRack& rack, int slot) { return writeRackJson (rack)["slots"][slot]; }
+
+// Reads one slot object into slot 0 of a fresh rack.
+void readOne (FxRack& rack, const juce::String& slotText) { readRackState (rack, parse ("[" + slotText + "]")); }
+
+// Exact comparison of two parsed JSON values, object key order included.
+::testing::AssertionResult sameJson (const juce::var& a, const juce::var& b, const juce::String& path = "")
+{
+    if (a.isObject() != b.isObject() || a.isArray() != b.isArray())
+        return ::testing::AssertionFailure() << "type differs at " << path;
+    if (auto* oa = a.getDynamicObject())
+    {
+        const auto ka = keysOf (a), kb = keysOf (b);
+        if (ka != kb)
+            return ::testing::AssertionFailure() << "keys differ at " << path << ": " << ka.joinIntoString (",")
+                                                 << " vs " << kb.joinIntoString (",");
+        for (const auto& key : ka)
+            if (auto r = sameJson (a[juce::Identifier (key)], b[juce::Identifier (key)], path + "." + key); ! r)
+                return r;
+        return ::testing::AssertionSuccess();
+    }
+    if (auto* aa = a.getArray())
+    {
+        if (aa->size() != b.size())
+            return ::testing::AssertionFailure() << "length differs at " << path;
+        for (int i = 0; i < aa->size(); ++i)
+            if (auto r = sameJson (a[i], b[i], path + "[" + juce::String (i) + "]"); ! r)
+                return r;
+        return ::testing::AssertionSuccess();
+    }
+    if (a.isString() || b.isString() || a.isBool() || b.isBool())
+        return a == b ? ::testing::AssertionSuccess()
+                      : ::testing::AssertionFailure() << path << ": " << a.toString() << " vs " << b.toString();
+    // Numbers: floats narrowed as the reader does; the laws that map a field into a macro and back
+    // may move it by a rounding step.
+    const double x = (double) a, y = (double) b;
+    return std::abs (x - y) <= 2e-6 * std::max (1.0, std::abs (x))
+               ? ::testing::AssertionSuccess()
+               : ::testing::AssertionFailure() << path << ": " << a.toString() << " vs " << b.toString();
+}
+
+void configureGoldenRack (FxRack& rack)
+{
+    setSlotKind (rack, 0, FxRack::HUSHWARDEN);
+    auto& h = rack.slots[0];
+    setSlotParam (rack, 0, 0, 0.7f);
+    setSlotParam (rack, 0, 4, 0.9f);
+    h.outputGainDb = -3.5f;
+    h.duck = 0.25f;
+    h.tiltHi = 2.0f;
+    h.tiltLo = 2.0f;
+    h.timeTiltHi[1] = 0.5f;
+    h.timeTiltLo[1] = -0.5f;
+    h.tiltOn = false;
+    h.sidechainOn = false;
+    setWorkBand (rack, 0, 1, 440.0f, 0.5f);
+    h.bandShape[1] = 7;
+    h.bandTarget[1] = 2;
+    h.bandBypass[1] = true;
+    h.bandWidth[1] = 0.8f;
+    h.ceilings[3] = 0.4f;
+    h.alt.altValid = true;
+    h.abActive = true;
+    h.alt.macroTarget = defaultUnitParameters (FxRack::HUSHWARDEN);
+    h.alt.bandHz[0] = 1000.0f;
+    h.alt.bandShape[0] = 7;
+    h.alt.bandWeight[0] = 6.0f;
+
+    setSlotKind (rack, 7, FxRack::EQ);
+    rack.slots[7].eqSettings.character = 5;
+    rack.slots[7].eqSettings.colour = 0.5f;
+    rack.slots[7].eqSettings.lfo2Shape = 2;
+    rack.slots[7].eqBands[2].modSource = 2;
+    rack.slots[7].eqBands[2].modDepth = 0.5f;
+
+    rack.slots[12].eqSettings.lufsTarget = -23.0f;
+    rack.slots[12].eqSettings.loudnessMode = 2;
+    rack.lanes[2].mode = 1;
+    rack.lanes[2].level = 0.5f;
+}
+
+juce::File fixture (const char* name)
+{
+    return juce::File (__FILE__).getParentDirectory().getChildFile ("fixtures").getChildFile (name);
+}
+} // namespace
+
+TEST (RackStateWriter, ConstructedRackWritesOnlyTheAlwaysKeys)
+{
+    FxRack rack;
+    const auto json = writeRackJson (rack);
+    EXPECT_EQ (keysOf (json), juce::StringArray ({ "slots", "racks" }));
+    ASSERT_EQ (json["slots"].size(), 24);
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto slot = json["slots"][i];
+        EXPECT_EQ (keysOf (slot), juce::StringArray ({ "t", "b", "s", "p" }));
+        EXPECT_EQ ((int) slot["t"], 0);
+        ASSERT_EQ (slot["p"].size(), 12);
+        EXPECT_EQ ((double) slot["p"][5], 0.5);
+    }
+    ASSERT_EQ (json["racks"].size(), 4);
+    EXPECT_TRUE (sameJson (json["racks"][3], parse (R"({"e": true, "m": 0, "l": 1.0})")));
+}
+
+TEST (RackStateWriter, DefaultHushwardenSlot)
+{
+    FxRack rack;
+    setSlotKind (rack, 0, FxRack::HUSHWARDEN);
+    const auto slot = slotJson (rack, 0);
+    EXPECT_EQ (keysOf (slot), juce::StringArray ({ "t", "b", "s", "p", "m4", "m10", "hushdetailoct" }));
+    EXPECT_EQ (slot["m4"].toString(), "LINK");
+    EXPECT_EQ (slot["m10"].toString(), "SOFT");
+    EXPECT_NEAR ((double) slot["p"][0], 0.45, 1e-7);
+    EXPECT_NE ((double) slot["p"][0], 0.45);  // the float's own value, not the decimal
+    EXPECT_NEAR ((double) slot["hushdetailoct"], 0.9 - 0.78 * 0.6, 1e-6);
+}
+
+TEST (RackStateWriter, TiltAndBandRules)
+{
+    FxRack rack;
+    setSlotKind (rack, 0, FxRack::HUSHWARDEN);
+    auto& slot = rack.slots[0];
+    slot.tiltHi = 2.0f;
+    slot.tiltLo = 2.0f;
+    slot.tiltOn = true;
+    auto json = slotJson (rack, 0);
+    EXPECT_TRUE (json.hasProperty ("hushtilt"));
+    EXPECT_FALSE (json.hasProperty ("hushtiltlo"));
+    EXPECT_FALSE (json.hasProperty ("hushtilton"));
+    slot.tiltOn = false;
+    EXPECT_FALSE ((bool) slotJson (rack, 0)["hushtilton"]);
+
+    setWorkBand (rack, 0, 3, 200.0f, 0.0f);
+    json = slotJson (rack, 0);
+    for (auto* key : { "hushbandhz", "hushbandamt", "hushbandw", "hushbandshape", "hushbandtgt", "hushbandon" })
+        EXPECT_EQ (json[key].size(), 8) << key;
+    EXPECT_EQ ((double) json["hushbandw"][0], (double) 1.6f);
+    EXPECT_EQ (json["hushbandshape"][0].toString(), "BELL");
+    slot.bandShape[3] = 7;
+    EXPECT_EQ (slotJson (rack, 0)["hushbandshape"][3].toString(), "HIGH SHELF");
+
+    slot.eqSettings.lufsTarget = -20.0f;
+    rack.slots[9].eqSettings.loudnessMode = 1;
+    EXPECT_EQ ((double) slotJson (rack, 0)["eqlufs"], -20.0);
+    EXPECT_EQ (slotJson (rack, 9)["eqlumode"].toString(), "SHORT");
+}
+
+TEST (RackStateWriter, GoldenLayout)
+{
+    FxRack rack;
+    configureGoldenRack (rack);
+    const auto written = writeRackJson (rack);
+    const auto golden = fixture ("rack-golden.json");
+    if (! golden.existsAsFile() && juce::SystemStats::getEnvironmentVariable ("HUSH_WRITE_GOLDEN", {}).isNotEmpty())
+        golden.replaceWithText (juce::JSON::toString (written));
+    ASSERT_TRUE (golden.existsAsFile()) << golden.getFullPathName();
+    EXPECT_TRUE (sameJson (written, parse (golden.loadFileAsString())));
+}
+
+TEST (RackStateReader, MigrationsAndClamps)
+{
+    struct Case
+    {
+        const char* slot;
+        std::function<void (const RackSlot&)> check;
+    };
+    const Case cases[] = {
+        { R"({"t": 20, "p": [0.5, 0.5, 0.5, 0.5, 0.1], "m4": "FET"})",
+          [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), FxRack::COMPRESSOR); EXPECT_FLOAT_EQ (s.macroTarget[4], 0.9f); } },
+        { R"({"t": 22, "p": [0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7]})",
+          [] (const RackSlot& s) {
+              EXPECT_EQ (s.kind.load(), FxRack::REVERB);
+              EXPECT_FLOAT_EQ (s.macroTarget[4], 0.8125f);
+              EXPECT_FLOAT_EQ (s.macroTarget[6], 0.0f);
+              EXPECT_FLOAT_EQ (s.macroTarget[2], 0.4f);
+              EXPECT_FLOAT_EQ (s.macroTarget[3], 0.5f);
+              EXPECT_FLOAT_EQ (s.macroTarget[10], 0.3f);
+          } },
+        { R"({"t": 23, "p": [0.1, 0.2, 0.3, 0.4, 0.5]})",
+          [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.9375f); EXPECT_FLOAT_EQ (s.macroTarget[9], 0.5f); } },
+        { R"({"t": 21, "p": [0.5, 0.75, 0.5, 0.5, 0.25, 0.8], "eq": [{"shape": "NOTCH"}]})",
+          [] (const RackSlot& s) {
+              EXPECT_EQ (s.kind.load(), FxRack::EQ);
+              EXPECT_EQ (s.eqBands[0].type, 4);
+              EXPECT_EQ (s.eqBands[1].type, 1);
+              EXPECT_NEAR (s.eqBands[1].hz, 979.8f, 0.1f);
+              EXPECT_FLOAT_EQ (s.eqBands[1].gainDb, 7.5f);
+              EXPECT_FLOAT_EQ (s.eqBands[1].q, 4.2f);
+              EXPECT_FLOAT_EQ (s.eqBands[2].gainDb, -7.5f);
+              EXPECT_FLOAT_EQ (s.macroTarget[5], 0.8f);
+              EXPECT_FLOAT_EQ (s.macroTarget[0], 1.5f / 24.0f);
+          } },
+        { R"({"t": 8, "p": [0.5, 1.0, 0.0, 0.7]})",
+          [] (const RackSlot& s) {
+              EXPECT_EQ (s.eqBands[0].type, 6);
+              EXPECT_NEAR (s.eqBands[0].hz, 758.9f, 0.1f);
+              EXPECT_FLOAT_EQ (s.eqBands[0].gainDb, 12.0f);
+          } },
+        { R"({"t": 99})", [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), 25); } },
+        { R"({"t": -3})", [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), 0); } },
+        { R"({"t": 14, "p": [0.5, 0.5, 0.5, 0.5, 0.9]})",
+          [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 1.0f / 6.0f, 1e-6f); } },
+        { R"({"t": 14, "m4": "MID-SIDE"})", [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 5.0f / 6.0f, 1e-6f); } },
+        { R"({"t": 6, "m4": "PLATE (TANK)"})", [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.1875f); } },
+        { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0]})", [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 0.0f); } },
+        { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0], "hushbandon": [true]})",
+          [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 440.0f); EXPECT_EQ (s.bandWeight[0], 0.0f); } },
+        { R"({"t": 14, "p": [0.5, 1.0]})", [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[1], 0.8822f, 1e-4f); } },
+        { R"({"t": 14, "p": [0.5, 0.2], "hushdetailoct": 0.12})",
+          [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[1], 0.8822f, 1e-4f); } },
+        { R"({"t": 24, "eqchar": "tube", "eqlfo1s": "tri", "eqlumode": "short"})",
+          [] (const RackSlot& s) {
+              EXPECT_EQ (s.eqSettings.character, 0);
+              EXPECT_EQ (s.eqSettings.lfo1Shape, 1);
+              EXPECT_EQ (s.eqSettings.loudnessMode, 1);
+          } },
+        { R"({"t": 1, "eqlufs": -60, "g": 30})",
+          [] (const RackSlot& s) { EXPECT_EQ (s.eqSettings.lufsTarget, -40.0f); EXPECT_EQ (s.outputGainDb, 24.0f); } },
+        { R"({"t": 14, "alt": {"hushbandhz": [100], "hushbandamt": [6], "hushbandon": [true]}, "ab": true})",
+          [] (const RackSlot& s) { EXPECT_TRUE (s.alt.altValid); EXPECT_TRUE (s.abActive); EXPECT_EQ (s.alt.bandWeight[0], 6.0f); } },
+        { R"({"t": 14, "p": ["x", null, 1e400, -7], "hushtilt": "abc", "hushceil": [2, -1, null]})",
+          [] (const RackSlot& s) {
+              EXPECT_EQ (s.macroTarget[3].load(), 0.0f);
+              EXPECT_EQ (s.tiltHi.load(), 0.0f);
+              EXPECT_EQ (s.ceilings[0].load(), 1.0f);
+              EXPECT_EQ (s.ceilings[1].load(), 0.0f);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slot);
+        FxRack rack;
+        readOne (rack, c.slot);
+        c.check (rack.slots[0]);
+    }
+}
+
+TEST (RackStateReader, LayoutsAndLanes)
+{
+    FxRack rack;
+    rack.lanes[1].mode = 1;
+    readRackState (rack, parse (R"([{"t": 2}, 5, {"t": 3}])"));
+    EXPECT_EQ (rack.slots[0].kind.load(), FxRack::CHORUS);
+    EXPECT_EQ (rack.slots[1].kind.load(), FxRack::EMPTY);  // a number leaves its slot alone
+    EXPECT_EQ (rack.slots[2].kind.load(), FxRack::DELAY);
+    EXPECT_EQ (rack.lanes[1].mode.load(), 1);  // the bare array has no lanes
+
+    readRackState (rack, parse (R"({"racks": [{"l": 3, "m": 5}, {"e": false}, 7]})"));
+    EXPECT_EQ (rack.lanes[0].level.load(), 2.0f);
+    EXPECT_EQ (rack.lanes[0].mode.load(), 1);
+    EXPECT_FALSE (rack.lanes[1].enabled.load());
+    EXPECT_EQ (rack.lanes[1].mode.load(), 0);
+
+    juce::String many = "[";
+    for (int i = 0; i < 30; ++i)
+        many << (i > 0 ? "," : "") << R"({"t": 16})";
+    readRackState (rack, parse (many + "]"));
+    for (const auto& slot : rack.slots)
+        EXPECT_EQ (slot.kind.load(), FxRack::UTILITY);
+
+    for (const char* junk : { "null", "42", "\"text\"", "{}", "{\"slots\": 3}" })
+        readRackState (rack, parse (junk));
+}
+
+TEST (RackState, WriteReadWriteIsStable)
+{
+    std::mt19937 random (11);
+    auto unit = [&random] { return std::uniform_real_distribution<float> (0.0f, 1.0f) (random); };
+    const int kinds[] = { 0, 1, 2, 6, 7, 9, 14, 14, 14, 16, 24, 25 };
+    for (int round = 0; round < 40; ++round)
+    {
+        FxRack rack;
+        for (int s = 0; s < 24; ++s)
+        {
+            setSlotKind (rack, s, kinds[random() % std::size (kinds)]);
+            auto& slot = rack.slots[(size_t) s];
+            // Choice macros are stored by name, so they come back at their choice's centre.
+            for (int m = 0; m < 12; ++m)
+            {
+                const int n = choiceCount (slot.kind.load(), m);
+                setSlotParam (rack, s, m, n > 0 ? ((float) (random() % (unsigned) n) + 0.5f) / (float) n : unit());
+            }
+            slot.bypass = unit() > 0.7f;
+            slot.outputGainDb = unit() > 0.5f ? unit() * 48.0f - 24.0f : 0.0f;
+            slot.duck = unit() > 0.5f ? unit() : 0.0f;
+            slot.tiltHi = unit() > 0.5f ? unit() * 12.0f - 6.0f : 0.0f;
+            slot.timeTiltLo[2] = unit() > 0.5f ? unit() * 2.0f - 1.0f : 0.0f;
+            slot.tiltOn = unit() > 0.5f;
+            for (int b = 0; b < 8; ++b)
+                if (unit() > 0.6f)
+                {
+                    WorkBand band;
+                    band.hz = 40.0f + unit() * 15000.0f;
+                    band.weight = unit() * 9.0f - 1.0f;
+                    band.width = 0.05f + unit() * 3.9f;
+                    band.shape = (int) (unit() * 4.99f);
+                    band.target = (int) (unit() * 4.99f);
+                    band.on = unit() > 0.3f;
+                    setWorkBandFromRecord (rack, s, b, band);
+                }
+            if (unit() > 0.7f)
+                slot.ceilings[(size_t) (random() % 24)] = unit();
+            slot.eqSettings.lufsTarget = unit() > 0.8f ? -30.0f : -14.0f;
+        }
+        for (auto& lane : rack.lanes)
+        {
+            lane.enabled = unit() > 0.2f;
+            lane.mode = unit() > 0.5f ? 1 : 0;
+            lane.level = unit() * 2.0f;
+        }
+        const auto first = writeRackJson (rack);
+        FxRack copy;
+        readRackState (copy, parse (juce::JSON::toString (first)));
+        EXPECT_TRUE (sameJson (first, writeRackJson (copy))) << "round " << round;
+    }
+}
