@@ -45,19 +45,22 @@ struct RealFft::Impl
     std::vector<juce::dsp::Complex<float>> timeData, freqData;
 
 #if HUSH_HAVE_FFTW
-    AlignedFloats buffer;  // size + 2 floats: in-place real data or size/2 + 1 complex bins
+    // Out-of-place plans between two aligned buffers: an in-place c2r plan makes FFTW allocate
+    // scratch on every execution, an out-of-place one may use its (destroyed) input instead.
+    AlignedFloats timeBuffer;  // size floats (+2 spare)
+    AlignedFloats freqBuffer;  // size/2 + 1 complex bins
     fftwf_plan forwardPlan = nullptr;
     fftwf_plan inversePlan = nullptr;
 
     bool makeFftwPlans()
     {
-        buffer.assign ((size_t) size + 2, 0.0f);
-        auto* complexData = reinterpret_cast<fftwf_complex*> (buffer.data());
+        timeBuffer.assign ((size_t) size + 2, 0.0f);
+        freqBuffer.assign ((size_t) size + 2, 0.0f);
+        auto* bins = reinterpret_cast<fftwf_complex*> (freqBuffer.data());
         const std::lock_guard<std::mutex> guard (plannerLock());
         fftwf_set_timelimit (planTimeLimitSeconds);
-        forwardPlan = fftwf_plan_dft_r2c_1d (size, buffer.data(), complexData, FFTW_MEASURE);
-        inversePlan = fftwf_plan_dft_c2r_1d (size, complexData, buffer.data(), FFTW_MEASURE);
-        std::fill (buffer.begin(), buffer.end(), 0.0f);  // measuring leaves garbage behind
+        forwardPlan = fftwf_plan_dft_r2c_1d (size, timeBuffer.data(), bins, FFTW_MEASURE);
+        inversePlan = fftwf_plan_dft_c2r_1d (size, bins, timeBuffer.data(), FFTW_MEASURE | FFTW_DESTROY_INPUT);
         return forwardPlan != nullptr && inversePlan != nullptr;
     }
 #endif
@@ -89,14 +92,17 @@ struct RealFft::Impl
 #if HUSH_HAVE_FFTW
         if (backend == Backend::fftw)
         {
-            if (in == out && isAligned (out))
+            auto* bins = reinterpret_cast<fftwf_complex*> (freqBuffer.data());
+            if (isAligned (in))
             {
-                fftwf_execute_dft_r2c (forwardPlan, out, reinterpret_cast<fftwf_complex*> (out));
-                return;
+                fftwf_execute_dft_r2c (forwardPlan, const_cast<float*> (in), bins);  // r2c keeps its input
             }
-            std::memcpy (buffer.data(), in, sizeof (float) * (size_t) size);
-            fftwf_execute (forwardPlan);
-            std::memcpy (out, buffer.data(), sizeof (float) * ((size_t) size + 2));
+            else
+            {
+                std::memcpy (timeBuffer.data(), in, sizeof (float) * (size_t) size);
+                fftwf_execute_dft_r2c (forwardPlan, timeBuffer.data(), bins);
+            }
+            std::memcpy (out, freqBuffer.data(), sizeof (float) * ((size_t) size + 2));
             return;
         }
 #endif
@@ -116,16 +122,17 @@ struct RealFft::Impl
 #if HUSH_HAVE_FFTW
         if (backend == Backend::fftw)
         {
-            float* data = out;
+            // The transform destroys its input: the caller's buffer only when it is the output too.
+            float* bins = out;
             if (in != out || ! isAligned (out))
             {
-                std::memcpy (buffer.data(), in, sizeof (float) * ((size_t) size + 2));
-                data = buffer.data();
+                std::memcpy (freqBuffer.data(), in, sizeof (float) * ((size_t) size + 2));
+                bins = freqBuffer.data();
             }
-            data[1] = 0.0f;
-            data[size + 1] = 0.0f;
-            fftwf_execute_dft_c2r (inversePlan, reinterpret_cast<fftwf_complex*> (data), data);
-            juce::FloatVectorOperations::multiply (out, data, scale, size);
+            bins[1] = 0.0f;
+            bins[size + 1] = 0.0f;
+            fftwf_execute_dft_c2r (inversePlan, reinterpret_cast<fftwf_complex*> (bins), timeBuffer.data());
+            juce::FloatVectorOperations::multiply (out, timeBuffer.data(), scale, size);
             return;
         }
 #endif

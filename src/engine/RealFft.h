@@ -28,8 +28,8 @@ public:
     Backend getBackend() const noexcept;
 
     // in: getSize() real samples. out: getSize()/2 + 1 complex bins interleaved as (re, im), that
-    // is getSize() + 2 floats. in and out may be the same buffer; an in-place call on a 64-byte
-    // aligned buffer runs without a copy.
+    // is getSize() + 2 floats. in and out may be the same buffer; 64-byte aligned buffers (as
+    // AlignedFloats gives) save a copy.
     void forward (const float* in, float* out) noexcept;
     // in: getSize()/2 + 1 complex bins as forward gives them (the imaginary parts of bin 0 and
     // bin getSize()/2 are ignored). out: getSize() real samples, scaled by 1/getSize() so that
