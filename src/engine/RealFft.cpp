@@ -28,10 +28,11 @@ std::mutex& plannerLock()
     return lock;
 }
 
-// FFTW_MEASURE finds plans about a third faster than FFTW_ESTIMATE at the engine's sizes, but a
-// full measurement costs up to a second per plan at the largest sizes; the time limit bounds the
-// search, and wisdom kept in the process makes every later plan of the same size immediate.
-constexpr double planTimeLimitSeconds = 0.25;
+// FFTW_MEASURE finds plans faster than FFTW_ESTIMATE, but an unbounded measurement takes up to a
+// second per plan at the largest sizes. Bounded like this, a first preparation costs about 0.2 s
+// at 48 kHz and 0.35 s at 384 kHz HIGH for nearly the same plans, and the wisdom the process keeps
+// makes every later plan of the same size immediate.
+constexpr double planTimeLimitSeconds = 0.05;
 #endif
 } // namespace
 
