@@ -34,40 +34,25 @@ bool skipWithoutFftw (benchmark::State& state, int64_t backend)
     return false;
 }
 
-// One forward transform, in place on an aligned buffer (the engine's layout).
-void forwardTransform (benchmark::State& state)
+// One forward or inverse transform, in place on an aligned buffer (the engine's layout).
+void singleTransform (benchmark::State& state, bool inverse)
 {
     const auto order = (int) state.range (0);
     if (skipWithoutFftw (state, state.range (1)))
         return;
     RealFft fft;
     fft.prepare (order, backendOf (state.range (1)));
-    const auto frame = testFrame (1 << order);
-    auto work = frame;
+    auto input = testFrame (1 << order);
+    if (inverse)
+        fft.forward (input.data(), input.data());
+    auto work = input;
     for (auto _ : state)
     {
-        std::copy (frame.begin(), frame.end() - 2, work.begin());
-        fft.forward (work.data(), work.data());
-        benchmark::DoNotOptimize (work.data());
-    }
-    state.SetLabel (backendName (state.range (1)));
-}
-
-// One inverse transform, in place on an aligned buffer.
-void inverseTransform (benchmark::State& state)
-{
-    const auto order = (int) state.range (0);
-    if (skipWithoutFftw (state, state.range (1)))
-        return;
-    RealFft fft;
-    fft.prepare (order, backendOf (state.range (1)));
-    auto spectrum = testFrame (1 << order);
-    fft.forward (spectrum.data(), spectrum.data());
-    auto work = spectrum;
-    for (auto _ : state)
-    {
-        std::copy (spectrum.begin(), spectrum.end(), work.begin());
-        fft.inverse (work.data(), work.data());
+        std::copy (input.begin(), input.end(), work.begin());
+        if (inverse)
+            fft.inverse (work.data(), work.data());
+        else
+            fft.forward (work.data(), work.data());
         benchmark::DoNotOptimize (work.data());
     }
     state.SetLabel (backendName (state.range (1)));
@@ -148,8 +133,8 @@ void sizesAndBackends (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK (forwardTransform)->Apply (sizesAndBackends);
-BENCHMARK (inverseTransform)->Apply (sizesAndBackends);
+BENCHMARK_CAPTURE (singleTransform, forward, false)->Apply (sizesAndBackends);
+BENCHMARK_CAPTURE (singleTransform, inverse, true)->Apply (sizesAndBackends);
 BENCHMARK (forwardTransformCopying)->Args ({ 11, 0 })->Args ({ 13, 0 });
 BENCHMARK_CAPTURE (engineTransformsPerSecond, stereo48kNormal, Setting { 48000.0, 11, 256, 2 })->Arg (0)->Arg (1);
 BENCHMARK_CAPTURE (engineTransformsPerSecond, stereo96kHigh, Setting { 96000.0, 13, 1024, 2 })->Arg (0)->Arg (1);

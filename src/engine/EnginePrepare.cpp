@@ -242,12 +242,7 @@ void HushwardenEngine::prepare (double rate)
         d.levelTrackDb = -140.0f;
         d.levelTrackValid = 0;
     }
-    rightLowBinCoefficients = {};
-    rightLowBinSmoothed = {};
-    rightLowBinActive = 0;
-    crossLowBinCoefficients = {};
-    crossLowBinSmoothed = {};
-    crossLowBinActive = 0;
+    clearLowBinStereoState();
     keyDetector.levelTrackDb = -140.0f;
     keyDetector.levelTrackValid = 0;
 

@@ -252,6 +252,16 @@ void HushwardenEngine::resetBassSeries()
     previousBassPitches = {};
 }
 
+void HushwardenEngine::clearLowBinStereoState() noexcept
+{
+    rightLowBinCoefficients = {};
+    rightLowBinSmoothed = {};
+    rightLowBinActive = 0;
+    crossLowBinCoefficients = {};
+    crossLowBinSmoothed = {};
+    crossLowBinActive = 0;
+}
+
 void HushwardenEngine::reset()
 {
     mixRampStarted = 0;
@@ -312,12 +322,7 @@ void HushwardenEngine::reset()
 
     crossDepthSmoothedA.fill (0.0f);
     crossDepthSmoothedB.fill (0.0f);
-    rightLowBinCoefficients = {};
-    rightLowBinSmoothed = {};
-    rightLowBinActive = 0;
-    crossLowBinCoefficients = {};
-    crossLowBinSmoothed = {};
-    crossLowBinActive = 0;
+    clearLowBinStereoState();
 
     if (switches.isOn (EngineSwitches::bassSeries) && bassRingLength > 0)
         resetBassSeries();

@@ -89,6 +89,8 @@ public:
     void updateResolution();
     void updateHardAmount();
     void updateSharpnessCurves();
+    // Zeroes the right-channel and cross-channel low-bin coefficient sets and clears their flags.
+    void clearLowBinStereoState() noexcept;
 
     // The transform of the frame: scaledFft when the size scale is above 1, else baseFft.
     RealFft& frameFft() noexcept { return scaledFft != nullptr ? *scaledFft : baseFft; }

@@ -19,9 +19,9 @@ namespace Wembrix::DSP
 {
 namespace
 {
+#if HUSH_HAVE_FFTW
 bool isAligned (const void* p) noexcept { return (reinterpret_cast<std::uintptr_t> (p) & 63u) == 0; }
 
-#if HUSH_HAVE_FFTW
 std::mutex& plannerLock()
 {
     static std::mutex lock;
