@@ -68,6 +68,7 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
     juce::ChildProcess info;
     ASSERT_TRUE (info.start (juce::StringArray { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE }));
     const auto text = info.readAllProcessOutput();
+    info.waitForProcessToFinish (10000);  // output ends before the exit status is there to read
     EXPECT_EQ (info.getExitCode(), 0u) << text;
     EXPECT_TRUE (text.contains ("vendor: WEMBRIX"));
     EXPECT_TRUE (text.contains ("class: HUSHWARDEN"));
@@ -77,11 +78,13 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
     juce::ChildProcess missing;
     ASSERT_TRUE (missing.start (juce::StringArray { HUSH_HOST_TOOL, "/nonexistent.vst3", "--out", "/tmp/x.wav" }));
     const auto error = missing.readAllProcessOutput();
+    missing.waitForProcessToFinish (10000);
     EXPECT_NE (missing.getExitCode(), 0u);
     EXPECT_TRUE (error.contains ("no such plug-in")) << error;
 
     juce::ChildProcess badOption;
     ASSERT_TRUE (badOption.start (juce::StringArray { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--block", "zero" }));
     badOption.readAllProcessOutput();
+    badOption.waitForProcessToFinish (10000);
     EXPECT_NE (badOption.getExitCode(), 0u);
 }
