@@ -1,28 +1,56 @@
-// Engine sizes and preparation.
+// Construction of the engine: initial values and the buffers the 48 kHz sizes need, so that a
+// fresh engine is consistent before its first preparation. Transform plans wait for prepare.
 #include "engine/HushwardenEngine.h"
+
+#include "engine/EngineMath.h"
 
 namespace Wembrix::DSP
 {
+HushwardenEngine::HushwardenEngine()
+{
+    stereoBandWeightLow.fill (1.0f);
+    for (auto& mask : bandMasksLow)
+        mask.fill (1.0f);
+    stereoCutFilterLow.fill (1.0f);
+    cutLimitLowBins.fill (maxCutDb);
+    keyZoneDb.fill (-300.0f);
+    sizeHopBuffers();
+}
+
+HushwardenEngine::~HushwardenEngine() = default;
+
 int HushwardenEngine::rateFactor (double rate)
 {
     if (! (rate > 0.0))
         rate = 48000.0;
-    int k = 1;
-    while (rate / k >= 56000.0 && k < 8)
-        k *= 2;
-    return k;
+    int factor = 1;
+    while (rate / factor >= 56000.0 && factor < 8)
+        factor *= 2;
+    return factor;
 }
 
-void HushwardenEngine::prepare (double rate)
+// The buffers of the hop procedure for the current sizes: transform work, window, dry rings, the
+// pyramid of row smoothing and the per-bin work arrays (zeros; boost starts at 1).
+void HushwardenEngine::sizeHopBuffers()
 {
-    sampleRate = rate > 0.0 ? rate : 48000.0;
-    resolutionFactor = highResolution ? 2 : 1;
-    sizeScale = resolutionFactor * rateFactor (sampleRate);
-    frameSize = 1024 * sizeScale;
-    fftSize = 2048 * sizeScale;
-    hopSize = frameSize / 4;
-    reset();
+    const auto c = (size_t) binCount;
+    for (auto& work : fftWork)
+        work.assign (2 * (size_t) fftSize, 0.0f);
+    window.assign ((size_t) frameSize, 0.0f);
+    for (auto& level : maxTable)
+        level.assign (c, 0.0f);
+    for (auto* v : { &localTarget, &cutFraction, &sharpFraction, &finalFraction, &fill, &oldFraction, &newFraction,
+                     &spreadDb, &spreadWeight, &removedBefore, &removedAfter, &spreadWidth, &spreadInvSq,
+                     &matrixGain00, &matrixGain01, &matrixGain10, &matrixGain11, &crossPower0, &crossPower1,
+                     &crossReal, &blockGain00, &blockGain01, &blockGain10, &blockGain11, &blockCross0,
+                     &blockCross1, &blockCrossReal, &blockPowerGain })
+        v->assign (c, 0.0f);
+    for (auto* v : { &argMin, &root, &owner, &leftStop, &rightStop, &firstReach, &lastReach })
+        v->assign (c, 0);
+    boost.assign (c, 1.0f);
+    spreadWidthCache = { -1.0f, 0.0f, 0.0f, 0.0f };
+    crossGainsUsed = 0;
+    for (auto& ring : dryRing)
+        ring.assign ((size_t) frameSize, 0.0f);
 }
-
-void HushwardenEngine::reset() {}
 } // namespace Wembrix::DSP

@@ -1,30 +1,375 @@
-// The resonance engine of a HUSHWARDEN slot: the subsystem's entry point as the rack sees it.
-// Created on the message thread, prepared with the rack, run once per block on the audio thread.
+// The resonance engine of a HUSHWARDEN slot: its members with their units and initial values,
+// and the set-up operations (preparation, switches, parameters, bands, tilts, ceilings).
+// Created and prepared on the message thread; per-block operations run on the audio thread.
 #pragma once
 
+#include "engine/AlignedBuffer.h"
+#include "engine/EngineRecords.h"
+#include "engine/EngineSwitches.h"
+#include "engine/RealFft.h"
+#include "engine/Relaxed.h"
+#include "engine/WorkBand.h"
+
+#include <array>
+#include <complex>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Wembrix::DSP
 {
+// Sizes scale with m = resolutionFactor x rate factor (rate factor 1, 2, 4 or 8, doubled while
+// rate / factor >= 56000): frame 1024 m samples (the latency), FFT 2048 m, hop 256 m.
+// Levels are in dB (bins floored at -140, block and key levels -300 for no signal), gains in dB
+// at or below 0, times in seconds, frequencies in Hz unless a name says bins.
 class HushwardenEngine
 {
 public:
-    HushwardenEngine() = default;
+    using Detector = EngineDetector;
 
-    // Sizes every buffer for the rate (48000 when not above 0) and clears the running state.
+    struct ChannelRing
+    {
+        std::vector<float> inRing;   // frameSize input samples, written at ringPos
+        std::vector<float> outRing;  // frameSize overlap-added output samples
+    };
+
+    struct SlidingChannel
+    {
+        std::vector<float> ring;                                       // slidingLength samples
+        std::array<std::complex<double>, slidingBinCount> acc {};     // one accumulator per bin
+    };
+
+    HushwardenEngine();
+    ~HushwardenEngine();
+    HushwardenEngine (const HushwardenEngine&) = delete;
+    HushwardenEngine& operator= (const HushwardenEngine&) = delete;
+
+    //==============================================================================================
+    // Message thread, with the audio thread kept out of the engine.
+
+    // Sizes every buffer for the rate (48000 when not above 0) and the current resolution, makes
+    // the transform plans and tables, and discards all signal state.
     void prepare (double rate);
-    // Clears the running state without reallocating.
-    void reset();
+    // Takes a new switch block; allocates the buffers of features switched on (once prepared).
+    void applySwitches (const EngineSwitches& block);
+    void allocateAnchorBuffers (bool on);
+    void allocateRidgeBuffers (bool on);
+    void allocatePhraseBuffers (bool on);
+    void allocateBassSeries (bool on);
+    void allocateUnmaskBuffers();
 
-    // Rate factor of a sample rate: 1, doubled while rate / factor >= 56000 and factor < 8.
+    // Clears the signal state; sizes, tables, parameters, bands and switches stay.
+    void reset();
+    void resetBassSeries();
+
+    // Rate factor of a sample rate (48000 when not above 0): 1, 2, 4 or 8.
     static int rateFactor (double rate);
 
+    //==============================================================================================
+    // Audio thread, between blocks. None of these allocates.
+
+    // Macros 0..1 (stereoMode 0 LINK, 1 SPLIT, 2 MID-SIDE; mode 0 SOFT, 1 HARD). A NaN argument
+    // leaves its parameter as it stands.
+    void setParameters (float amountValue, float sharpnessValue, float sensitivityValue, float mixValue,
+                        float transientsValue, int stereoModeValue, float maxCut, float focusValue,
+                        float attack, float release, int mode);
+    // Eight bands; rebuilds the band tables when a band or the band law changed.
+    void setWorkBands (const WorkBand* bands, int count);
+    void updateWorkBandMasks();
+    // 24 ceiling factors 0..1 (1 = full cut allowed); null or fewer than 24 means none.
+    void setCeilings (const float* values, int count);
+    void updateCutLimits();
+    // Main tilt pair in dB per octave (-6..6); rebuilds tiltDb when it changed.
+    void setTilt (float high, float low);
+    void updateTilt();
+    // The six time tilts -1..1; rebuilds the tables whose pair changed.
+    void setTimeTilts (float detailHigh, float attackHigh, float releaseHigh,
+                       float detailLow, float attackLow, float releaseLow);
+    void updateTimeTilts();
+    void updateResolution();
+    void updateHardAmount();
+    void updateSharpnessCurves();
+    // Zeroes the right-channel and cross-channel low-bin coefficient sets and clears their flags.
+    void clearLowBinStereoState() noexcept;
+
+    // The transform of the frame: scaledFft when the size scale is above 1, else baseFft.
+    RealFft& frameFft() noexcept { return scaledFft != nullptr ? *scaledFft : baseFft; }
+
+    //==============================================================================================
+    // Sizes (set by prepare).
     double sampleRate = 48000.0;
-    uint8_t highResolution = 0;
+    Relaxed<uint8_t> highResolution { 0 };  // written by the resolution change, read by the editor
     int32_t resolutionFactor = 1;
     int32_t sizeScale = 1;
-    int32_t frameSize = 1024;
-    int32_t fftSize = 2048;
-    int32_t hopSize = 256;
+    int32_t frameSize = 1024;       // samples: frame, ring length and latency
+    int32_t fftSize = 2048;         // points: the frame zero-padded to twice its length
+    int32_t binCount = 1025;        // fftSize / 2 + 1
+    int32_t analysedBins = 1025;    // bins detection and the display work on
+    int32_t hopSize = 256;          // samples
+    int32_t slidingLength = 2049;   // samples: sliding transform window N
+    int32_t slidingHalf = 1024;     // samples: (N - 1) / 2
+    int32_t rebuildLength = 2048;   // samples
+    int32_t resumeFadeLength = 256; // samples
+    int32_t warmupLength = 64;      // samples
+    int32_t fadeLength = 1200;      // samples: 25 ms
+
+    // Transforms: baseFft of 2048 points is used while sizeScale is 1; scaledFft only above.
+    RealFft baseFft;
+    std::unique_ptr<RealFft> scaledFft;
+    RealFft bassFft;  // 8192 points, with bassSeries
+
+    // History of the mono input (16384 samples, index masked with 16383).
+    std::vector<float> monoHistory;
+    int32_t monoHistoryPos = 0;
+    Relaxed<int32_t> monoHistoryCount { 0 };  // samples ever written; read by the picture
+
+    // Time tilts -1..1: above 1 kHz and, with the Lo suffix, below.
+    float detailTilt = 0.0f, attackTilt = 0.0f, releaseTilt = 0.0f;
+    float detailTiltLo = 0.0f, attackTiltLo = 0.0f, releaseTiltLo = 0.0f;
+    uint8_t attackTiltActive = 0, releaseTiltActive = 0;
+    std::vector<float> attackTiltTable, releaseTiltTable;  // per-hop coefficients per bin
+    std::array<float, lowBinCount> attackTiltLow {}, releaseTiltLow {};
+    std::array<float, 3> attackTiltCache { -1.0f, -1.0f, -1.0f };  // low, high, seconds
+    std::array<float, 3> releaseTiltCache { -1.0f, -1.0f, -1.0f };
+
+    // Frame rings.
+    std::array<ChannelRing, 2> channelRings;
+    int32_t ringPos = 0;
+    int32_t hopCounter = 0;
+
+    // Detectors: rows 0 and 1, and the sidechain key.
+    std::array<Detector, 2> detectors;
+    Detector keyDetector;
+
+    // Sliding transform of the low bins.
+    std::array<SlidingChannel, 2> slidingChannels;
+    std::vector<std::complex<double>> slidingTwiddle;  // slidingLength entries e^(-2 pi i n / N)
+    std::array<std::complex<double>, slidingBinCount> binTwiddle {};
+    std::array<int32_t, slidingBinCount> binPhase {};
+    int32_t slidingPos = 0;
+    int32_t slidingTopBin = 21;       // FFT bin of sliding bin 21
+    float slidingGainDb = -6.0f;
+    float slidingSmoothing = 0.99f;   // per-sample one-pole coefficient (2 ms)
+    float floorDb96 = -47.835f;
+    float floorDb84 = -35.835f;
+    std::array<float, lowBinCount> lowBinTiltDb {};
+
+    // Dry path: the input delayed by frameSize.
+    std::array<std::vector<float>, 2> dryRing;
+
+    // Transform work: 2 fftSize floats per channel, 64-byte aligned.
+    std::array<AlignedFloats, 2> fftWork;
+    std::vector<float> window;  // frameSize: periodic Hann, scaled by 1 / sizeScale
+    float wolaNorm = 1.0f;
+
+    // Per-bin analysis arrays (binCount), reused row after row.
+    std::vector<float> rowLevelDb, referenceDb, referenceEnvelope, referenceClosed, referenceAlt;
+    std::vector<float> tiltDb;  // threshold weighting, dB
+    std::vector<int16_t> levelCode;
+    std::array<int32_t, 400> levelHistogram {};
+    std::vector<int32_t> medianHalfWidth, wideMedianHalfWidth, maxHalfWidth;  // bins
+    std::array<std::vector<float>, 7> maxTable;
+    std::array<uint8_t, 260> floorLog2 {};
+    float referenceSmoothBins = 3.0f;
+    float referenceOffsetDb = 4.0f;
+
+    // Hop work arrays of the sharpness variants and the work-band step (binCount each).
+    std::vector<float> localTarget;
+    std::vector<int32_t> argMin, root;
+    std::vector<float> cutFraction, sharpFraction, boost, finalFraction, fill;
+    std::vector<float> oldFraction, newFraction, spreadDb, spreadWeight, removedBefore, removedAfter;
+    std::vector<int32_t> owner, leftStop, rightStop;
+    std::vector<float> spreadWidth, spreadInvSq;
+    std::vector<int32_t> firstReach, lastReach;
+    // Inputs the spread-width tables were built for: wideSpreadWeight, Hz per bin, 48 r, bins.
+    std::array<float, 4> spreadWidthCache { -1.0f, 0.0f, 0.0f, 0.0f };
+    std::vector<float> matrixGain00, matrixGain01, matrixGain10, matrixGain11;
+    std::vector<float> crossPower0, crossPower1, crossReal;
+    uint8_t crossGainsUsed = 0;
+    std::vector<float> binSmoothing;  // analysedBins
+
+    // Block levels.
+    float keyLevelDb = -300.0f;
+    Relaxed<float> heldKeyLevelDb { -300.0f };  // read by the editor
+    double keyHoldSeconds = 0.0;
+    uint8_t stereoInput = 0;
+
+    // Display feed.
+    DisplaySpectra display;
+    Relaxed<int32_t> pictureRowCount { 0 };
+    int32_t pictureTimer = 0;  // samples of hops since the counter last advanced
+    Relaxed<float> deepestCutDb { 0.0f };
+    Relaxed<float> deepestCutHz { 0.0f };
+    std::vector<float> blockGain00, blockGain01, blockGain10, blockGain11;
+    std::vector<float> blockCross0, blockCross1, blockCrossReal, blockPowerGain;
+
+    // Frame-level results.
+    float frameLevelDb = -300.0f;
+    float maxLevelDb = -140.0f;
+    std::array<float, 8> onsetBandDb {};
+    float onsetTotalDb = -300.0f;
+    std::array<int32_t, 9> onsetBandEdges {};
+
+    //==============================================================================================
+    // Parameters (setParameters; the initial values hold until the first block).
+    float amount = 0.5f;
+    float mixTarget = 1.0f;
+    float mixRamp = 1.0f;
+    uint8_t mixRampStarted = 0;
+    float sensitivityDb = 6.0f;
+    float detectWidth = 0.0f;  // fraction of the bin index
+    float sharpness = 0.6f;
+    float maxCutDb = -36.0f;
+    Relaxed<float> pictureCutDb { -71.0f };  // read by the editor
+    float focus = 1.0f;
+    float sharpnessCurve = 1.0f, sharpLocalExponent = 1.0f;
+    float sharpSlope = 0.0f, sharpWidthScale = 1.0f, sharpLowBoost = 0.0f, sharpLowBoostExp = 0.0f;
+    float wideSpreadWeight = 0.0f, sharpenExponent = 1.0f, sharpenBoost = 0.0f;
+    float attackSeconds = 0.002f, releaseSeconds = 0.06f;
+    float attackCoeff = 0.1f, releaseCoeff = 0.9f;  // per hop
+    float transients = 0.5f;
+    float transientCoeff = 0.9f;
+    float onsetFastCoeff = 0.5f, onsetSlowCoeff = 0.9f;
+    int32_t holdHops = 5, longHops = 24, midHops = 8;
+    float detectionOffsetFall = 0.0f;
+    int32_t stereoMode = 0;  // 0 LINK, 1 SPLIT, 2 MID-SIDE
+    int32_t modeIndex = 0;   // 0 SOFT, 1 HARD
+    uint8_t hardMode = 0;
+    float hardAmount = 0.5f;
+    float amountTopBlend = 0.0f;
+    uint8_t hardExcessShaping = 0, hardTransientRoot = 0;
+
+    // Work bands.
+    std::array<WorkBand, workBandCount> workBands {};
+    uint8_t bandLawAdd = 1;  // the band law the tables were last built with
+    uint8_t workBandsActive = 0;
+    std::vector<float> stereoBandWeight;
+    std::array<float, lowBinCount> stereoBandWeightLow;
+    std::array<std::vector<float>, 4> bandMasks;  // MID, SIDE, LEFT, RIGHT
+    std::array<std::array<float, lowBinCount>, 4> bandMasksLow;
+    std::array<uint8_t, 4> bandMaskActive {};
+    std::array<float, lowBinCount> stereoCutFilterLow;
+    uint8_t lowCutFilterActive = 0;
+
+    // Limits.
+    std::array<float, ceilingCount> ceilings {};  // 0..1 over 24 log bands, 40 Hz to 16 kHz
+    uint8_t ceilingsFlat = 1;
+    std::vector<float> cutLimitPerBin;            // deepest allowed gain, dB
+    std::array<float, lowBinCount> cutLimitLowBins;
+    int32_t cutLimitVersion = 1;
+
+    // Main tilt, dB per octave.
+    float tiltHi = 0.0f, tiltLo = 0.0f;
+
+    // Row analysis (binCount each unless stated).
+    std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence, prominenceSpread;
+    std::vector<uint8_t> nearPeak;
+    std::vector<double> binLog2;  // log2 max(k, 1)
+    std::array<AnchorGroup, 7> anchorGroups {};
+    int32_t anchorGroupCount = 0;
+
+    // Sidechain key and duck.
+    std::vector<float> keyRing;  // frameSize
+    std::array<const float*, 2> keyChannels { nullptr, nullptr };
+    float duck = 0.0f;
+    int32_t sidechainMode = 0;  // 0 DETECT, 1 UNMASK
+    AlignedFloats keyFftWork;
+    std::vector<float> duckExcess, keyShare;
+    uint8_t duckActive = 0;
+    // Unmask (allocateUnmaskBuffers).
+    std::vector<float> keySideRing;
+    AlignedFloats keyUnmaskFftWork;
+    std::vector<float> keyPower, rowPower, keyCutDb, binEmphasis, zoneFrac;
+    std::vector<int32_t> zoneIndex;
+    int32_t keySideZeroRun = 1 << 30;
+    std::array<float, zoneLimit> keyZoneSmoothed {}, keyZoneWeight {}, zoneWeight {}, zoneTiltDb {};
+    std::array<float, zoneLimit> keyZoneDb;
+    std::array<double, zoneLimit> zoneCenter {};  // FFT bins
+    int32_t zoneCount = 0;
+    float keyPeakDb = -300.0f;
+    std::array<std::array<float, zoneLimit>, 2> rowZoneSmoothed {}, rowZoneCutDb {};
+    std::array<float, lowBinCount> keyCutLowDb {};
+    uint8_t keyCutActive = 0, unmaskActive = 0;
+    float keyZoneFallCoeff = 0.0f, rowZoneFallCoeff = 0.0f;
+    float keyWindowPowerDb = 0.0f;
+
+    // Low-bin solver (probes 0..44 at sliding positions 1 .. 23, display bins 0..31).
+    std::array<std::array<float, lowBinCount>, 45> lowBinProbeResponse {};
+    std::array<std::array<float, 48>, lowBinCount> lowBinProbeResponseT {};
+    std::array<std::array<float, lowBinCount>, 32> lowBinDisplayResponse {};
+    std::array<std::array<float, 32>, lowBinCount> lowBinDisplayResponseT {};
+    std::array<LowBinKernel, 45> probeKernels {};
+    std::array<LowBinKernel, 32> displayKernels {};
+    std::array<float, 7> interpolationWeights {};  // taps -3..3 at indices 0..6
+    std::array<float, 45> allowedCutCache {};
+    int32_t allowedCutVersion = 0;
+    std::array<float, lowBinCount> rightLowBinCoefficients {}, rightLowBinSmoothed {};
+    uint8_t rightLowBinActive = 0;
+    std::array<std::array<float, lowBinCount>, 2> crossLowBinCoefficients {}, crossLowBinSmoothed {};
+    uint8_t crossLowBinActive = 0;
+    std::array<float, slidingBinCount> crossDepthA {}, crossDepthB {};
+    std::array<float, slidingBinCount> crossDepthSmoothedA {}, crossDepthSmoothedB {};
+    uint8_t lowCrossIdle = 1;
+
+    // Idle, tail and resume.
+    uint8_t idle = 0, processedSinceIdle = 0;
+    int32_t tailState = 0, tailSamples = 0, tailFadeCount = 0;
+    int32_t resumeFadeCount = 0, resumeFadeLen = 256;
+    int32_t idleSamples = 0;
+
+    // Rebuild of the overlap when leaving the idle path.
+    std::array<std::vector<float>, 2> rebuildRing, rebuildSave, rebuildTemp;
+    int32_t rebuildPos = 0;
+    uint8_t rebuildPass = 0;
+
+    // Feature buffers. harmAnchors:
+    std::vector<float> leakageDb;
+    std::vector<uint8_t> isPartial, anchorMarks;
+    std::vector<double> refinedPeakPos;
+    // phraseRestart:
+    std::vector<float> binPower;
+    // ridgeTrack:
+    std::vector<float> ridgeExcess, trackStrength;
+    std::vector<int32_t> binClaim;
+    std::vector<PeakRecord> peakCandidates;  // binCount / 2 + 2
+    std::array<PeakRecord, 64> peaks {};
+    std::array<MatchCandidate, 256> matchCandidates {};
+    int32_t claimStamp = 0;
+    // bassSeries:
+    int32_t bassDecimation = 1;
+    int32_t bassRingLength = 0;  // 8192 once allocated
+    int32_t bassDecimCount = 0;
+    std::array<float, 2> bassDecimSum {};
+    AlignedFloats bassFftWork;  // 8192 complex values
+    std::array<std::vector<float>, 2> bassRing;
+    int32_t bassRingPos = 0;
+    std::vector<float> bassWindow;
+    std::array<AlignedFloats, 2> bassSpectrum;  // 8192 complex values each
+    int32_t bassTopBin = 0;
+    std::vector<float> bassPower;
+    std::vector<float> bassTiltDb;
+    std::array<BassPeak, 160> bassPeaks {};
+    int32_t bassPeakCount = 0;
+    int32_t bassPhase = 0;
+    int32_t bassRingDiffers = 0;
+    int32_t bassFrameCounter = 0;
+    std::array<int32_t, 2> bassSeriesCount {};                 // per row
+    std::array<std::array<BassSeries, 2>, 2> bassSeries {};    // per row
+    std::array<std::array<double, 2>, 2> previousBassPitches {};  // per row, Hz
+
+    // Switches and lifecycle.
+    EngineSwitches switches;
+    uint8_t prepared = 0;
+
+private:
+    void timeTiltTable (float low, float high, float seconds, std::array<float, 3>& cache,
+                        std::vector<float>& table, std::array<float, lowBinCount>& lowTable);
+    void updateSharpnessDerived();
+    float hopCoefficient (float seconds) const;  // per-hop one-pole factor of a time constant
+    void transferStereoState (int from, int to);
+    void releaseUnmaskBuffers();
+    void sizeHopBuffers();
+    void prepareSlidingTables();
+    void prepareLowBinTables();
 };
 } // namespace Wembrix::DSP

@@ -19,6 +19,13 @@ struct WorkBand
     uint8_t on = 1;
 
     bool operator== (const WorkBand&) const = default;
+
+    // Takes part only with a frequency above 0 and switched on.
+    bool isLive() const noexcept { return hz > 0.0f && on != 0; }
+    // Boost of a live BELL or shelf with positive weight at f Hz (0 otherwise); see BandResponse.h.
+    float boostAt (double f) const noexcept;
+    // Cut factor at f Hz: the cut shapes' crossfade, a negative weight's dip, else 1.
+    float cutAt (double f) const noexcept;
 };
 
 struct WorkBandParams

@@ -107,27 +107,6 @@ float attackMsToNormalized (double ms)
     return (float) limit (v, 0.0, 1.0);
 }
 
-float attackSecondsFromNormalized (float v)
-{
-    const float e = 2.0f * clamp01 (v) - 1.0f;
-    return e == 0.0f ? 0.002f : 0.002f * std::pow (25.0f, e);
-}
-
-float releaseTimeFromNormalized (float v)
-{
-    const float a = clamp01 (v);
-    if (a <= 0.75f)
-    {
-        const float e = 2.0f * a - 1.0f;
-        return e == 0.0f ? 0.06f : 0.06f * std::pow (8.0f, e);
-    }
-    if (a >= 1.0f)
-        return 2.0f;
-    const double b = (double) a - 0.75;
-    return (float) (releaseKnee
-                    * std::exp (2.0 * ln8 * b + 16.0 * (std::log (2.0 / releaseKnee) - 0.5 * ln8) * b * b));
-}
-
 float releaseMsToNormalized (double ms)
 {
     if (std::isnan (ms))
@@ -148,14 +127,6 @@ float releaseMsToNormalized (double ms)
     return (float) limit (v, 0.0, 1.0);
 }
 
-float focusFromNormalized (float v)
-{
-    const float e = 2.0f * clamp01 (v) - 1.0f;
-    return e == 0.0f ? 1.0f : std::exp2 (e);
-}
-
-float normalizedToSensitivityDb (float v) { return limit (clamp01 (v) * 18.0f, 0.0f, 18.0f); }
-float normalizedToCeilingDb (float v) { return -(clamp01 (v) * 70.0f + 1.0f); }
 float displayValue (int macro, float value) { return macro == 2 ? 1.0f - clamp01 (value) : value; }
 float invertedUnitRange (float value) { return 1.0f - clamp01 (value); }
 
@@ -304,16 +275,6 @@ float ease (uint8_t kind, double x)
         case 4: return (float) (1.0 - a);
         default: return (float) a;
     }
-}
-
-float ratioCrossfade (double a, double b, bool aOverB)
-{
-    const double r = aOverB ? a / b : b / a;
-    if (r >= 1.0)
-        return 1.0f;
-    if (! (r > 0.8))
-        return 0.0f;
-    return (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * std::log (r / 0.8) / std::log (1.25)));
 }
 
 float gainToDecibels (float gain, float floorDb)

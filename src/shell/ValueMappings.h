@@ -2,6 +2,8 @@
 // them for the host and the editor, and three small shared curves. Pure functions, any thread.
 #pragma once
 
+#include "engine/SharedCurves.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -22,12 +24,7 @@ float amountDbToWeight (float dB);
 float weightToAmountDb (float weight);
 
 float attackMsToNormalized (double ms);
-float attackSecondsFromNormalized (float v);
-float releaseTimeFromNormalized (float v);  // seconds
 float releaseMsToNormalized (double ms);
-float focusFromNormalized (float v);
-float normalizedToSensitivityDb (float v);
-float normalizedToCeilingDb (float v);
 float displayValue (int macro, float value);
 float invertedUnitRange (float value);
 
@@ -49,7 +46,6 @@ float workBandWidthFromText (const juce::String& text);
 juce::String controlValueText (int macro, float value);
 
 float ease (uint8_t kind, double x);
-float ratioCrossfade (double a, double b, bool aOverB);
 float gainToDecibels (float gain, float floorDb);
 
 // Integer nearest to x, halves to the even neighbour.

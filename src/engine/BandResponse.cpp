@@ -1,0 +1,147 @@
+// Work-band response functions shared by the engine and the picture.
+#include "engine/BandResponse.h"
+
+#include "engine/EngineMath.h"
+#include "engine/SharedCurves.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+constexpr double minimumWidth = 0.05;
+
+// A zero or missing width would divide by zero; the narrowest band the slot allows stands in.
+double safeWidth (float width) { return width >= minimumWidth ? (double) width : minimumWidth; }
+
+double bellCurve (double f, double f0, float width)
+{
+    const double r = std::log2 (f / f0) / safeWidth (width);
+    return std::exp (-2.0 * r * r);
+}
+
+bool isCutShape (const WorkBand& band) { return band.shape == WorkBand::lowCut || band.shape == WorkBand::highCut; }
+bool isShelf (const WorkBand& band) { return band.shape == WorkBand::lowShelf || band.shape == WorkBand::highShelf; }
+
+float combine (float old, float next, uint8_t law)
+{
+    if (law == bandLawMax)
+        return std::max (old, next);
+    if (old <= 0.0f)
+        return next;
+    if (next <= 0.0f)
+        return old;
+    return 1.0f - (1.0f - old) * (1.0f - next);
+}
+
+// The STEREO bands' boost term 1 + 1.5 B + 10.5 A: B from the boosts up to 1, A from the part of
+// each boost above 1 (weight up to 8), each combined by the law.
+float stereoBoostTerm (const WorkBand* bands, double f, uint8_t law)
+{
+    float b = 0.0f, a = 0.0f;
+    for (int i = 0; i < workBandCount; ++i)
+    {
+        if (bands[i].target != WorkBand::stereo)
+            continue;
+        const float g = bands[i].boostAt (f);
+        b = combine (b, limit (g, 0.0f, 1.0f), law);
+        if (g > 1.0f)
+            a = combine (a, limit ((g - 1.0f) / 7.0f, 0.0f, 1.0f), law);
+    }
+    b = limit (b, 0.0f, 1.0f);
+    return 1.0f + 1.5f * b + 10.5f * a;
+}
+
+// Product over the live bands of one target of their cut factors, for targets other than STEREO
+// each times (1 + 1.5 boost); the LOW CUT and HIGH CUT bands only when asked for.
+float bandProduct (const WorkBand* bands, int target, double f, bool withCutShapes)
+{
+    float product = 1.0f;
+    for (int i = 0; i < workBandCount; ++i)
+    {
+        const auto& band = bands[i];
+        if (! band.isLive() || band.target != target || (! withCutShapes && isCutShape (band)))
+            continue;
+        float factor = band.cutAt (f);
+        if (target != WorkBand::stereo)
+            factor *= 1.0f + 1.5f * band.boostAt (f);
+        product *= factor;
+    }
+    return product;
+}
+
+uint8_t currentLaw() { return bandLawSetting.load (std::memory_order_relaxed); }
+} // namespace
+
+float bellShape (double f, double f0, float weight, float width)
+{
+    if (! (weight > 0.0f) || ! (f0 > 0.0) || ! (f > 0.0))
+        return 0.0f;
+    return (float) (weight * bellCurve (f, f0, width));
+}
+
+float shelfRamp (const WorkBand& band, double f)
+{
+    if (! (band.hz > 0.0f) || ! (f > 0.0))
+        return 0.0f;
+    double x = std::log2 (f / band.hz) / safeWidth (band.width);
+    if (band.shape == WorkBand::lowShelf)
+        x = -x;
+    x += 0.5;
+    if (x <= 0.0)
+        return 0.0f;
+    if (x >= 1.0)
+        return 1.0f;
+    return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * x));
+}
+
+float WorkBand::boostAt (double f) const noexcept
+{
+    if (! isLive() || isCutShape (*this) || ! (weight > 0.0f))
+        return 0.0f;
+    if (isShelf (*this))
+        return f > 0.0 ? shelfRamp (*this, f) * weight : 0.0f;
+    return bellShape (f, hz, weight, width);
+}
+
+float WorkBand::cutAt (double f) const noexcept
+{
+    if (! isLive() || ! (f > 0.0))
+        return 1.0f;
+    if (shape == lowCut)
+        return ratioCrossfade (f, hz, true);
+    if (shape == highCut)
+        return ratioCrossfade (f, hz, false);
+    if (! (weight < 0.0f))
+        return 1.0f;
+    const float w = std::max (weight, -1.0f);
+    if (isShelf (*this))
+        return 1.0f + w * shelfRamp (*this, f);
+    return (float) (1.0 + w * bellCurve (f, hz, width));
+}
+
+float cutProductAt (const WorkBand* bands, int target, double f)
+{
+    return f > 0.0 ? bandProduct (bands, target, f, true) : 1.0f;
+}
+
+float workBandWeightAt (const WorkBand* bands, double f, uint8_t law)
+{
+    return cutProductAt (bands, WorkBand::stereo, f) * stereoBoostTerm (bands, f, law);
+}
+
+float workBandWeightAt (const WorkBand* bands, double f) { return workBandWeightAt (bands, f, currentLaw()); }
+
+float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t law)
+{
+    const float product = bandProduct (bands, target, f, false);
+    return target == WorkBand::stereo ? product * stereoBoostTerm (bands, f, law) : product;
+}
+
+float targetBandWeightAt (const WorkBand* bands, int target, double f)
+{
+    return targetBandWeightAt (bands, target, f, currentLaw());
+}
+} // namespace Wembrix::DSP

@@ -1,0 +1,45 @@
+// The engine's real-input FFT: one power-of-two size, every plan and scratch buffer made by
+// prepare on the message thread, so that transforming never allocates, locks or plans.
+#pragma once
+
+#include <memory>
+
+namespace Wembrix::DSP
+{
+class RealFft
+{
+public:
+    // FFTW (single precision, measured plans) where it was built in; JUCE's FFT otherwise.
+    enum class Backend { automatic, fftw, juce };
+
+    RealFft();
+    ~RealFft();
+    RealFft (const RealFft&) = delete;
+    RealFft& operator= (const RealFft&) = delete;
+
+    // Message thread only. Plans for 2^order points; keeps the current plans when the order and
+    // the backend are unchanged. Plan creation is serialised across all instances.
+    void prepare (int order, Backend backend = Backend::automatic);
+    void release();
+
+    bool isPrepared() const noexcept;
+    int getSize() const noexcept;   // points, 0 when not prepared
+    int getOrder() const noexcept;  // log2 of the size, 0 when not prepared
+    Backend getBackend() const noexcept;
+
+    // in: getSize() real samples. out: getSize()/2 + 1 complex bins interleaved as (re, im), that
+    // is getSize() + 2 floats. in and out may be the same buffer; 64-byte aligned buffers (as
+    // AlignedFloats gives) save a copy.
+    void forward (const float* in, float* out) noexcept;
+    // in: getSize()/2 + 1 complex bins as forward gives them (the imaginary parts of bin 0 and
+    // bin getSize()/2 are ignored). out: getSize() real samples, scaled by 1/getSize() so that
+    // inverse (forward (x)) == x. in and out may be the same buffer.
+    void inverse (const float* in, float* out) noexcept;
+
+    static bool fftwAvailable() noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+} // namespace Wembrix::DSP

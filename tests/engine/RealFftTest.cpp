@@ -1,0 +1,114 @@
+// The engine's real FFT: both backends against a direct DFT, the round trip, the copying path
+// and freedom from allocation while transforming.
+#include "engine/AlignedBuffer.h"
+#include "engine/RealFft.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+using namespace Wembrix::DSP;
+
+namespace
+{
+std::vector<RealFft::Backend> backends()
+{
+    std::vector<RealFft::Backend> list { RealFft::Backend::juce };
+    if (RealFft::fftwAvailable())
+        list.push_back (RealFft::Backend::fftw);
+    return list;
+}
+
+AlignedFloats testSignal (int n)
+{
+    AlignedFloats x ((size_t) n + 2, 0.0f);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = (float) (std::sin (0.3 * i) + 0.25 * std::cos (2.1 * i + 0.4) + (i % 7 == 0 ? 0.5 : 0.0));
+    return x;
+}
+} // namespace
+
+TEST (RealFft, ForwardMatchesDirectTransform)
+{
+    const int order = 8, n = 1 << order;
+    const auto x = testSignal (n);
+    for (auto backend : backends())
+    {
+        RealFft fft;
+        fft.prepare (order, backend);
+        EXPECT_EQ (fft.getBackend(), backend);
+        auto spectrum = x;
+        fft.forward (spectrum.data(), spectrum.data());
+        for (int k = 0; k <= n / 2; ++k)
+        {
+            std::complex<double> sum;
+            for (int i = 0; i < n; ++i)
+                sum += (double) x[(size_t) i] * std::polar (1.0, -2.0 * std::numbers::pi * k * i / n);
+            EXPECT_NEAR (spectrum[2 * (size_t) k], sum.real(), 1e-3) << k;
+            EXPECT_NEAR (spectrum[2 * (size_t) k + 1], sum.imag(), 1e-3) << k;
+        }
+    }
+}
+
+TEST (RealFft, InverseUndoesForwardOnEveryPathAndSize)
+{
+    for (auto backend : backends())
+        for (int order : { 11, 13, 15 })
+        {
+            SCOPED_TRACE (testing::Message() << "order " << order << " backend " << (int) backend);
+            const int n = 1 << order;
+            RealFft fft;
+            fft.prepare (order, backend);
+            const auto x = testSignal (n);
+
+            auto inPlace = x;  // aligned, in place: no copy
+            fft.forward (inPlace.data(), inPlace.data());
+            std::vector<float> in (x.begin(), x.end()), out (x.size() + 1);
+            fft.forward (in.data(), out.data() + 1);  // separate, unaligned: the copying path
+            for (size_t i = 0; i < inPlace.size(); ++i)
+                ASSERT_NEAR (inPlace[i], out[i + 1], 1e-3f * (1.0f + std::abs (inPlace[i])));
+
+            fft.inverse (inPlace.data(), inPlace.data());
+            float worst = 0.0f;
+            for (int i = 0; i < n; ++i)
+                worst = std::max (worst, std::abs (inPlace[(size_t) i] - x[(size_t) i]));
+            EXPECT_LT (worst, 1e-4f);
+        }
+}
+
+TEST (RealFft, TransformsAllocateNothing)
+{
+    for (auto backend : backends())
+        for (int order = 11; order <= 15; ++order)
+        {
+            RealFft fft;
+            fft.prepare (order, backend);
+            auto x = testSignal (1 << order);
+            std::vector<float> copy (x.begin(), x.end());
+            Wembrix::Testing::ScopedAllocationCounter counter;
+            fft.forward (x.data(), x.data());
+            fft.inverse (x.data(), x.data());
+            fft.forward (copy.data(), x.data());
+            fft.inverse (x.data(), copy.data());
+            EXPECT_EQ (counter.count(), 0u) << "order " << order << " backend " << (int) backend;
+        }
+}
+
+TEST (RealFft, PreparingAgainKeepsTheSamePlan)
+{
+    RealFft fft;
+    EXPECT_FALSE (fft.isPrepared());
+    auto x = testSignal (2048);
+    fft.forward (x.data(), x.data());  // unprepared: no effect, no crash
+    fft.prepare (11);
+    EXPECT_EQ (fft.getSize(), 2048);
+    EXPECT_EQ (fft.getBackend(), RealFft::fftwAvailable() ? RealFft::Backend::fftw : RealFft::Backend::juce);
+    fft.prepare (12);
+    EXPECT_EQ (fft.getOrder(), 12);
+    fft.release();
+    EXPECT_EQ (fft.getSize(), 0);
+}
