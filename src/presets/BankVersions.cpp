@@ -4,7 +4,7 @@
 
 #include "engine/WorkBand.h"
 #include "presets/BankRows.h"
-#include "presets/DetailWidth.h"
+#include "engine/DetailMapping.h"
 #include "presets/FactoryBank.h"
 #include "shell/FxRack.h"
 #include "shell/ValueMappings.h"

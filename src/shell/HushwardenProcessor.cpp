@@ -40,14 +40,6 @@ void HushwardenProcessor::applyStartupPreset()
 
 juce::AudioProcessorEditor* HushwardenProcessor::createEditor() { return new HushwardenEditor (*this); }
 
-void HushwardenProcessor::setLaw (int requested)
-{
-    const int b = requested < 1 ? 1 : (requested > 2 ? 2 : requested);
-    law = b;
-    if (b == 1)
-        lawOffered = 1;
-}
-
 void HushwardenProcessor::setPresetName (const juce::String& name)
 {
     {

@@ -63,7 +63,24 @@ public:
     std::vector<SwitchOverride> switchOverrides;
 
 private:
+    // Carries out, on the message thread, a resolution change that was asked for on the audio
+    // thread, where re-preparing would allocate.
+    class DeferredResolution : private juce::Timer
+    {
+    public:
+        explicit DeferredResolution (HushwardenProcessor& p) : owner (p) { startTimerHz (20); }
+        ~DeferredResolution() override { stopTimer(); }
+        std::atomic<int> pending { -1 };  // -1 none, else the requested HIGH flag
+
+    private:
+        void timerCallback() override;
+        HushwardenProcessor& owner;
+    };
+
+    DeferredResolution deferredResolution { *this };
+
     void applyStartupPreset();
+    bool onAudioThread() const;
     // Band solo after the rack and the meter: narrows the solo mask to present bands and plays
     // only what the soloed bands cover.
     void applyBandSolo (juce::AudioBuffer<float>& buffer, int channels, int numSamples);

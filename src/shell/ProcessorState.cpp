@@ -1,5 +1,6 @@
 // The processor state document: written for the host, presets and undo; read back with defaults,
 // clamps and migrations, never failing and leaving the processor untouched when it cannot be read.
+#include "engine/HushwardenEngine.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/RackState.h"
 #include "shell/StateFiles.h"

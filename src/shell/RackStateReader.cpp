@@ -5,6 +5,7 @@
 #include "shell/EqSlotMacros.h"
 #include "shell/RackState.h"
 #include "shell/UnitVocabulary.h"
+#include "shell/WorkBandAccess.h"
 #include "units/EqBandJson.h"
 #include "units/JsonNumbers.h"
 

@@ -1,6 +1,6 @@
 // The older bank versions, the legacy release law around them, and the preset aliases.
 #include "presets/BankVersions.h"
-#include "presets/DetailWidth.h"
+#include "engine/DetailMapping.h"
 #include "presets/FactoryBank.h"
 #include "presets/PresetAliases.h"
 #include "presets/PresetTestSupport.h"

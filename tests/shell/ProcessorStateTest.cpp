@@ -1,5 +1,6 @@
 // The processor state document: product keys, law and view defaults, internal loads, bad input.
 #include "engine/HushwardenEngine.h"
+#include "presets/PresetAliases.h"
 #include "shell/StateText.h"
 #include "support/ProcessorProbe.h"
 
@@ -171,7 +172,12 @@ TEST (ProcessorState, SaveAndRestoreRoundTrip)
     EXPECT_EQ (b.getPresetName(), "SOME NAME");
     EXPECT_EQ (parameter (b, "wb4shape")->getCurrentValueAsText(), "LOW CUT");
     EXPECT_NEAR (parameter (b, "wb4hz")->getValue(), 0.7f, 1e-6f);
-    juce::MemoryBlock again;
+    // Choice macros come back at their choice's centre (STEREO 0.1667 as 1/6); from then on the
+    // document is stable.
+    juce::MemoryBlock again, third;
     b.getStateInformation (again);
-    EXPECT_EQ (saved.toString(), again.toString());
+    HushwardenProcessor c;
+    c.setStateInformation (again.getData(), (int) again.getSize());
+    c.getStateInformation (third);
+    EXPECT_EQ (again.toString(), third.toString());
 }

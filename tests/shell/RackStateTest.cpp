@@ -228,7 +228,7 @@ TEST (RackStateReader, MigrationsAndClamps)
         { R"({"t": 14, "p": [0.5, 0.5, 0.5, 0.5, 0.9]})",
           [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 1.0f / 6.0f, 1e-6f); } },
         { R"({"t": 14, "m4": "MID-SIDE"})", [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 5.0f / 6.0f, 1e-6f); } },
-        { R"({"t": 6, "m4": "PLATE (TANK)"})", [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.1875f); } },
+        { R"j({"t": 6, "m4": "PLATE (TANK)"})j", [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.1875f); } },
         { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0]})", [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 0.0f); } },
         { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0], "hushbandon": [true]})",
           [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 440.0f); EXPECT_EQ (s.bandWeight[0], 0.0f); } },
@@ -307,6 +307,8 @@ TEST (RackState, WriteReadWriteIsStable)
                 const int n = choiceCount (slot.kind.load(), m);
                 setSlotParam (rack, s, m, n > 0 ? ((float) (random() % (unsigned) n) + 0.5f) / (float) n : unit());
             }
+            if (slot.kind.load() == FxRack::EQ)
+                eqBandToParameters (rack, s);  // an EQ slot's macros are a view of its selected band
             slot.bypass = unit() > 0.7f;
             slot.outputGainDb = unit() > 0.5f ? unit() * 48.0f - 24.0f : 0.0f;
             slot.duck = unit() > 0.5f ? unit() : 0.0f;

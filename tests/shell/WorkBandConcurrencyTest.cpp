@@ -53,7 +53,9 @@ TEST (WorkBandConcurrency, AudioThreadNeverTakesOverATornBand)
     std::vector<DSP::WorkBandParams> valid;
     for (int k = 0; k < editCount; ++k)
         valid.push_back (lanesOf (k));
-    const auto initial = p.readWorkBandParameters (0);
+    std::array<DSP::WorkBandParams, DSP::workBandCount> initial;
+    for (int band = 0; band < DSP::workBandCount; ++band)
+        initial[(size_t) band] = p.readWorkBandParameters (band);
 
     std::atomic<bool> stop { false };
     std::atomic<int> torn { 0 }, blocks { 0 };
@@ -64,7 +66,7 @@ TEST (WorkBandConcurrency, AudioThreadNeverTakesOverATornBand)
             for (int band = 0; band < DSP::workBandCount; ++band)
             {
                 const auto& applied = p.bandHandover[(size_t) band].applied;
-                const bool known = applied == DSP::WorkBandParams {} || applied == initial
+                const bool known = applied == DSP::WorkBandParams {} || applied == initial[(size_t) band]
                                    || std::find (valid.begin(), valid.end(), applied) != valid.end();
                 if (! known)
                     torn.fetch_add (1);

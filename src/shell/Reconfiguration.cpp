@@ -1,0 +1,112 @@
+// Changes that re-configure slot 0's engine while audio may run: the resolution (a full re-prepare
+// behind an output fade and the framework's suspension) and the engine law (a switch block applied
+// under the processing lock).
+#include "engine/HushwardenEngine.h"
+#include "services/ResearchSwitches.h"
+#include "shell/HushwardenProcessor.h"
+
+#include <thread>
+
+namespace Wembrix::Hushwarden
+{
+bool HushwardenProcessor::onAudioThread() const
+{
+    return outputFade.blockCounter.load() != 0 && outputFade.audioThreadId.load() == std::this_thread::get_id();
+}
+
+void HushwardenProcessor::DeferredResolution::timerCallback()
+{
+    const int high = pending.exchange (-1);
+    if (high >= 0)
+        owner.setResolution (high != 0);
+}
+
+void HushwardenProcessor::setResolution (bool high)
+{
+    auto& slot = rack.slots[0];
+    auto* engine = slot.hushwarden.get();
+    if (slot.kind.load() != Type::HUSHWARDEN || engine == nullptr || (engine->highResolution.load() != 0) == high)
+        return;
+
+    if (renderSampleRate <= 0.0 || renderBlockSize <= 0)
+    {
+        engine->highResolution = high ? 1 : 0;
+        return;
+    }
+
+    // Re-preparing allocates, which the audio thread must never do: hand the request over.
+    if (onAudioThread())
+    {
+        deferredResolution.pending = high ? 1 : 0;
+        return;
+    }
+
+    auto& fade = outputFade;
+    const bool fadeIn = fade.blockCounter.load() != 0;
+    if (fadeIn && ! isSuspended())
+    {
+        fade.fadedOut = 0;
+        fade.fadeOutRequested.store (1, std::memory_order_release);
+        const double idleLimit = std::max (20.0, 3000.0 * renderBlockSize / renderSampleRate);
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        double lastActivity = start;
+        int lastCount = fade.blockCounter.load();
+        while (fade.fadedOut.load (std::memory_order_acquire) == 0)
+        {
+            const double now = juce::Time::getMillisecondCounterHiRes();
+            const int count = fade.blockCounter.load();
+            if (count != lastCount)
+            {
+                lastCount = count;
+                lastActivity = now;
+            }
+            // The host may have stopped calling us; never block the message thread for long.
+            if (now - lastActivity > idleLimit || now - start > 250.0)
+                break;
+            juce::Thread::sleep (1);
+        }
+    }
+
+    suspendProcessing (true);
+    engine->highResolution = high ? 1 : 0;
+    FxUnitProcessor::prepareToPlay (renderSampleRate, renderBlockSize);
+    if (fadeIn)
+        fade.fadeInDelay = std::max (0, DSP::rackLatencySamples (rack));
+    fade.fadeOutRequested.store (0, std::memory_order_release);
+    suspendProcessing (false);
+}
+
+void HushwardenProcessor::setLaw (int requested)
+{
+    const int b = requested < 1 ? 1 : (requested > 2 ? 2 : requested);
+    law = b;
+    if (b == 1)
+        lawOffered = 1;
+
+    auto& slot = rack.slots[0];
+    auto* engine = slot.hushwarden.get();
+    if (slot.kind.load() != Type::HUSHWARDEN || engine == nullptr)
+        return;
+
+    auto block = engine->switches;
+    for (const auto& row : researchSwitchTable())
+        block[row.index] = b == 1 ? row.law1 : row.law2;
+    for (const auto& o : switchOverrides)
+        if (o.index >= 0 && o.index < DSP::EngineSwitches::count)
+            block[o.index] = o.on ? 1 : 0;
+
+    bool changed = false;
+    for (const auto& row : researchSwitchTable())
+        changed = changed || engine->switches[row.index] != block[row.index];
+    if (! changed)
+        return;
+
+    if (renderSampleRate > 0.0)
+    {
+        const juce::ScopedLock processing (getCallbackLock());
+        engine->applySwitches (block);
+    }
+    else
+        engine->applySwitches (block);
+}
+} // namespace Wembrix::Hushwarden
