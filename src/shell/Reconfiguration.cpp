@@ -14,6 +14,12 @@ bool HushwardenProcessor::onAudioThread() const
     return outputFade.blockCounter.load() != 0 && outputFade.audioThreadId.load() == std::this_thread::get_id();
 }
 
+// A thread that runs audio blocks and is not the message thread is a real-time thread.
+static bool onRealtimeThread (bool callerRunsAudio)
+{
+    return callerRunsAudio && ! juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void HushwardenProcessor::DeferredResolution::timerCallback()
 {
     const int high = pending.exchange (-1);
@@ -35,7 +41,8 @@ void HushwardenProcessor::setResolution (bool high)
     }
 
     // Re-preparing allocates, which the audio thread must never do: hand the request over.
-    if (onAudioThread())
+    const bool callerRunsAudio = onAudioThread();
+    if (onRealtimeThread (callerRunsAudio))
     {
         deferredResolution.pending = high ? 1 : 0;
         return;
@@ -43,7 +50,7 @@ void HushwardenProcessor::setResolution (bool high)
 
     auto& fade = outputFade;
     const bool fadeIn = fade.blockCounter.load() != 0;
-    if (fadeIn && ! isSuspended())
+    if (fadeIn && ! isSuspended() && ! callerRunsAudio)
     {
         fade.fadedOut = 0;
         fade.fadeOutRequested.store (1, std::memory_order_release);
