@@ -30,8 +30,9 @@ void FxUnitProcessor::getStateInformation (juce::MemoryBlock& destination)
     root->setProperty ("ui", juce::var (ui));
     writeProductState (*root);
 
-    const auto text = DSP::stateToText (document).toUTF8();
-    destination.replaceAll (text.getAddress(), text.sizeInBytes() - 1);
+    const auto text = DSP::stateToText (document);
+    const auto utf8 = text.toUTF8();
+    destination.replaceAll (utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 
 void FxUnitProcessor::setStateInformation (const void* data, int size)
