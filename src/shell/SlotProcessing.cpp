@@ -97,7 +97,7 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
             slot.dryWrite = idx;
         }
         const int latency = slotLatencySamples (*this, index);
-        auto dryAt = [&slot, w0, latency, mask] (const std::vector<float>& ring, int i) {
+        auto dryAt = [w0, latency, mask] (const std::vector<float>& ring, int i) {
             return ring[(size_t) ((w0 + i - latency) & mask)];
         };
 

@@ -107,7 +107,7 @@ void configureGoldenRack (FxRack& rack)
 
 juce::File fixture (const char* name)
 {
-    return juce::File (__FILE__).getParentDirectory().getChildFile ("fixtures").getChildFile (name);
+    return juce::File (HUSH_TEST_SOURCE_DIR).getChildFile ("shell/fixtures").getChildFile (name);
 }
 } // namespace
 
