@@ -3,11 +3,58 @@
 #include "shell/SlotKinds.h"
 
 #include "engine/HushwardenEngine.h"
+#include "shell/WorkBandAccess.h"
+
+#include <cmath>
 
 namespace Wembrix::DSP
 {
-bool processSlotKind (FxRack&, RackSlot& slot, int kind, juce::AudioBuffer<float>&, float*, float*, bool, int)
+namespace
 {
+float clamp01 (float x) { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
+float limit (float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; }
+
+int slotIndexOf (const FxRack& rack, const RackSlot& slot) { return (int) (&slot - rack.slots.data()); }
+
+// Hands the slot's settings to its resonance engine before the block.
+void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine& engine)
+{
+    const auto& m = slot.macroSmoothed;
+    const float stereoRaw = slot.macroTarget[4].load (std::memory_order_relaxed) * 2.99f;
+    const float modeRaw = slot.macroTarget[10].load (std::memory_order_relaxed) * 1.99f;
+    const int stereoMode = std::clamp ((int) limit (stereoRaw, 0.0f, 2.0f), 0, 2);
+    const int mode = std::clamp ((int) limit (modeRaw, 0.0f, 1.0f), 0, 1);
+    engine.setParameters (m[0], m[1], m[2], m[3], m[5], stereoMode, 1.0f, m[7], m[8], m[9], mode);
+
+    float ceilings[24];
+    for (size_t i = 0; i < 24; ++i)
+    {
+        const float c = slot.ceilings[i];
+        ceilings[i] = c >= 0.0f ? 1.0f - clamp01 (c) : 1.0f;  // a negative or NaN value gives 1
+    }
+    engine.setCeilings (ceilings, 24);
+
+    const int index = slotIndexOf (rack, slot);
+    WorkBand bands[workBandCount];
+    for (int b = 0; b < workBandCount; ++b)
+        bands[b] = workBand (rack, index, b);
+    engine.setWorkBands (bands, workBandCount);
+
+    const bool tiltOn = slot.tiltOn;
+    engine.setTilt (tiltOn ? slot.tiltHi.load() : 0.0f, tiltOn ? slot.tiltLo.load() : 0.0f);
+    auto t = [tiltOn] (float v) { return tiltOn ? v : 0.0f; };
+    engine.setTimeTilts (t (slot.timeTiltHi[0]), t (slot.timeTiltHi[1]), t (slot.timeTiltHi[2]),
+                         t (slot.timeTiltLo[0]), t (slot.timeTiltLo[1]), t (slot.timeTiltLo[2]));
+    engine.duck = clamp01 (slot.duck);
+    const bool keyed = slot.sidechainOn;
+    engine.keyChannels = { keyed ? rack.sidechainLeft : nullptr, keyed ? rack.sidechainRight : nullptr };
+}
+} // namespace
+
+bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>&, float*, float*, bool, int)
+{
+    if (kind == FxRack::HUSHWARDEN && slot.hushwarden != nullptr)
+        handOverHushwardenSettings (rack, slot, *slot.hushwarden);
     return kind == FxRack::BOOMRIG && slot.boomrig != nullptr;
 }
 
