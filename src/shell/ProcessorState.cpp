@@ -7,7 +7,7 @@
 #include "shell/StateText.h"
 #include "presets/PresetAliases.h"
 #include "shell/UnitVocabulary.h"
-#include "units/JsonNumbers.h"
+#include "units/JsonValues.h"
 
 namespace Wembrix::Standalone
 {

@@ -7,7 +7,7 @@
 #include "shell/UnitVocabulary.h"
 #include "shell/WorkBandAccess.h"
 #include "units/EqBandJson.h"
-#include "units/JsonNumbers.h"
+#include "units/JsonValues.h"
 
 #include <cmath>
 
@@ -49,17 +49,7 @@ float elementOr (const juce::var& array, int i, float fallback)
 int nameIndex (const juce::var& array, int i, std::initializer_list<const char*> names)
 {
     auto* a = array.getArray();
-    if (a == nullptr || i >= a->size())
-        return 0;
-    const auto text = a->getReference (i).toString();
-    int index = 0;
-    for (const auto* name : names)
-    {
-        if (text.equalsIgnoreCase (name))
-            return index;
-        ++index;
-    }
-    return 0;
+    return a != nullptr && i < a->size() ? indexIgnoringCase (a->getReference (i).toString(), names) : 0;
 }
 
 constexpr std::initializer_list<const char*> shapeNames { "BELL", "LOW CUT", "HIGH CUT", "LOW SHELF", "HIGH SHELF" };
@@ -173,18 +163,6 @@ int eqCharacterIndex (const juce::var& o)
     return -1;
 }
 
-int nameIndexIgnoringCase (const juce::String& text, std::initializer_list<const char*> names)
-{
-    int i = 0;
-    for (const auto* name : names)
-    {
-        if (text.equalsIgnoreCase (name))
-            return i;
-        ++i;
-    }
-    return 0;
-}
-
 CorvaneEQ::BandSet readEqBands (const juce::var& o)
 {
     auto bands = defaultEqBandLayout();
@@ -261,7 +239,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
             setSlotParam (rack, g, i, elementOr (o.getProperty ("p", {}), i, macroOf (rack, g, i)));
     }
     eq.lufsTarget = limit (numberOr (o, "eqlufs", -14.0f), -40.0f, -3.0f);
-    eq.loudnessMode = nameIndexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
+    eq.loudnessMode = indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
 
     const int t = std::clamp (jsonIntProperty (o, "t", 0), 0, 25);
     const int K = t == 20 ? FxRack::COMPRESSOR : (t == 22 || t == 23) ? FxRack::REVERB : (t == 21 || t == 8) ? FxRack::EQ : t;
@@ -326,8 +304,8 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
         eq.lfo1Rate = limit (numberOr (o, "eqlfo1", 1.0f), 0.01f, 40.0f);
         eq.lfo2Rate = limit (numberOr (o, "eqlfo2", 0.25f), 0.01f, 40.0f);
         const std::initializer_list<const char*> shapes { "SINE", "TRI", "SAW", "SQUARE", "RANDOM" };
-        eq.lfo1Shape = nameIndexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), shapes);
-        eq.lfo2Shape = nameIndexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), shapes);
+        eq.lfo1Shape = indexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), shapes);
+        eq.lfo2Shape = indexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), shapes);
         eq.envAttack = limit (numberOr (o, "eqenva", 10.0f), 0.5f, 500.0f);
         eq.envRelease = limit (numberOr (o, "eqenvr", 200.0f), 5.0f, 5000.0f);
         ensureSlotEngines (rack, slot, FxRack::EQ);

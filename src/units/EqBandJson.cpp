@@ -1,7 +1,7 @@
 // EQ band to JSON and back.
 #include "units/EqBandJson.h"
 
-#include "units/JsonNumbers.h"
+#include "units/JsonValues.h"
 
 #include <cmath>
 
@@ -11,17 +11,6 @@ namespace
 {
 const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
 
-int indexIgnoringCase (const juce::String& text, std::initializer_list<const char*> names)
-{
-    int i = 0;
-    for (const auto* name : names)
-    {
-        if (text.equalsIgnoreCase (name))
-            return i;
-        ++i;
-    }
-    return 0;
-}
 } // namespace
 
 float readFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback)

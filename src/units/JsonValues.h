@@ -1,10 +1,11 @@
-// Number conversions of JSON values from outside input that never overflow: integers are clamped
-// to the 32-bit range, and NaN or infinities fall back.
+// Conversions of JSON values from outside input: integers that never overflow (clamped to the
+// 32-bit range, NaN or infinities fall back) and names matched to their index.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace Wembrix::DSP
 {
@@ -26,5 +27,17 @@ inline int jsonIntProperty (const juce::var& object, const juce::Identifier& key
 {
     auto* o = object.getDynamicObject();
     return o != nullptr && o->hasProperty (key) ? jsonInt (o->getProperty (key), fallback) : fallback;
+}
+// Index of the first name equal to the text ignoring case; 0 when none is.
+inline int indexIgnoringCase (const juce::String& text, std::initializer_list<const char*> names)
+{
+    int i = 0;
+    for (const auto* name : names)
+    {
+        if (text.equalsIgnoreCase (name))
+            return i;
+        ++i;
+    }
+    return 0;
 }
 } // namespace Wembrix::DSP
