@@ -88,3 +88,36 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
     badOption.waitForProcessToFinish (10000);
     EXPECT_NE (badOption.getExitCode(), 0u);
 }
+
+TEST (BundleIdentity, HostToolListsTheParametersInOrderWithTheirDefaults)
+{
+    juce::ChildProcess info;
+    ASSERT_TRUE (info.start (juce::StringArray { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE }));
+    const auto text = info.readAllProcessOutput();
+    info.waitForProcessToFinish (10000);
+
+    juce::StringArray ids { "p0", "p1", "p2", "p3", "p4", "p5", "p7", "p8", "p9", "p10" };
+    for (int band = 1; band <= 8; ++band)
+        for (auto* suffix : { "shape", "hz", "amt", "w", "tgt", "byp" })
+            ids.add ("wb" + juce::String (band) + suffix);
+    ids.addArray ({ "trim", "bypass", "delta", "dtilt", "atilt", "rtilt", "dtiltlo", "atiltlo", "rtiltlo", "tilton" });
+    const juce::StringArray macroTexts { "45%", "60%", "65%", "100%", "LINKED", "50%", "even", "2.0ms", "60ms", "SOFT" };
+
+    juce::StringArray rows;
+    for (const auto& line : juce::StringArray::fromLines (text))
+        if (line.containsChar ('\t'))
+            rows.add (line);
+    ASSERT_EQ (rows.size(), 68) << text;
+    for (int i = 0; i < 68; ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (rows[i], "\t", "");
+        ASSERT_EQ (fields.size(), 5) << rows[i];
+        EXPECT_EQ (fields[0].getIntValue(), i);
+        EXPECT_EQ (fields[1], Wembrix::Tools::vst3ParameterId (ids[i])) << ids[i];
+        if (i < 10)
+            EXPECT_EQ (fields[4], macroTexts[i]) << ids[i];
+    }
+    EXPECT_TRUE (rows[58].endsWith ("+0.0 dB")) << rows[58];
+    EXPECT_TRUE (rows[11].contains ("B1 FREQ") && rows[11].endsWith ("1.00 kHz")) << rows[11];
+    EXPECT_TRUE (rows[67].contains ("TILT ON")) << rows[67];
+}
