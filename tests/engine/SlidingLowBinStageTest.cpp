@@ -102,18 +102,20 @@ TEST (SlidingLowBinStage, ReturnsABinsSinusoidAlignedWithTheDelayedInput)
     struct Case
     {
         int bin, channels, mode;
+        double rate = 48000.0;
     };
     for (const auto& c : { Case { 2, 1, linkMode }, Case { 11, 1, linkMode }, Case { 21, 1, linkMode },
-                           Case { 6, 2, linkMode }, Case { 6, 2, splitMode }, Case { 15, 2, midSideMode } })
+                           Case { 6, 2, linkMode }, Case { 6, 2, splitMode }, Case { 15, 2, midSideMode },
+                           Case { 21, 2, splitMode, 96000.0 }, Case { 3, 1, linkMode, 192000.0 } })
     {
-        auto e = preparedEngine();
+        auto e = preparedEngine (c.rate);
         e->stereoMode = c.mode;
         setCoefficients (e->detectors[0], c.bin - 2, 1.0f);
         setCoefficients (e->detectors[1], c.bin - 2, 1.0f);
-        const double hz = c.bin * 48000.0 / e->slidingLength;
+        const double hz = c.bin * c.rate / e->slidingLength;
         const size_t n = 3 * (size_t) e->slidingLength;
-        const auto a = sine (n, hz, 48000.0, 0.5f);
-        const auto b = sine (n, hz, 48000.0, 0.25f, 1.1);
+        const auto a = sine (n, hz, c.rate, 0.5f);
+        const auto b = sine (n, hz, c.rate, 0.25f, 1.1);
         const auto removed = run (*e, a, b, c.channels);
 
         const auto from = (size_t) e->slidingLength;
