@@ -1,5 +1,5 @@
 // Small numeric helpers of the engine: limits that turn NaN into the lower bound (std::clamp
-// lets it through), a finiteness fallback and round-half-to-even.
+// lets it through), a finiteness fallback, round-half-to-even and the input sample guard.
 #pragma once
 
 #include <cmath>
@@ -27,5 +27,11 @@ inline int roundHalfEven (double x) noexcept
     if (diff > 0.5 || (diff == 0.5 && (n % 2) != 0))
         ++n;
     return (int) n;
+}
+
+// An input sample as the analysis reads it: beyond +-10000 or not a number counts as silence.
+inline float guardedSample (float x) noexcept
+{
+    return std::abs (x) <= 10000.0f ? x : 0.0f;
 }
 } // namespace Wembrix::DSP

@@ -96,6 +96,36 @@ public:
     RealFft& frameFft() noexcept { return scaledFft != nullptr ? *scaledFft : baseFft; }
 
     //==============================================================================================
+    // Low-bin stage (audio thread, no allocation). The cut solver runs once per hop and row; the
+    // sliding transform once per sample. Low bin m (0..19) is sliding bin m + 2.
+
+    // Wanted low-bin gains (20, dB) and the FFT path's linear gains (gainCount) into 20 subtraction
+    // coefficients under the cut limits; lowFactors (20) may be null. The responses (20 and 32 dB
+    // values) are written only when computeResponses is true.
+    void solveLowBinCuts (const float* lowTargetDb, const float* gain, int gainCount, const float* lowFactors,
+                          float* outCoefficients, float* outLowResponseDb, float* outDisplayResponseDb,
+                          bool computeResponses);
+    // The same through the band masks of one target (0 MID, 1 SIDE, 2 LEFT, 3 RIGHT) or of two
+    // (secondTarget -1 for none), with responses.
+    void solveMaskedLowBinCuts (const Detector& detector, int target, int secondTarget, float* outCoefficients,
+                                float* outLowResponseDb, float* outDisplayResponseDb);
+    // Two targets masked one after the other, without responses (the channel-pair stage).
+    void solvePairLowBinCuts (const Detector& detector, int target, int secondTarget, float* outCoefficients);
+    // Chooses the targets of a row and writes its detector's outputs (and the linked right set).
+    void solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide);
+    // The FFT path's cut depth (0..1) at a fractional FFT bin in the old ceiling model.
+    float mainCutAt (const float* gain, int gainCount, double x) const noexcept;
+
+    // One input sample per channel (b = a for mono); the cut signals are added to out0 and out1.
+    void slidingStep (float a, float b, int numChannels, float& out0, float& out1, bool synthesize) noexcept;
+    // Two consecutive samples with synthesis, equal to two slidingStep calls; only when no frame
+    // runs between them.
+    void slidingStepPair (float a0, float b0, float a1, float b1, int numChannels, float& out0, float& out1,
+                          float& next0, float& next1) noexcept;
+    // Recomputes a channel's accumulators from the samples its ring holds.
+    void resyncSlidingChannel (int channel) noexcept;
+
+    //==============================================================================================
     // Sizes (set by prepare).
     double sampleRate = 48000.0;
     Relaxed<uint8_t> highResolution { 0 };  // written by the resolution change, read by the editor
@@ -147,6 +177,7 @@ public:
     std::array<std::complex<double>, slidingBinCount> binTwiddle {};
     std::array<int32_t, slidingBinCount> binPhase {};
     int32_t slidingPos = 0;
+    int32_t slidingLayout = 2;  // 1 while mono steps leave channel 1's accumulators behind its ring
     int32_t slidingTopBin = 21;       // FFT bin of sliding bin 21
     float slidingGainDb = -6.0f;
     float slidingSmoothing = 0.99f;   // per-sample one-pole coefficient (2 ms)
