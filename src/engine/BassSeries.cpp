@@ -96,7 +96,7 @@ struct BassFit
     double coverage = 0.0;
 };
 
-// Refinement, fit passes, set choice and acceptance of one candidate (steps 5.1 to 5.5).
+// Refinement, fit passes, set choice and acceptance of one candidate.
 bool fitBassCandidate (const HushwardenEngine& e, double f0, PartialSet& chosen, PartialSet& scratch, BassFit& result)
 {
     const double tolerance = limit (0.3 * f0, 0.5, 2.0);
@@ -130,17 +130,14 @@ bool fitBassCandidate (const HushwardenEngine& e, double f0, PartialSet& chosen,
     if (inharmonicity > 1e-7)
     {
         e.collectBassPartials (f0, inharmonicity, PartialSet::capacity, tolerance, scratch);
-        if (scratch.found >= 3 && scratch.found >= baseline.found && scratch.found > 5
-            && scratch.medianDeviation() <= baselineDeviation
-            && seriesRSquared (scratch.sums, fitSeries (scratch.sums)) >= 0.9)
+        if (inharmonicSetWins (scratch, baseline, baselineDeviation))
             chosen = scratch;
     }
 
-    const int span = chosen.highest + 1;
-    if (span < 6 || chosen.found < 3 || 10 * chosen.found < 7 * span || chosen.medianDeviation() > 0.15
-        || 5 * chosen.deviationsWithin (0.15) < 3 * chosen.found)
+    // Within 0.15 bass bin and a coverage of at least 0.7.
+    if (! acceptsSeries (chosen, 0.15, 7, 10))
         return false;
-    result = { f0, (double) chosen.found / span };
+    result = { f0, (double) chosen.found / (chosen.highest + 1) };
     return true;
 }
 

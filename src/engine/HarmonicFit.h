@@ -45,6 +45,7 @@ struct PartialSet
     int32_t highest = -1;  // highest index found
     SeriesSums sums;
 
+    PartialSet() noexcept { clear(); }
     void clear() noexcept;
     void add (int index, int32_t chosenBin, float level, double log2f, double u, double expected, float w) noexcept;
 
@@ -52,6 +53,13 @@ struct PartialSet
     double medianDeviation() const noexcept;
     int deviationsWithin (double limit) const noexcept;
 };
+
+// The set collected with the fitted inharmonicity replaces the harmonic baseline only when it has
+// more than 5 partials, no fewer than the baseline, no larger median deviation and an R^2 of 0.9.
+bool inharmonicSetWins (const PartialSet& inharmonic, const PartialSet& baseline, double baselineDeviation) noexcept;
+// A pitched series: a span of 6 or more harmonics with 3 found, the median deviation and at least
+// 60 % of the deviations within deviationLimit, and found / span at least coverageNum / coverageDen.
+bool acceptsSeries (const PartialSet& set, double deviationLimit, int coverageNum, int coverageDen) noexcept;
 
 // Share of a partial's protection at a distance of d bins: full up to 4, 2/3 at 5, 1/3 at 6.
 inline float partialTaper (int distance) noexcept

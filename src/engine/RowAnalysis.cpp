@@ -32,7 +32,7 @@ struct CandidateList
     int count = 0;
 };
 
-// Steps 1 and 2 of a line fit: least squares of level over log2 frequency, weighted.
+// A least-squares line of level over log2 frequency through the found partials, weighted.
 struct LevelLine
 {
     double slope = 0.0, offset = 0.0;
@@ -67,7 +67,7 @@ LevelLine fitLevelLine (const int32_t* bins, const float* levels, const double* 
     return line;
 }
 
-// Marks the peaks of the row (step 2) and returns how many there are.
+// Marks the peaks of the row with their prominence and returns how many there are.
 int markPeaks (HushwardenEngine& e, float top, bool anchors)
 {
     const int last = e.analysedBins - 1;
@@ -112,7 +112,7 @@ int harmonicsPresent (const HushwardenEngine& e, double f, double* score)
     return present;
 }
 
-// Step 5: fundamentals in quarter-bin steps with two or more harmonics near peaks, at most 12,
+// Fundamentals in quarter-bin steps with two or more harmonics near peaks, at most 12,
 // ordered by score (stable).
 void scanCandidates (const HushwardenEngine& e, double lo, double hi, CandidateList& list)
 {
@@ -158,7 +158,7 @@ void scanCandidates (const HushwardenEngine& e, double lo, double hi, CandidateL
     list.count = list.anchors + stored;
 }
 
-// Step 6 (harmonic anchors): low peaks that carry at least four of their first six harmonics.
+// Harmonic anchors: low peaks that carry at least four of their first six harmonics.
 void findAnchors (const HushwardenEngine& e, float top, double lo, double hi, CandidateList& list)
 {
     const int last = e.analysedBins - 1;
@@ -176,7 +176,7 @@ void findAnchors (const HushwardenEngine& e, float top, double lo, double hi, Ca
     }
 }
 
-// Step 8: the scan's f0 moved to the prominence-weighted centre of its harmonics.
+// A scanned f0 moved to the prominence-weighted centre of its harmonics.
 double refineScanPitch (const HushwardenEngine& e, double f0)
 {
     const int last = e.analysedBins - 1;
@@ -266,7 +266,7 @@ struct SeriesResult
     int span = 0;
 };
 
-// Steps 9 to 11 for one candidate: the fit passes, the choice between the harmonic and the
+// One candidate: the fit passes, the choice between the harmonic and the
 // inharmonic partial set, and the acceptance tests. Returns false when the candidate fails.
 bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool anchors, PartialSet& chosen,
                    PartialSet& scratch, SeriesResult& result)
@@ -298,18 +298,14 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
     if (inharmonicity > 1e-7)
     {
         e.collectPartials (f0, inharmonicity, PartialSet::capacity, scratch);
-        if (scratch.found >= 3 && scratch.found >= baseline.found && scratch.found > 5
-            && scratch.medianDeviation() <= baselineDeviation
-            && seriesRSquared (scratch.sums, fitSeries (scratch.sums)) >= 0.9)
+        if (inharmonicSetWins (scratch, baseline, baselineDeviation))
             chosen = scratch;
     }
 
+    // Coverage of at least 0.45, 0.7 for an anchor.
+    if (! (anchor ? acceptsSeries (chosen, 0.5, 7, 10) : acceptsSeries (chosen, 0.5, 9, 20)))
+        return false;
     const int span = chosen.highest + 1;
-    if (span < 6 || chosen.found < 3 || chosen.medianDeviation() > 0.5
-        || 5 * chosen.deviationsWithin (0.5) < 3 * chosen.found)
-        return false;
-    if (anchor ? 10 * chosen.found < 7 * span : 20 * chosen.found < 9 * span)
-        return false;
     result = { f0, (double) chosen.found / span, span };
     return true;
 }
