@@ -18,6 +18,8 @@
 
 namespace Wembrix::DSP
 {
+struct PartialSet;
+
 // Sizes scale with m = resolutionFactor x rate factor (rate factor 1, 2, 4 or 8, doubled while
 // rate / factor >= 56000): frame 1024 m samples (the latency), FFT 2048 m, hop 256 m.
 // Levels are in dB (bins floored at -140, block and key levels -300 for no signal), gains in dB
@@ -124,6 +126,37 @@ public:
                           float& next0, float& next1) noexcept;
     // Recomputes a channel's accumulators from the samples its ring holds.
     void resyncSlidingChannel (int channel) noexcept;
+
+    //==============================================================================================
+    // Row detection: once per hop and row on the audio thread, after the hop has written the row's
+    // rowLevelDb, frameLevelDb and maxLevelDb. None of these allocates.
+
+    // Time-smooths the row spectrum into the detector and writes referenceDb, the neighbourhood
+    // level of every analysed bin. hard: HARD mode (false for the key).
+    void smoothRow (Detector& detector, bool hard);
+    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin.
+    void buildExtremePyramid (const std::vector<float>& source, bool wantMax);
+    // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.
+    void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
+                          std::vector<float>& out, bool hard);
+    // Finds persistent harmonic series in the row and raises detector.detectionOffsetDb over their
+    // partials; row, channelCount and midSide select the bass-series source.
+    void analyseRow (Detector& detector, int row, int channelCount, bool midSide);
+    void collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out) const;
+    // Protection for one accepted series (plain), an anchor group (anchorMode) or, with precise
+    // positions, the low partials of a bass series.
+    void fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count,
+                            float strength, bool anchorMode, const double* precisePositions);
+    double refinePeak (int bin) const;  // parabolic position of a level peak, in bins
+    void runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out, bool wantMax);
+    void processAnchorGroups();
+    // Bass series: a long transform of the bass ring for the row, every other hop.
+    void analyseBassSeries (int row, int channelCount, bool midSide);
+    void computeBassSpectrum (float* out, int source);  // source 0 left, 1 right, 2 mid, 3 side
+    void windowBassRing (int source);
+    void collectBassPartials (double f0, double inharmonicity, int maxPartials, double tolerance,
+                              PartialSet& out) const;
+    void protectBassPartial (double position, float expectedDb, float levelDb, float neighbourDb, float strength);
 
     //==============================================================================================
     // Sizes (set by prepare).

@@ -1,0 +1,526 @@
+// Row analysis: prominent peaks of the row spectrum, harmonic series fitted to them (with
+// stiff-string inharmonicity) and, for series that persist from one hop to the next, the per-bin
+// protection that keeps the partials of a sustained pitch from being cut like resonances.
+#include "engine/EngineMath.h"
+#include "engine/HarmonicFit.h"
+#include "engine/HushwardenEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+constexpr int maxScanCandidates = 12;
+constexpr int maxAnchorCandidates = 3;
+constexpr int maxPitchesPerHop = 6;
+
+struct PitchCandidate
+{
+    double f0 = 0.0;  // bins
+    double score = 0.0;
+    int present = 0;  // harmonics 1..6 near a peak
+    bool anchor = false;
+};
+
+// Candidate pitches of one hop: anchors first, then the scan in score order.
+struct CandidateList
+{
+    std::array<PitchCandidate, maxAnchorCandidates + maxScanCandidates> items;
+    int anchors = 0;
+    int count = 0;
+};
+
+// A least-squares line of level over log2 frequency through the found partials, weighted.
+struct LevelLine
+{
+    double slope = 0.0, offset = 0.0;
+    double at (double x) const noexcept { return slope * x + offset; }
+};
+
+template <typename Weight>
+LevelLine fitLevelLine (const int32_t* bins, const float* levels, const double* x, int count, Weight weight)
+{
+    double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int i = 0; i < count; ++i)
+        if (bins[i] >= 0)
+        {
+            const double w = weight (i);
+            sw += w;
+            sx += w * x[i];
+            sy += w * levels[i];
+            sxx += w * x[i] * x[i];
+            sxy += w * x[i] * levels[i];
+        }
+    LevelLine line;
+    const double det = sw * sxx - sx * sx;
+    if (det > 1e-12)
+    {
+        line.slope = (sw * sxy - sx * sy) / det;
+        line.offset = (sy - line.slope * sx) / sw;
+    }
+    else if (sw > 0.0)
+    {
+        line.offset = sy / sw;
+    }
+    return line;
+}
+
+// Marks the peaks of the row with their prominence and returns how many there are.
+int markPeaks (HushwardenEngine& e, float top, bool anchors)
+{
+    const int last = e.analysedBins - 1;
+    const float* level = e.rowLevelDb.data();
+    e.peakProminence[0] = 0.0f;
+    e.peakProminence[(size_t) last] = 0.0f;
+    int peaks = 0;
+    for (int i = 1; i < last; ++i)
+    {
+        const float l = level[i];
+        const float rise = l - e.valleyDb[(size_t) i];
+        const bool peak = l >= top - 60.0f && l >= e.envelopeDb[(size_t) i] - 20.0f && l >= level[i - 1]
+                          && l >= level[i + 1] && rise >= 12.0f;
+        e.peakProminence[(size_t) i] = peak ? std::min (rise, 40.0f) : 0.0f;
+        if (peak)
+        {
+            ++peaks;
+            if (anchors)
+                e.refinedPeakPos[(size_t) i] = e.refinePeak (i);
+        }
+    }
+    return peaks;
+}
+
+// Harmonics 1..6 of f that lie near a peak, and the scan score.
+int harmonicsPresent (const HushwardenEngine& e, double f, double* score)
+{
+    const int last = e.analysedBins - 1;
+    int present = 0;
+    double sum = 0.0;
+    for (int h = 1; h <= 6; ++h)
+    {
+        const auto b = (int) std::floor (h * f + 0.5);
+        if (b > last)
+            break;
+        const int near = e.nearPeak[(size_t) b];
+        present += near;
+        sum += e.prominenceSpread[(size_t) b] * 0.01 + near * 100.0;
+    }
+    if (score != nullptr)
+        *score = sum;
+    return present;
+}
+
+// Fundamentals in quarter-bin steps with two or more harmonics near peaks, at most 12,
+// ordered by score (stable).
+void scanCandidates (const HushwardenEngine& e, double lo, double hi, CandidateList& list)
+{
+    PitchCandidate* scan = list.items.data() + list.anchors;
+    int stored = 0;
+    int latest = -1;
+    for (int step = 0;; ++step)
+    {
+        const double f = lo + 0.25 * step;
+        if (f > hi)
+            break;
+        double score = 0.0;
+        const int present = harmonicsPresent (e, f, &score);
+        if (present < 2)
+            continue;
+        const PitchCandidate c { f, score, present, false };
+        if (latest >= 0 && std::abs (scan[latest].f0 - f) <= std::max (0.015 * f, 0.75))
+        {
+            if (score > scan[latest].score)
+                scan[latest] = c;
+        }
+        else if (stored < maxScanCandidates)
+        {
+            scan[stored] = c;
+            latest = stored++;
+        }
+        else
+        {
+            int lowest = 0;
+            for (int i = 1; i < stored; ++i)
+                if (scan[i].score < scan[lowest].score)
+                    lowest = i;
+            if (score > scan[lowest].score)
+            {
+                scan[lowest] = c;
+                latest = lowest;
+            }
+        }
+    }
+    for (int i = 1; i < stored; ++i)
+        for (int j = i; j > 0 && scan[j].score > scan[j - 1].score; --j)
+            std::swap (scan[j], scan[j - 1]);
+    list.count = list.anchors + stored;
+}
+
+// Harmonic anchors: low peaks that carry at least four of their first six harmonics.
+void findAnchors (const HushwardenEngine& e, float top, double lo, double hi, CandidateList& list)
+{
+    const int last = e.analysedBins - 1;
+    const int end = std::min (last, 18);
+    for (int k = 1; k < end && list.anchors < maxAnchorCandidates; ++k)
+    {
+        if (e.peakProminence[(size_t) k] <= 0.0f || e.rowLevelDb[(size_t) k] < top - 30.0f)
+            continue;
+        const double w = e.refinePeak (k);
+        if (w < lo || w > hi)
+            continue;
+        const int present = harmonicsPresent (e, w, nullptr);
+        if (present >= 4)
+            list.items[(size_t) list.anchors++] = { w, 0.0, present, true };
+    }
+}
+
+// A scanned f0 moved to the prominence-weighted centre of its harmonics.
+double refineScanPitch (const HushwardenEngine& e, double f0)
+{
+    const int last = e.analysedBins - 1;
+    for (int count : { 4, 8, 16, 24 })
+    {
+        double num = 0.0, den = 0.0;
+        for (int n = 1; n <= count && n * f0 <= last - 1; ++n)
+        {
+            const int centre = limit ((int) std::floor (n * f0 + 0.5), 1, last - 1);
+            int best = -1;
+            float bestProminence = 0.0f;
+            for (int b = std::max (centre - 4, 1); b <= std::min (centre + 4, last - 1); ++b)
+                if (e.peakProminence[(size_t) b] > bestProminence)
+                {
+                    best = b;
+                    bestProminence = e.peakProminence[(size_t) b];
+                }
+            if (best >= 0)
+            {
+                num += bestProminence * n * e.refinePeak (best);
+                den += bestProminence * (double) n * n;
+            }
+        }
+        if (den > 0.0)
+            f0 = num / den;
+    }
+    return f0;
+}
+
+// Harmonic anchors refine a fit: in the first pass the partial whose omission fits the rest best
+// is left out when it misses that fit by more than 0.25 bin; later passes refit without the
+// partials that miss the current model by more than 0.5 bin.
+SeriesFit refineFitWithoutOutliers (const PartialSet& set, const SeriesFit& fit, int pass)
+{
+    const auto sumsWithout = [&set] (auto skip)
+    {
+        SeriesSums sums;
+        int kept = 0;
+        for (int i = 0; i <= set.highest; ++i)
+            if (set.bin[(size_t) i] >= 0 && ! skip (i))
+            {
+                sums.add (set.weight[(size_t) i], i + 1, set.position[(size_t) i]);
+                ++kept;
+            }
+        return std::pair { sums, kept };
+    };
+    const auto miss = [&set] (const SeriesFit& f, int i)
+    { return std::abs (set.position[(size_t) i] - seriesPosition (f, i + 1)); };
+
+    if (pass == 0)
+    {
+        if (set.found <= 3)
+            return fit;
+        SeriesFit best;
+        int left = -1;
+        double bestError = 0.0;
+        for (int out = 0; out <= set.highest; ++out)
+        {
+            if (set.bin[(size_t) out] < 0)
+                continue;
+            const SeriesFit f = fitSeries (sumsWithout ([out] (int i) { return i == out; }).first);
+            if (! f.valid || f.intercept <= 0.0)
+                continue;
+            double error = 0.0;
+            for (int i = 0; i <= set.highest; ++i)
+                if (i != out && set.bin[(size_t) i] >= 0)
+                    error += set.weight[(size_t) i] * std::pow (miss (f, i), 2.0);
+            if (left < 0 || error < bestError)
+            {
+                best = f;
+                left = out;
+                bestError = error;
+            }
+        }
+        return left >= 0 && miss (best, left) > 0.25 ? best : fit;
+    }
+
+    const auto [sums, kept] = sumsWithout ([&] (int i) { return miss (fit, i) > 0.5; });
+    const SeriesFit f = fitSeries (sums);
+    return kept >= 2 && f.valid && f.intercept > 0.0 ? f : fit;
+}
+
+struct SeriesResult
+{
+    double f0 = 0.0;
+    double coverage = 0.0;
+    int span = 0;
+};
+
+// One candidate: the fit passes, the choice between the harmonic and the
+// inharmonic partial set, and the acceptance tests. Returns false when the candidate fails.
+bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool anchors, PartialSet& chosen,
+                   PartialSet& scratch, SeriesResult& result)
+{
+    PartialSet& baseline = chosen;
+    e.collectPartials (f0, 0.0, PartialSet::capacity, baseline);
+    const double baselineDeviation = baseline.medianDeviation();
+
+    double inharmonicity = 0.0;
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        const int count = pass == 0 ? limit ((int) std::floor (std::cbrt (2000.0 / f0)), 3, 8) : PartialSet::capacity;
+        e.collectPartials (f0, inharmonicity, count, scratch);
+        if (anchor && pass == 0 && 10 * scratch.found < 7 * scratch.tried)
+            return false;
+        if (scratch.found < 2)
+            break;
+        SeriesFit fit = fitSeries (scratch.sums);
+        if (! fit.valid || fit.intercept <= 0.0)
+            break;
+        if (anchors)
+            fit = refineFitWithoutOutliers (scratch, fit, pass);
+        const double root = std::sqrt (fit.intercept);
+        if (std::abs (root - f0) < 0.03 * f0)
+            f0 = root;
+        inharmonicity = limit (fit.slope / fit.intercept, 0.0, 0.002);
+    }
+
+    if (inharmonicity > 1e-7)
+    {
+        e.collectPartials (f0, inharmonicity, PartialSet::capacity, scratch);
+        if (inharmonicSetWins (scratch, baseline, baselineDeviation))
+            chosen = scratch;
+    }
+
+    // Coverage of at least 0.45, 0.7 for an anchor.
+    if (! (anchor ? acceptsSeries (chosen, 0.5, 7, 10) : acceptsSeries (chosen, 0.5, 9, 20)))
+        return false;
+    const int span = chosen.highest + 1;
+    result = { f0, (double) chosen.found / span, span };
+    return true;
+}
+} // namespace
+
+double HushwardenEngine::refinePeak (int i) const
+{
+    if (i <= 0 || i >= analysedBins - 1)
+        return i;
+    const float* l = rowLevelDb.data();
+    const float c = l[i - 1] - 2.0f * l[i] + l[i + 1];
+    if (! (c < -1e-9f))
+        return i;
+    return i + limit ((double) ((l[i - 1] - l[i + 1]) * 0.5f / c), -0.5, 0.5);
+}
+
+void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool midSide)
+{
+    const int bins = analysedBins;
+    const int last = bins - 1;
+    std::fill (detectionOffsetUpdate.begin(), detectionOffsetUpdate.end(), 0.0f);
+    runningExtreme (rowLevelDb, 8, valleyDb, false);
+    runningExtreme (rowLevelDb, 12, envelopeDb, true);
+    float top = -140.0f;
+    for (int k = 0; k <= last; ++k)
+        top = std::max (top, rowLevelDb[(size_t) k]);
+
+    const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
+    if (markPeaks (*this, top, anchors) < 3)
+    {
+        d.recentPitches = {};
+    }
+    else
+    {
+        runningExtreme (peakProminence, 4, prominenceSpread, true);
+        for (int k = 0; k <= last; ++k)
+            nearPeak[(size_t) k] = prominenceSpread[(size_t) k] > 0.0f ? 1 : 0;
+        const double binHz = sampleRate / fftSize;
+        const double lo = std::max (55.0 / binHz, 1.0);
+        const double hi = std::min (0.5 * last, 2000.0 / binHz);
+
+        CandidateList list;
+        if (anchors)
+            findAnchors (*this, top, lo, hi, list);
+        scanCandidates (*this, lo, hi, list);
+
+        std::array<double, maxPitchesPerHop> pitches {};
+        int pitchCount = 0;
+        PartialSet chosen, scratch;
+        for (int c = 0; c < list.count && pitchCount < maxPitchesPerHop; ++c)
+        {
+            const PitchCandidate& candidate = list.items[(size_t) c];
+            if (! candidate.anchor && candidate.present < 4)
+                break;
+            double f0 = candidate.f0;
+            if (! candidate.anchor)
+            {
+                f0 = refineScanPitch (*this, f0);
+                if (f0 < lo / 2.0 || f0 > 2.0 * hi)
+                    continue;
+            }
+            SeriesResult series;
+            if (! fitCandidate (*this, f0, candidate.anchor, anchors, chosen, scratch, series))
+                continue;
+            const auto near = [&series] (double pitch, double within)
+            { return pitch > 0.0 && std::abs (series.f0 - pitch) <= within * series.f0; };
+            if (std::any_of (pitches.begin(), pitches.begin() + pitchCount, [&] (double p) { return near (p, 0.03); }))
+                continue;
+
+            pitches[(size_t) std::min (pitchCount, maxPitchesPerHop - 1)] = series.f0;
+            ++pitchCount;
+            if (std::any_of (d.recentPitches.begin(), d.recentPitches.end(), [&] (double p) { return near (p, 0.02); }))
+            {
+                const auto strength = (float) limit ((series.coverage - 0.45) / 0.25, 0.0, 1.0);
+                fitHarmonicLevels (chosen.bin.data(), chosen.levelDb.data(), chosen.log2Freq.data(), series.span,
+                                   strength, anchors, nullptr);
+            }
+        }
+        if (anchors)
+            processAnchorGroups();
+        d.recentPitches = pitches;
+    }
+
+    if (switches.isOn (EngineSwitches::bassSeries) && bassRingLength > 0 && rebuildPass == 0 && row >= 0 && row < 2)
+    {
+        if (row == 0)
+            bassPhase ^= 1;
+        if (bassPhase == 1)
+        {
+            for (int s = 0; s < bassSeriesCount[(size_t) row]; ++s)
+            {
+                const BassSeries& series = bassSeries[(size_t) row][(size_t) s];
+                fitHarmonicLevels (series.bins.data(), series.levels.data(), series.log2Freq.data(), series.count,
+                                   series.strength, false, series.precise.data());
+            }
+        }
+        else
+        {
+            analyseBassSeries (row, channelCount, midSide);
+        }
+    }
+
+    for (int k = 0; k <= last; ++k)
+        d.detectionOffsetDb[(size_t) k] =
+            std::max (detectionOffsetUpdate[(size_t) k], d.detectionOffsetDb[(size_t) k] * detectionOffsetFall);
+}
+
+void HushwardenEngine::collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out) const
+{
+    out.clear();
+    const int last = analysedBins - 1;
+    const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
+    const double log2Offset = std::log2 (sampleRate / fftSize / 1000.0);
+    int previous = -1;
+    for (int n = 1; n <= std::min (maxPartials, PartialSet::capacity); ++n)
+    {
+        const double expected = n * f0 * std::sqrt (1.0 + inharmonicity * n * n);
+        if (expected > last - 1)
+            break;
+        ++out.tried;
+        const auto centre = (int) std::lround (expected);
+        int chosen = -1;
+        double nearest = 0.0;
+        for (int b = std::max (centre - 2, 1); b <= std::min (centre + 2, last - 1); ++b)
+        {
+            const float p = peakProminence[(size_t) b];
+            if (p <= 0.0f)
+                continue;
+            if (! anchors)
+            {
+                if (chosen < 0 || p > peakProminence[(size_t) chosen])
+                    chosen = b;
+                continue;
+            }
+            if (b == previous)
+                continue;
+            const double distance = std::abs (refinedPeakPos[(size_t) b] - expected);
+            if (chosen < 0 || distance < nearest || (distance == nearest && p > peakProminence[(size_t) chosen]))
+            {
+                chosen = b;
+                nearest = distance;
+            }
+        }
+        if (chosen < 0)
+            continue;
+        out.add (n - 1, chosen, rowLevelDb[(size_t) chosen], binLog2[(size_t) chosen] + log2Offset, refinePeak (chosen),
+                 expected, peakProminence[(size_t) chosen]);
+        previous = chosen;
+    }
+}
+
+void HushwardenEngine::fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq,
+                                          int count, float strength, bool anchorMode,
+                                          const double* precisePositions)
+{
+    count = std::min (count, PartialSet::capacity);
+    const int last = analysedBins - 1;
+    const LevelLine first = fitLevelLine (bins, levels, log2Freq, count, [] (int) { return 1.0; });
+    const LevelLine line = fitLevelLine (bins, levels, log2Freq, count, [&] (int i)
+                                         { return levels[i] > first.at (log2Freq[i]) + 6.0 ? 0.15 : 1.0; });
+
+    AnchorGroup* group = anchorMode && anchorGroupCount < (int) anchorGroups.size()
+                             ? &anchorGroups[(size_t) anchorGroupCount]
+                             : nullptr;
+    for (int n = 0; n < count; ++n)
+    {
+        const int g = bins[n];
+        if (g < 0)
+            continue;
+        std::array<float, 7> residuals;
+        int k = 0;
+        for (int j = std::max (n - 3, 0); j <= std::min (n + 3, count - 1); ++j)
+            if (bins[j] >= 0)
+                residuals[(size_t) k++] = (float) (levels[j] - line.at (log2Freq[j]));
+        const auto expected = (float) (line.at (log2Freq[n]) + lowerMedian (residuals.data(), k));
+        if (! (expected > referenceDb[(size_t) g]))
+            continue;
+
+        if (precisePositions != nullptr)
+        {
+            float neighbour = -1e30f;
+            if (n > 0 && bins[n - 1] >= 0)
+                neighbour = levels[n - 1];
+            if (n + 1 < count && bins[n + 1] >= 0)
+                neighbour = std::max (neighbour, levels[n + 1]);
+            protectBassPartial (precisePositions[n], expected, levels[n], neighbour, strength);
+        }
+        else if (anchorMode)
+        {
+            if (group != nullptr && group->count < (int) group->bin.size())
+            {
+                const auto i = (size_t) group->count++;
+                group->bin[i] = g;
+                group->expectedDb[i] = expected;
+                group->refinedPosition[i] = refinePeak (g);
+                group->isNew[i] = isPartial[(size_t) g] == 0 ? 1 : 0;
+                isPartial[(size_t) g] = 1;
+            }
+        }
+        else
+        {
+            for (int j = std::max (g - 6, 0); j <= std::min (g + 6, last); ++j)
+            {
+                const float protection = std::max (std::min (rowLevelDb[(size_t) j], expected) - referenceDb[(size_t) j], 0.0f)
+                                         * strength * partialTaper (std::abs (j - g));
+                detectionOffsetUpdate[(size_t) j] = std::max (detectionOffsetUpdate[(size_t) j], protection);
+            }
+        }
+    }
+
+    if (group != nullptr && precisePositions == nullptr)
+    {
+        group->strength = strength;
+        if (group->count > 0)
+            ++anchorGroupCount;
+    }
+}
+} // namespace Wembrix::DSP

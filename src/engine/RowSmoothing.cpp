@@ -1,0 +1,250 @@
+// Row smoothing: the time-smoothed row spectrum (fast up, slow down, onset jumps and the
+// controlled fall after a level drop), the detection reference derived from it per bin, and the
+// running extremes and quantiles over bin windows that it and the row analysis use.
+#include "engine/EngineMath.h"
+#include "engine/HushwardenEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+constexpr int pyramidLevels = 7;
+constexpr int histogramSize = 400;  // 0.5 dB steps from -140 dB
+constexpr int medianSamplesMax = 128;
+constexpr int medianSamplesMin = 16;
+
+// Extreme over bins lo..hi of the pyramid's source: two overlapping blocks of 2^k bins.
+float pyramidExtreme (const HushwardenEngine& e, int lo, int hi, bool wantMax) noexcept
+{
+    const int k = std::min<int> (e.floorLog2[(size_t) (hi - lo + 1)], pyramidLevels - 1);
+    const auto& level = e.maxTable[(size_t) k];
+    const float a = level[(size_t) lo];
+    const float b = level[(size_t) (hi - (1 << k) + 1)];
+    return wantMax ? std::max (a, b) : std::min (a, b);
+}
+
+// For each bin the extreme of the pyramid's source over +-radius(i) bins, clamped at the ends.
+// Windows wider than the pyramid's top level (127 bins) are not supported.
+template <typename Radius>
+void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float>& out, bool wantMax) noexcept
+{
+    const int last = e.analysedBins - 1;
+    for (int i = 0; i <= last; ++i)
+    {
+        const int r = limit (radius (i), 0, 63);
+        out[(size_t) i] = pyramidExtreme (e, std::max (i - r, 0), std::min (i + r, last), wantMax);
+    }
+}
+
+// The level-track fall: how far the sampled median level dropped since the last hop while the
+// level falls after an onset, at most 3 dB.
+float medianFall (HushwardenEngine& e, HushwardenEngine::Detector& d, bool onset)
+{
+    if (e.analysedBins <= 32)
+        return 0.0f;
+    std::array<float, medianSamplesMax> samples;
+    int n = 0;
+    const int step = 8 * e.resolutionFactor;
+    for (int k = 32; k < e.analysedBins && n < medianSamplesMax; k += step)
+        if (e.rowLevelDb[(size_t) k] > -120.0f)
+            samples[(size_t) n++] = e.rowLevelDb[(size_t) k];
+    if (n < medianSamplesMin)
+    {
+        d.medianValid = 0;
+        return 0.0f;
+    }
+    std::nth_element (samples.begin(), samples.begin() + n / 2, samples.begin() + n);
+    const float median = samples[(size_t) (n / 2)];
+    float fall = 0.0f;
+    if (d.medianValid != 0 && ! onset && d.onsetHoldHops > 0 && d.levelTrackDb > e.frameLevelDb)
+        fall = limit (d.lastMedianDb - median, 0.0f, 3.0f);
+    d.lastMedianDb = median;
+    d.medianValid = 1;
+    return fall;
+}
+} // namespace
+
+void HushwardenEngine::smoothRow (Detector& d, bool hard)
+{
+    const int bins = analysedBins;
+    const int last = bins - 1;
+
+    if (d.smoothingStarted == 0)
+    {
+        std::copy_n (rowLevelDb.begin(), bins, d.levelDb.begin());
+        d.onsetHoldHops = 0;
+        d.medianValid = 0;
+        d.smoothingStarted = 1;
+    }
+
+    const bool silent = maxLevelDb <= -120.0f;
+    bool onset = false;
+    if (! silent)
+    {
+        if (d.levelTrackValid != 0 && frameLevelDb - d.levelTrackDb > 6.0f)
+        {
+            onset = true;
+            d.levelTrackDb = frameLevelDb;
+        }
+        else if (d.levelTrackValid == 0)
+        {
+            d.levelTrackDb = frameLevelDb;
+        }
+        else
+        {
+            const float c = frameLevelDb > d.levelTrackDb ? onsetFastCoeff : onsetSlowCoeff;
+            d.levelTrackDb = frameLevelDb + (d.levelTrackDb - frameLevelDb) * c;
+        }
+        d.levelTrackValid = 1;
+    }
+
+    const bool levelTrackOn = switches.isOn (EngineSwitches::levelTrack);
+    const bool fastFallOn = switches.isOn (EngineSwitches::fastFall);
+    float fall = 0.0f;
+    if (! silent && (levelTrackOn || fastFallOn))
+    {
+        if (onset)
+            d.onsetHoldHops = (int32_t) std::ceil (0.25 * sampleRate / hopSize);
+        if (levelTrackOn)
+            fall = medianFall (*this, d, onset);
+    }
+    const float release = fastFallOn && d.onsetHoldHops > 0 ? onsetFastCoeff : onsetSlowCoeff;
+
+    if (! silent)
+    {
+        for (int i = 0; i <= last; ++i)
+        {
+            const float level = rowLevelDb[(size_t) i];
+            float memory = d.levelDb[(size_t) i];
+            if (fall > 0.0f)
+                memory = std::max (memory - fall, -140.0f);
+            if (level > memory && (onset || level - memory > 18.0f))
+                memory = level;
+            else
+                memory = level + (memory - level) * (level > memory ? onsetFastCoeff : release);
+            d.levelDb[(size_t) i] = memory;
+        }
+        if (d.onsetHoldHops > 0 && ! onset)
+            --d.onsetHoldHops;
+    }
+
+    // Local maximum, then the local minimum of that (a closing), over the same windows.
+    const auto halfWidth = [this] (int i) { return maxHalfWidth[(size_t) i]; };
+    buildExtremePyramid (d.levelDb, true);
+    pyramidWindows (*this, halfWidth, referenceEnvelope, true);
+    buildExtremePyramid (referenceEnvelope, false);
+    pyramidWindows (*this, halfWidth, referenceClosed, false);
+
+    if (hard && amountTopBlend > 0.0f)
+    {
+        slidingQuantile (referenceClosed, wideMedianHalfWidth, referenceDb, true);
+        if (amountTopBlend < 1.0f)
+        {
+            slidingQuantile (referenceClosed, medianHalfWidth, referenceAlt, false);
+            for (int i = 0; i <= last; ++i)
+                referenceDb[(size_t) i] =
+                    referenceAlt[(size_t) i] + (referenceDb[(size_t) i] - referenceAlt[(size_t) i]) * amountTopBlend;
+        }
+    }
+    else
+    {
+        slidingQuantile (referenceClosed, medianHalfWidth, referenceDb, false);
+    }
+
+    // Smoothing across bins, forward (with the offset) and back.
+    const float w = std::exp (-1.0f / referenceSmoothBins);
+    float* v = referenceDb.data();
+    float a = v[0];
+    for (int i = 0; i <= last; ++i)
+    {
+        a = v[i] + (a - v[i]) * w;
+        v[i] = a - referenceOffsetDb;
+    }
+    float b = v[last];
+    for (int i = last; i >= 0; --i)
+    {
+        b = v[i] + (b - v[i]) * w;
+        v[i] = b;
+    }
+}
+
+void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax)
+{
+    const int bins = analysedBins;
+    std::copy_n (source.begin(), bins, maxTable[0].begin());
+    for (int k = 1; k < pyramidLevels && (1 << k) <= bins; ++k)
+    {
+        const auto& below = maxTable[(size_t) k - 1];
+        auto& level = maxTable[(size_t) k];
+        const int half = 1 << (k - 1);
+        const int starts = bins - (1 << k) + 1;
+        if (wantMax)
+            for (int i = 0; i < starts; ++i)
+                level[(size_t) i] = std::max (below[(size_t) i], below[(size_t) (i + half)]);
+        else
+            for (int i = 0; i < starts; ++i)
+                level[(size_t) i] = std::min (below[(size_t) i], below[(size_t) (i + half)]);
+    }
+}
+
+void HushwardenEngine::runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out,
+                                       bool wantMax)
+{
+    buildExtremePyramid (source, wantMax);
+    pyramidWindows (*this, [radius] (int) { return radius; }, out, wantMax);
+}
+
+void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
+                                        std::vector<float>& out, bool hard)
+{
+    const int last = analysedBins - 1;
+    for (int i = 0; i <= last; ++i)
+        levelCode[(size_t) i] =
+            (int16_t) std::floor (limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1)));
+
+    // The histogram of the window and a rank pointer both move with the window: `below` counts
+    // the values under `pointer`, which ends on the smallest level whose cumulative count
+    // exceeds the rank.
+    levelHistogram.fill (0);
+    int lo = 0, hi = -1;
+    int pointer = 0, below = 0;
+    const auto enter = [&] (int bin)
+    {
+        const int code = levelCode[(size_t) bin];
+        ++levelHistogram[(size_t) code];
+        below += code < pointer ? 1 : 0;
+    };
+    const auto leave = [&] (int bin)
+    {
+        const int code = levelCode[(size_t) bin];
+        --levelHistogram[(size_t) code];
+        below -= code < pointer ? 1 : 0;
+    };
+
+    for (int j = 0; j <= last; ++j)
+    {
+        const int r = std::max (radii[(size_t) j], 0);
+        const int newLo = std::max (j - r, 0);
+        const int newHi = std::min (j + r, last);
+        while (hi < newHi)
+            enter (++hi);
+        while (lo > newLo)
+            enter (--lo);
+        while (lo < newLo)
+            leave (lo++);
+        while (hi > newHi)
+            leave (hi--);
+
+        const int count = hi - lo + 1;
+        const int rank = hard ? (count - 1) / 5 : (count - 1) / 2;
+        while (below > rank)
+            below -= levelHistogram[(size_t) --pointer];
+        while (below + levelHistogram[(size_t) pointer] <= rank)
+            below += levelHistogram[(size_t) pointer++];
+        out[(size_t) j] = ((float) pointer + 0.5f) * 0.5f - 140.0f;
+    }
+}
+} // namespace Wembrix::DSP
