@@ -7,7 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <functional>
+#include <algorithm>
 #include <limits>
 #include <numbers>
 #include <vector>
