@@ -182,16 +182,25 @@ void HushwardenProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer
     processBlock (buffer, midi);
 }
 
-void HushwardenProcessor::applyBandSolo (juce::AudioBuffer<float>&, int c, int n)
+void HushwardenProcessor::applyBandSolo (juce::AudioBuffer<float>& buffer, int c, int n)
 {
-    if (c <= 0 || n <= 0 || (bandListenMask.load (std::memory_order_relaxed) == 0 && bandListen.mix == 0.0f))
+    const int32_t mask = bandListenMask.load();
+    if (c <= 0 || n <= 0 || (mask == 0 && bandListen.mix == 0.0f))
         return;
-    const int mask = bandListenMask.load();
-    int present = 0;
+    DSP::WorkBands bands;
+    int32_t present = 0;
     for (int band = 0; band < DSP::workBandCount; ++band)
-        if (DSP::workBand (rack, 0, band).hz > 0.0f)
+    {
+        bands[(size_t) band] = DSP::workBand (rack, 0, band);
+        if (bands[(size_t) band].hz > 0.0f)
             present |= 1 << band;
+    }
+    // Bits of removed bands leave the mask, so a band placed later into that slot is not soloed.
     if ((mask & ~present) != 0)
         bandListenMask.fetch_and (present);
+    const auto& slot = rack.slots[0];
+    const bool active = ! slot.bypass.load (std::memory_order_relaxed) && ! slot.hostBypass;
+    bandListen.process ({ buffer.getWritePointer (0), c >= 2 ? buffer.getWritePointer (1) : nullptr }, std::min (c, 2),
+                        n, bands, mask, active);
 }
 } // namespace Wembrix::Hushwarden
