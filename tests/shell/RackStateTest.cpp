@@ -34,7 +34,7 @@ void readOne (FxRack& rack, const juce::String& slotText) { readRackState (rack,
 {
     if (a.isObject() != b.isObject() || a.isArray() != b.isArray())
         return ::testing::AssertionFailure() << "type differs at " << path;
-    if (auto* oa = a.getDynamicObject())
+    if (a.isObject())
     {
         const auto ka = keysOf (a), kb = keysOf (b);
         if (ka != kb)

@@ -92,7 +92,9 @@ TEST (ValueMappings, LaneTextsRoundTripThroughTextEntry)
         EXPECT_NEAR (workBandWidthFromNormalized (workBandWidthFromText (workBandWidthText (v))),
                      workBandWidthFromNormalized (v), 0.0051f) << v;
         if (v > 0.0f)
+        {
             EXPECT_NEAR (workBandAmountFromText (workBandAmountText (v)), v, 2e-3f) << v;
+        }
     }
 }
 
