@@ -29,11 +29,13 @@ inline float decibelsOf (float gain) noexcept
     return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
 }
 
-// A bin level: 10 log10 of its power, floored at -140 dB (NaN included).
+// A bin level: 10 log10 of its power, floored at -140 dB (NaN and infinity included; the fast
+// logarithm is within a few millionths of a decibel).
 inline float levelOf (float power) noexcept
 {
-    const float db = 10.0f * std::log10 (power);
-    return db > -140.0f ? db : -140.0f;
+    if (! (power > 1e-14f) || ! (power < 1e30f))
+        return power >= 1e30f ? fastDecibels (1e30f) : -140.0f;
+    return fastDecibels (power);
 }
 
 inline float softKnee (float x, bool hard) noexcept
