@@ -99,6 +99,18 @@ void measureKeyLevel (HushwardenEngine& e, int n)
     e.heldKeyLevelDb = e.keyLevelDb;
 }
 
+// The frame rings of both channels: input, overlap-added output and dry delay.
+struct Rings
+{
+    float *in0, *in1, *out0, *out1, *dry0, *dry1;
+};
+
+Rings ringsOf (HushwardenEngine& e) noexcept
+{
+    return { e.channelRings[0].inRing.data(), e.channelRings[1].inRing.data(), e.channelRings[0].outRing.data(),
+             e.channelRings[1].outRing.data(), e.dryRing[0].data(), e.dryRing[1].data() };
+}
+
 // Detector state that a return from the idle path starts afresh; tracks and tables stay.
 void restartDetector (EngineDetector& d)
 {
@@ -193,12 +205,7 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
     const float* k1 = keyChannels[1];
     const bool midSide = stereoMode == 2 && stereo;
 
-    auto& in0 = channelRings[0].inRing;
-    auto& in1 = channelRings[1].inRing;
-    auto& out0 = channelRings[0].outRing;
-    auto& out1 = channelRings[1].outRing;
-    auto& dry0 = dryRing[0];
-    auto& dry1 = dryRing[1];
+    const auto [in0, in1, out0, out1, dry0, dry1] = ringsOf (*this);
 
     bool pairKept = false;
     float kept0 = 0.0f, kept1 = 0.0f;
@@ -341,12 +348,7 @@ void HushwardenEngine::processIdle (float* const* channels, int numSamples, int 
     const bool stereo = ch == 2;
     float* left = channels[0];
     float* right = stereo ? channels[1] : channels[0];
-    auto& in0 = channelRings[0].inRing;
-    auto& in1 = channelRings[1].inRing;
-    auto& out0 = channelRings[0].outRing;
-    auto& out1 = channelRings[1].outRing;
-    auto& dry0 = dryRing[0];
-    auto& dry1 = dryRing[1];
+    const auto [in0, in1, out0, out1, dry0, dry1] = ringsOf (*this);
 
     for (int i = 0; i < numSamples; ++i)
     {

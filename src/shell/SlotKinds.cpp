@@ -52,13 +52,15 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
 }
 } // namespace
 
-bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>& buffer, float*, float*, bool,
-                      int)
+bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>& buffer, float*, float*,
+                      bool stereo, int numSamples)
 {
     if (kind == FxRack::HUSHWARDEN && slot.hushwarden != nullptr)
     {
         handOverHushwardenSettings (rack, slot, *slot.hushwarden);
-        slot.hushwarden->processBlock (buffer);
+        // Exactly the lane's channels and samples (a view; nothing is allocated).
+        juce::AudioBuffer<float> lane (buffer.getArrayOfWritePointers(), stereo ? 2 : 1, 0, numSamples);
+        slot.hushwarden->processBlock (lane);
     }
     return kind == FxRack::BOOMRIG && slot.boomrig != nullptr;
 }

@@ -119,20 +119,26 @@ TEST (EngineBlock, ResumeWarmsUpForOneFrameThenFadesIn)
 {
     DSP::HushwardenEngine e;
     e.prepare (rate);
-    juce::AudioBuffer<float> ones (1, 4096);
-    const auto fill = [&ones] { juce::FloatVectorOperations::fill (ones.getWritePointer (0), 0.25f, 4096); };
-    e.setParameters (1.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
-    fill();
-    e.processBlock (ones);
+    const auto signal = makeSignal (8192, { { 2000.0, 0.5 } }, 0.02, 13);
+    juce::AudioBuffer<float> block (1, 4096);
+    const auto run = [&] (float mix, int start)
+    {
+        e.setParameters (1.0f, 0.5f, 0.5f, mix, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+        std::copy_n (signal.data() + start, 4096, block.getWritePointer (0));
+        e.processBlock (block);
+    };
+    run (0.0f, 0);
     EXPECT_EQ (e.idle, 1);
-    e.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
-    fill();
-    e.processBlock (ones);
+    run (1.0f, 4096);
     EXPECT_EQ (e.idle, 0);
-    EXPECT_EQ (e.resumeFadeCount, 1024 + 1200 - 4096 < 0 ? 0 : 1024 + 1200 - 4096);
-    // A constant input passes unchanged through warm-up and fade (the wet path equals the dry).
-    for (int i = 0; i < 4096; ++i)
-        ASSERT_NEAR (ones.getSample (0, i), 0.25f, 1e-4f) << i;
+    // One frame of the plain delayed input, then a linear fade over 25 ms towards the wet signal.
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (block.getSample (0, i), signal[(size_t) (4096 + i - 1024)]) << i;
+    int differing = 0;
+    for (int i = 1024; i < 1024 + 1200; ++i)
+        differing += block.getSample (0, i) != signal[(size_t) (4096 + i - 1024)] ? 1 : 0;
+    EXPECT_GT (differing, 1000);
+    EXPECT_EQ (e.resumeFadeCount, 0);
 }
 
 TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
