@@ -27,16 +27,22 @@ void HushwardenEngine::writeDisplayLevels (const Detector& d, bool firstRow)
     for (int i = 0; i < displayBinCount; ++i)
     {
         float level = -140.0f, reference = -140.0f;
-        const int lo = std::max (i * r - r + 1, 0), hi = std::min (i * r + r, B) - 1;
-        for (int k = lo; k <= hi; ++k)
+        if (r == 1)
         {
-            level = std::max (level, rowLevelDb[(size_t) k]);
-            reference = std::max (reference, referenceDb[(size_t) k] + d.detectionOffsetDb[(size_t) k]);
+            if (i < B)
+            {
+                level = rowLevelDb[(size_t) i];
+                reference = referenceDb[(size_t) i] + d.detectionOffsetDb[(size_t) i];
+            }
         }
-        if (r == 1 && i < B)
+        else
         {
-            level = rowLevelDb[(size_t) i];
-            reference = referenceDb[(size_t) i] + d.detectionOffsetDb[(size_t) i];
+            // A display bin shows the loudest of the engine bins it covers.
+            for (int k = std::max (i * r - r + 1, 0); k < std::min (i * r + r, B); ++k)
+            {
+                level = std::max (level, rowLevelDb[(size_t) k]);
+                reference = std::max (reference, referenceDb[(size_t) k] + d.detectionOffsetDb[(size_t) k]);
+            }
         }
         put (display.inputDb[(size_t) i], level);
         put (display.detectionReferenceDb[(size_t) i], reference);

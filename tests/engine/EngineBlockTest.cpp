@@ -168,6 +168,22 @@ TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
     e.processBlock (block);
     EXPECT_EQ (e.pictureRowCount.load(), 99);
 
+    // At HIGH resolution a display bin shows the loudest of its two or three engine bins: the same
+    // reading at the same frequency.
+    DSP::HushwardenEngine high;
+    high.highResolution = 1;
+    high.prepare (rate);
+    high.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+    for (int start = 0; start < 48000; start += 480)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n (sine.data() + start, 480, block.getWritePointer (ch));
+        high.processBlock (block);
+    }
+    EXPECT_NEAR (high.display.inputDb[100], 48.16f, 0.05f);
+    EXPECT_FLOAT_EQ (high.display.binHz, 23.4375f);
+    EXPECT_LT (high.display.gainDb[100], -3.0f);
+
     // At low rates the counter advances once per hop and its timer stays bounded.
     DSP::HushwardenEngine slow;
     slow.prepare (8000.0);
