@@ -16,6 +16,12 @@
 #include <memory>
 #include <vector>
 
+namespace juce
+{
+template <typename>
+class AudioBuffer;
+}
+
 namespace Wembrix::DSP
 {
 struct PartialSet;
@@ -96,6 +102,43 @@ public:
 
     // The transform of the frame: scaledFft when the size scale is above 1, else baseFft.
     RealFft& frameFft() noexcept { return scaledFft != nullptr ? *scaledFft : baseFft; }
+
+    //==============================================================================================
+    // Block processing (audio thread, no allocation). The engine's latency is frameSize samples.
+
+    // Processes the first two channels of the buffer in place; untouched while not prepared.
+    void processBlock (juce::AudioBuffer<float>& buffer);
+    // The idle path: keeps rings and the sliding transform current and outputs the delayed input.
+    // channels holds numChannels (1 or 2) pointers of numSamples samples, processed in place.
+    void processIdle (float* const* channels, int numSamples, int numChannels);
+    // Replays the last hops after an idle period so the overlap-add output is complete at once;
+    // false when the rebuild buffers are missing.
+    bool rebuildOverlap (int numChannels);
+    // One hop: analysis, cuts and resynthesis of the newest frame of each channel.
+    void processFrame (int numChannels);
+
+    // Hop parts (called by processFrame).
+    bool detectOnset (Detector& detector);
+    void applySharpening (Detector& detector, float exponent, float boostSlope);
+    void continueRidges (Detector& detector);
+    void continueRidge (Detector& detector, int x, int p);
+    void applyLocalSharpening (Detector& detector);
+    void applySpreading (Detector& detector);
+    void copyChannelPairState (int rowCount, bool midSide);
+    void settleChannelPairState();
+    void updateCrossDepths (int rowCount, bool midSide);
+
+    // Display feed: the rows' levels, the effective gain, the deepest cut and the picture counter.
+    void writeDisplayLevels (const Detector& detector, bool firstRow);
+    void processSpectrumBlock (int numChannels, int rowCount);
+    void smoothAcrossBins (const float* in, float* out) const noexcept;
+    void pushPictureRow() noexcept;
+
+    // Analyses of later stages, reached from the hop through these entries: the key mode of the
+    // hop (sets unmaskActive and duckActive), the key statistics of a row and peak tracking.
+    void selectKeyPath();
+    void keyStatistics (Detector& detector, int row);
+    void detectPeaks (Detector& detector, float transientCoefficient);
 
     //==============================================================================================
     // Low-bin stage (audio thread, no allocation). The cut solver runs once per hop and row; the
@@ -266,6 +309,10 @@ public:
     Relaxed<float> deepestCutHz { 0.0f };
     std::vector<float> blockGain00, blockGain01, blockGain10, blockGain11;
     std::vector<float> blockCross0, blockCross1, blockCrossReal, blockPowerGain;
+
+    // Hop flags.
+    uint8_t onsetDetected = 0, onsetNow = 0;  // phrase restart of the current row
+    std::array<uint8_t, trackCount> trackRestart {};  // tracks the phrase restart caps (ridgeTrack)
 
     // Frame-level results.
     float frameLevelDb = -300.0f;

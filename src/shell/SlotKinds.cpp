@@ -5,6 +5,7 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/WorkBandAccess.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wembrix::DSP
@@ -51,12 +52,37 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
 }
 } // namespace
 
-bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>&, float*, float*, bool, int)
+bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>& buffer, float*, float*,
+                      bool stereo, int numSamples)
 {
     if (kind == FxRack::HUSHWARDEN && slot.hushwarden != nullptr)
+    {
         handOverHushwardenSettings (rack, slot, *slot.hushwarden);
+        // Exactly the lane's channels and samples (a view; nothing is allocated).
+        juce::AudioBuffer<float> lane (buffer.getArrayOfWritePointers(), stereo ? 2 : 1, 0, numSamples);
+        slot.hushwarden->processBlock (lane);
+    }
     return kind == FxRack::BOOMRIG && slot.boomrig != nullptr;
 }
 
-void processIdleSlot (FxRack&, RackSlot&, int, const float*, const float*, bool, int) {}
+void processIdleSlot (FxRack&, RackSlot& slot, int kind, const float* left, const float* right, bool stereo,
+                      int numSamples)
+{
+    auto* engine = slot.hushwarden.get();
+    if (kind != FxRack::HUSHWARDEN || engine == nullptr || engine->prepared == 0 || engine->channelRings[0].inRing.empty())
+        return;
+    // The engine runs its idle path on a copy so that its rings stay current; its output is dropped.
+    constexpr int run = 256;
+    float copy[2][run];
+    float* channels[2] = { copy[0], copy[1] };
+    const int count = stereo ? 2 : 1;
+    for (int start = 0; start < numSamples; start += run)
+    {
+        const int n = std::min (run, numSamples - start);
+        std::copy_n (left + start, n, copy[0]);
+        if (stereo)
+            std::copy_n (right + start, n, copy[1]);
+        engine->processIdle (channels, n, count);
+    }
+}
 } // namespace Wembrix::DSP

@@ -1,9 +1,11 @@
-// What runs once per block on the audio thread, with every switch on, must not allocate. The block
-// procedure joins runBlock when it exists; until then the per-block hand-over is exercised.
+// What runs once per block on the audio thread, with every switch on, must not allocate: the
+// hand-over and the block procedure with its hops, through the tail, idle and resume paths.
 #include "engine/HushwardenEngine.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -15,7 +17,8 @@ namespace
 void handOver (HushwardenEngine& e, int block)
 {
     const float t = (float) (block % 17) / 16.0f;
-    e.setParameters (t, 1.0f - t, 0.5f, 1.0f, t, block % 3, 1.0f, t, 1.0f - t, t, block % 2);
+    const float mix = block % 23 == 5 ? 0.0f : 1.0f;
+    e.setParameters (t, 1.0f - t, 0.5f, mix, t, block % 3, 1.0f, t, 1.0f - t, t, block % 2);
 
     std::array<float, ceilingCount> ceilings;
     ceilings.fill (block % 4 == 0 ? 1.0f : 0.5f + 0.02f * (float) (block % 5));
@@ -36,29 +39,42 @@ void handOver (HushwardenEngine& e, int block)
     e.duck = t;
 }
 
-// The per-block entry of the engine. Block processing extends this with its own call.
+// One block as the slot runs it: hand-over, key pointers, then the block procedure on fresh input.
 void runBlock (HushwardenEngine& e, juce::AudioBuffer<float>& buffer, int block)
 {
     handOver (e, block);
-    e.keyChannels = { buffer.getReadPointer (0), buffer.getReadPointer (1) };
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.3f * std::sin (0.05f * (float) (i + block * 7) * (float) (ch + 1))
+                                         + 0.01f * (float) ((i * 7919 + block * 104729) % 200 - 100) / 100.0f);
+    e.keyChannels = { buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() - 1) };
+    e.processBlock (buffer);
 }
 } // namespace
 
 TEST (EngineBlockPath, AllocatesNothingWithEverySwitchOn)
 {
-    HushwardenEngine e;
-    EngineSwitches all;
-    all.entries.fill (1);
-    e.applySwitches (all);
-    e.prepare (48000.0);
-    e.stereoInput = 1;
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
+    struct Case { double rate; bool high; int channels; int size; };
+    for (const auto& c : { Case { 48000.0, false, 2, 512 }, Case { 48000.0, false, 1, 511 }, Case { 96000.0, true, 2, 700 },
+                           Case { 44100.0, false, 2, 1 } })
+    {
+        HushwardenEngine e;
+        EngineSwitches all;
+        all.entries.fill (1);
+        e.applySwitches (all);
+        e.highResolution = c.high ? 1 : 0;
+        e.prepare (c.rate);
+        juce::AudioBuffer<float> buffer (c.channels, c.size);
+        const int blocks = std::max (64, 16384 / c.size);
 
-    Wembrix::Testing::ScopedAllocationCounter counter;
-    for (int block = 0; block < 64; ++block)
-        runBlock (e, buffer, block);
-    e.reset();
-    EXPECT_EQ (counter.count(), 0u);
-    EXPECT_EQ (e.stereoMode, 63 % 3);
+        Wembrix::Testing::ScopedAllocationCounter counter;
+        for (int block = 0; block < blocks; ++block)
+            runBlock (e, buffer, block);
+        e.reset();
+        EXPECT_EQ (counter.count(), 0u) << c.rate << " " << c.channels;
+        EXPECT_EQ (e.stereoMode, (blocks - 1) % 3);
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < c.size; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
 }

@@ -1,0 +1,675 @@
+// One hop of the engine: the windowed frames of the input rings are transformed, every row is
+// measured against its reference, the excess becomes per-bin cuts with attack and release (and
+// the low-bin targets of the sliding stage), the cuts are applied with the work-band routing,
+// and the frames are transformed back and overlap-added into the output rings.
+#include "engine/EngineMath.h"
+#include "engine/HushwardenEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wembrix::DSP
+{
+namespace
+{
+constexpr float sqrtHalf = 0.70710677f;
+constexpr double sqrtHalfD = 0.7071067811865476;
+constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
+constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
+
+// Linear gain of a dB value; -100 dB or below is silence.
+inline float linearOf (float db) noexcept
+{
+    return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f;
+}
+
+// A linear gain in dB for the work-band step, floored at -140.
+inline float decibelsOf (float gain) noexcept
+{
+    return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
+}
+
+// A bin level: 10 log10 of its power, floored at -140 dB (NaN and infinity included; the fast
+// logarithm is within a few millionths of a decibel).
+inline float levelOf (float power) noexcept
+{
+    if (! (power > 1e-14f) || ! (power < 1e30f))
+        return power >= 1e30f ? fastDecibels (1e30f) : -140.0f;
+    return fastDecibels (power);
+}
+
+inline float softKnee (float x, bool hard) noexcept
+{
+    if (hard)
+        return x > 0.0f ? x : 0.0f;
+    if (x <= -2.0f)
+        return 0.0f;
+    if (x >= 2.0f)
+        return x;
+    return (x + 2.0f) * (x + 2.0f) * 0.125f;
+}
+
+// A gain in dB masked by a band mask; beside the sliding range a cut keeps 2 dB more.
+inline float maskedDb (float db, float mask, bool boundary) noexcept
+{
+    if (boundary && db < 0.0f)
+        return std::min ((db - 2.0f) * mask + 2.0f, 0.0f);
+    return db * mask;
+}
+} // namespace
+
+void HushwardenEngine::processFrame (int numChannels)
+{
+    const int channels = numChannels >= 2 ? 2 : 1;
+    const int N = frameSize, F = fftSize, B = analysedBins, T = slidingTopBin, r = resolutionFactor;
+    const bool isMidSide = stereoMode == 2 && channels == 2;
+    const int rows = (stereoMode != 0 && channels == 2) ? 2 : 1;
+    const bool hard = hardMode != 0;
+    auto& fft = frameFft();
+
+    // 1 to 3. Windowed frames, mid and side, forward transforms.
+    for (int c = 0; c < channels; ++c)
+    {
+        float* work = fftWork[(size_t) c].data();
+        const float* ring = channelRings[(size_t) c].inRing.data();
+        const float* w = window.data();
+        const int head = N - ringPos;
+        for (int i = 0; i < head; ++i)
+            work[i] = ring[ringPos + i] * w[i];
+        for (int i = head; i < N; ++i)
+            work[i] = ring[i - head] * w[i];
+        std::fill (work + N, work + 2 * F, 0.0f);
+    }
+    if (isMidSide)
+    {
+        float* x0 = fftWork[0].data();
+        float* x1 = fftWork[1].data();
+        for (int i = 0; i < N; ++i)
+        {
+            const float a = x0[i], b = x1[i];
+            x0[i] = (a + b) * sqrtHalf;
+            x1[i] = (a - b) * sqrtHalf;
+        }
+    }
+    for (int c = 0; c < channels; ++c)
+        fft.forward (fftWork[(size_t) c].data(), fftWork[(size_t) c].data());
+
+    // 4. Key analysis of the hop.
+    selectKeyPath();
+
+    // 5. Routing of the hop.
+    const int domainA = channels == 1 ? maskMid : (isMidSide ? maskMid : maskLeft);
+    const int domainB = channels == 1 ? maskLeft : (isMidSide ? maskSide : maskRight);
+    const bool routed = (switches.isOn (EngineSwitches::bankOwnTargets) || switches.isOn (EngineSwitches::routingContract))
+                        && workBandsActive != 0
+                        && (bandMaskActive[(size_t) domainA] != 0 || bandMaskActive[(size_t) domainB] != 0);
+    const bool linkedPair = rows == 1 && channels == 2;
+    if (routed && linkedPair)
+    {
+        if (rightLowBinActive == 0)
+        {
+            rightLowBinSmoothed = detectors[0].lowCoefficientsSmoothed;
+            rightLowBinActive = 1;
+        }
+    }
+    else if (! linkedPair)
+    {
+        rightLowBinActive = 0;
+    }
+
+    // 6. Rows.
+    const float* spectrum[2] = { fftWork[0].data(), fftWork[1].data() };
+    const bool phrase = switches.isOn (EngineSwitches::phraseRestart) && (int) binPower.size() >= B
+                        && (int) detectors[0].heldExcess.size() >= B;
+    const bool ridge = switches.isOn (EngineSwitches::ridgeTrack) && (int) ridgeExcess.size() >= B;
+    const bool wholeKnob = switches.isOn (EngineSwitches::sharpWholeKnob);
+    const float A = hard ? hardAmount : amount;
+    const float gateSpan = floorDb84 - floorDb96;
+    const auto gate = [this, gateSpan] (float L)
+    {
+        if (L >= floorDb84)
+            return 1.0f;
+        if (L <= floorDb96)
+            return 0.0f;
+        return (L - floorDb96) / gateSpan;
+    };
+    const auto shape = [this, hard] (float v)
+    {
+        if (v > 0.0f && focus != 1.0f)
+            v = 12.0f * std::pow (v / 12.0f, focus);
+        if (v > 0.0f && hardExcessShaping != 0)
+            v *= std::sqrt (v / 12.0f);
+        return hard ? v * 1.6f : v;
+    };
+
+    for (int row = 0; row < rows; ++row)
+    {
+        auto& det = detectors[(size_t) row];
+
+        // R1 and R2. Bin levels, frame level and onset bands.
+        {
+            const float* x0 = spectrum[row];
+            const float* x1 = spectrum[1];
+            const bool louder = linkedPair;
+            const bool keepPower = unmaskActive != 0 && (int) rowPower.size() >= B;
+            double sum = 0.0;
+            float top = -140.0f;
+            for (int k = 0; k < B; ++k)
+            {
+                float p = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
+                if (louder)
+                    p = std::max (p, x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
+                const float level = levelOf (p);
+                rowLevelDb[(size_t) k] = level;
+                top = std::max (top, level);
+                sum += p;
+                if (keepPower)
+                    rowPower[(size_t) k] = p;
+                if (phrase)
+                    binPower[(size_t) k] = p;
+            }
+            frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
+            maxLevelDb = top;
+            if (phrase)
+            {
+                double total = 0.0;
+                for (int i = 0; i < 8; ++i)
+                {
+                    double band = 0.0;
+                    for (int k = onsetBandEdges[(size_t) i]; k < onsetBandEdges[(size_t) i + 1]; ++k)
+                        band += binPower[(size_t) k];
+                    onsetBandDb[(size_t) i] = (float) (10.0 * std::log10 (band + 1e-30));
+                    total += band;
+                }
+                onsetTotalDb = (float) (10.0 * std::log10 (total + 1e-30));
+            }
+        }
+
+        // R3 to R5.
+        smoothRow (det, hard);
+        analyseRow (det, row, channels, isMidSide);
+        onsetDetected = phrase ? (detectOnset (det) ? 1 : 0) : 0;
+        if (! phrase)
+            onsetNow = 0;
+        if (unmaskActive != 0)
+            keyStatistics (det, row);
+
+        // R6 and R7.
+        float te = transientCoeff;
+        if (hardTransientRoot != 0)
+            te = std::sqrt (te);
+        bool spreadMode = false, sharpenMode = false, localMode = false;
+        float exponent = 1.0f, boostSlope = 0.0f;
+        if (wholeKnob)
+        {
+            spreadMode = wideSpreadWeight > 0.0f;
+            sharpenMode = sharpenExponent > 1.0f;
+            exponent = sharpenExponent;
+            boostSlope = sharpenBoost;
+        }
+        else
+        {
+            sharpenMode = sharpnessCurve > 1.0f;
+            exponent = sharpnessCurve;
+            boostSlope = sharpSlope;
+            localMode = sharpLocalExponent > 1.0f && ! sharpenMode;
+        }
+        const bool sharpNow = spreadMode || sharpenMode;
+        if (sharpNow && det.sharpMode == 0)
+        {
+            std::copy (det.gainDb.begin(), det.gainDb.end(), det.sharpState.begin());
+            det.sharpMode = 1;
+        }
+        else if (! sharpNow && det.sharpMode != 0)
+        {
+            std::copy (det.sharpState.begin(), det.sharpState.end(), det.gainDb.begin());
+            det.sharpMode = 0;
+        }
+        auto& state = det.sharpMode != 0 ? det.sharpState : det.gainDb;
+
+        // R8. Ridge excess and peak tracking.
+        trackRestart.fill (0);
+        if (ridge)
+        {
+            for (int k = T + 1; k < B; ++k)
+            {
+                const float L = rowLevelDb[(size_t) k];
+                const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
+                                - tiltDb[(size_t) k];
+                ridgeExcess[(size_t) k] = L <= -139.5f ? 0.0f : gate (L) * softKnee (x, hard);
+            }
+            detectPeaks (det, te);
+            if (onsetDetected != 0)
+                for (int t = 0; t < trackCount; ++t)
+                {
+                    const auto& track = det.tracks[(size_t) t];
+                    if (track.active != 0 && track.bin > T && track.bin < B
+                        && det.excessRun[(size_t) track.bin] < (uint16_t) holdHops)
+                        trackRestart[(size_t) t] = 1;
+                }
+        }
+
+        // R9. Per-bin cut targets, attack and release.
+        for (int k = 0; k <= std::min (T, B - 1); ++k)
+        {
+            det.gainDb[(size_t) k] = 0.0f;
+            det.gain[(size_t) k] = 1.0f;
+            det.excess[(size_t) k] = 0.0f;
+        }
+        const int reach = 2 * r;
+        for (int k = T + 1; k < B; ++k)
+        {
+            const float L = rowLevelDb[(size_t) k];
+            const float q = gate (L);
+            float e;
+            if (ridge)
+            {
+                e = ridgeExcess[(size_t) k];
+            }
+            else
+            {
+                const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
+                                - tiltDb[(size_t) k];
+                e = L <= -139.5f ? 0.0f : softKnee (x, hard) * q;
+            }
+
+            float M = 0.0f;
+            if (ridge)
+            {
+                M = trackStrength[(size_t) k];
+            }
+            else
+            {
+                const int lo = std::max (k - reach, 0), hi = std::min (k + reach, B - 1);
+                for (int j = lo; j <= hi; ++j)
+                    M = std::max (M, det.previousExcess[(size_t) j]);
+            }
+            float f = M * te + (1.0f - te) * e;
+
+            if (phrase)
+            {
+                float h = onsetNow != 0 ? 0.0f : det.heldExcess[(size_t) k];
+                h = te * h + (1.0f - te) * e;
+                det.heldExcess[(size_t) k] = h;
+                auto& run = det.excessRun[(size_t) k];
+                if (onsetDetected != 0 && run < (uint16_t) holdHops)
+                {
+                    f = std::min (h, f);
+                    if (ridge)
+                        det.ridgeMin[(size_t) k] = std::min (h, det.ridgeMin[(size_t) k]);
+                }
+                run = e > 0.0f ? (run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1)) : (uint16_t) 0;
+            }
+            det.excess[(size_t) k] = f;
+
+            float v = shape (std::min (f, e));
+            if (duckActive != 0)
+                v += duckExcess[(size_t) k] * duck * q;
+            float t = stereoBandWeight[(size_t) k] * (-v * A);
+            if (unmaskActive != 0 && keyCutActive != 0)
+                t -= q * keyCutDb[(size_t) k] * std::min (stereoBandWeight[(size_t) k], 1.0f);
+
+            if (localMode)
+            {
+                localTarget[(size_t) k] = t;
+                continue;
+            }
+            float g = state[(size_t) k];
+            const float a = g > t ? (attackTiltActive != 0 ? attackTiltTable[(size_t) k] : attackCoeff)
+                                  : (releaseTiltActive != 0 ? releaseTiltTable[(size_t) k] : releaseCoeff);
+            g = t + (g - t) * a;
+            g = std::max (g, cutLimitPerBin[(size_t) k]);
+            state[(size_t) k] = g;
+            if (! sharpNow)
+                det.gain[(size_t) k] = linearOf (g);
+        }
+
+        // R10 to R13. Sharpness variants.
+        if (localMode)
+            applyLocalSharpening (det);
+        else if (sharpenMode)
+        {
+            applySharpening (det, exponent, boostSlope);
+            if (wholeKnob)
+                continueRidges (det);
+        }
+        else if (spreadMode)
+            applySpreading (det);
+
+        // R14. The FFT bins at and just below the sliding range follow the cut above it.
+        for (int j = T; j >= std::max (T - 3, 0); --j)
+        {
+            if (j >= B)
+                continue;
+            float c = 0.0f;
+            for (int i = std::max (j, T + 1); i <= std::min (j + 4, B - 1); ++i)
+                c = std::min (c, std::min (det.gainDb[(size_t) i] + 2.0f, 0.0f));
+            det.gainDb[(size_t) j] = c;
+            det.gain[(size_t) j] = linearOf (c);
+        }
+
+        // R15. Track strengths, then the excess of this hop becomes the last hop's.
+        if (ridge)
+        {
+            for (int t = 0; t < trackCount; ++t)
+            {
+                auto& track = det.tracks[(size_t) t];
+                if (track.active == 0 || (track.matched == 0 && track.born == 0))
+                    continue;
+                const int bin = limit (track.bin, 0, B - 1);
+                const float x = ridgeExcess[(size_t) bin];
+                const float y = track.strength;
+                float mx = 0.0f;
+                for (int k = std::max (track.spanLo, 0); k <= std::min (track.spanHi, B - 1); ++k)
+                    mx = std::max (mx, det.excess[(size_t) k]);
+                mx = std::min (mx, 1.1f * y);
+                track.strength = std::max (mx, (1.0f - te) * x + te * y);
+                track.lastSpanLo = track.spanLo;
+                track.lastSpanHi = track.spanHi;
+            }
+            for (int t = 0; t < trackCount; ++t)
+                if (trackRestart[(size_t) t] != 0)
+                {
+                    auto& track = det.tracks[(size_t) t];
+                    track.strength = std::min (track.strength, det.heldExcess[(size_t) limit (track.bin, 0, B - 1)]);
+                }
+        }
+        det.excess.swap (det.previousExcess);
+
+        // R16. Low bins from the sliding accumulators.
+        {
+            std::array<std::complex<double>, slidingBinCount> z0 {}, z1 {};
+            const auto& acc0 = slidingChannels[0].acc;
+            const auto& acc1 = slidingChannels[1].acc;
+            for (int k = 1; k < slidingBinCount; ++k)
+            {
+                const auto turn = std::conj (slidingTwiddle[(size_t) binPhase[(size_t) k]]);
+                const auto a0 = acc0[(size_t) k] * turn;
+                const auto a1 = acc1[(size_t) k] * turn;
+                if (isMidSide)
+                    z0[(size_t) k] = row == 0 ? (a0 + a1) * sqrtHalfD : (a0 - a1) * sqrtHalfD;
+                else
+                    z0[(size_t) k] = row == 0 ? a0 : a1;
+                if (linkedPair)
+                    z1[(size_t) k] = a1;
+            }
+            const double toFft = (double) F / slidingLength;
+            const auto oldExcess = det.lowExcess;
+            for (int i = 0; i < lowBinCount; ++i)
+            {
+                const auto k = (size_t) (i + 2);
+                double mag = std::abs (0.5 * z0[k] - 0.25 * (z0[k - 1] + z0[k + 1]));
+                if (linkedPair)
+                    mag = std::max (mag, std::abs (0.5 * z1[k] - 0.25 * (z1[k - 1] + z1[k + 1])));
+                const auto Ld = (float) (20.0 * std::log10 (mag + 1e-12)) + slidingGainDb;
+
+                const double u = (i + 2) * toFft;
+                const int b = std::max (std::min ((int) std::floor (u), binCount - 2), 0);
+                const auto frac = (float) (u - b);
+                const auto at = [b, frac] (const std::vector<float>& v)
+                { return v[(size_t) b] + (v[(size_t) b + 1] - v[(size_t) b]) * frac; };
+                const float q = gate (Ld);
+                float x = Ld - at (referenceDb) - at (det.detectionOffsetDb) - sensitivityDb - lowBinTiltDb[(size_t) i];
+                x = softKnee (x, hard) * q;
+
+                float n = oldExcess[(size_t) i];
+                if (i > 0)
+                    n = std::max (n, oldExcess[(size_t) i - 1]);
+                if (i + 1 < lowBinCount)
+                    n = std::max (n, oldExcess[(size_t) i + 1]);
+                det.lowExcess[(size_t) i] = (1.0f - te) * x + te * n;
+
+                float v = shape (std::min (det.lowExcess[(size_t) i], x));
+                if (duckActive != 0)
+                {
+                    const int j = limit ((int) std::lround (u), 0, binCount - 1);
+                    v += duckExcess[(size_t) j] * duck * q;
+                }
+                float t = stereoBandWeightLow[(size_t) i] * (-v * A);
+                if (unmaskActive != 0 && keyCutActive != 0)
+                    t -= q * keyCutLowDb[(size_t) i] * std::min (stereoBandWeightLow[(size_t) i], 1.0f);
+
+                float g = det.lowTargetDb[(size_t) i];
+                const float a = g > t ? (attackTiltActive != 0 ? attackTiltLow[(size_t) i] : attackCoeff)
+                                      : (releaseTiltActive != 0 ? releaseTiltLow[(size_t) i] : releaseCoeff);
+                g = t + (g - t) * a;
+                det.lowTargetDb[(size_t) i] = std::max (g, cutLimitLowBins[(size_t) i]);
+            }
+            if (routed)
+                solveRowLowBinCuts (row, rows, channels, isMidSide);
+            else
+                solveLowBinCuts (det.lowTargetDb.data(), det.gain.data(), std::min (binCount, displayBinCount), nullptr,
+                                 det.lowCoefficients.data(), det.lowResponseDb.data(), det.displayResponseDb.data(), true);
+        }
+
+        // R17.
+        writeDisplayLevels (det, row == 0);
+    }
+
+    // P1 to P3. Channel pairs, the linked right set and the cross-domain depths.
+    bool pairSets = false;
+    if (switches.isOn (EngineSwitches::routingContract) && workBandsActive != 0 && channels == 2)
+    {
+        copyChannelPairState (rows, isMidSide);
+        pairSets = true;
+    }
+    else
+    {
+        settleChannelPairState();
+    }
+    if (rightLowBinActive != 0 && ! (routed && linkedPair))
+    {
+        const auto& c0 = detectors[0];
+        rightLowBinCoefficients = c0.lowCoefficients;
+        bool together = true;
+        for (size_t i = 0; i < (size_t) lowBinCount; ++i)
+            together = together && std::abs (rightLowBinSmoothed[i] - c0.lowCoefficientsSmoothed[i]) <= 1e-5f;
+        if (together)
+            rightLowBinActive = 0;
+    }
+    if (workBandsActive != 0 && channels == 2 && ! pairSets)
+        updateCrossDepths (rows, isMidSide);
+
+    // P4. Cross spectra of the analysed frames.
+    if (channels == 2 && (workBandsActive != 0 || rows == 2 || rightLowBinActive != 0))
+    {
+        const float* x0 = spectrum[0];
+        const float* x1 = spectrum[1];
+        for (int k = 0; k < B; ++k)
+        {
+            const float re0 = x0[2 * k], im0 = x0[2 * k + 1], re1 = x1[2 * k], im1 = x1[2 * k + 1];
+            crossPower0[(size_t) k] = re0 * re0 + im0 * im0;
+            crossPower1[(size_t) k] = re1 * re1 + im1 * im1;
+            crossReal[(size_t) k] = re0 * re1 + im0 * im1;
+        }
+    }
+
+    // P5.
+    {
+        bool quiet = true;
+        for (size_t k = 0; k < (size_t) slidingBinCount && quiet; ++k)
+            quiet = crossDepthA[k] == 0.0f && crossDepthB[k] == 0.0f && crossDepthSmoothedA[k] == 0.0f
+                    && crossDepthSmoothedB[k] == 0.0f;
+        lowCrossIdle = quiet ? 1 : 0;
+    }
+
+    // P6 and P7. Gains into the spectra.
+    float* X0 = fftWork[0].data();
+    float* X1 = fftWork[1].data();
+    if (workBandsActive != 0)
+    {
+        crossGainsUsed = 0;
+        const bool contract = switches.isOn (EngineSwitches::routingContract);
+        const auto& g0 = detectors[0].gain;
+        const auto& g1 = detectors[rows == 2 ? 1 : 0].gain;
+        // A row gain seen through a mask, as a dB value floored at the cut limit.
+        const auto masked = [&] (float db, float mask, int k, float floor)
+        {
+            return std::max (floor, maskedDb (db, mask, contract && k >= T - 3 && k <= T));
+        };
+        if (channels == 1)
+        {
+            const auto& mL = bandMasks[maskLeft];
+            const auto& mM = bandMasks[maskMid];
+            for (int k = 0; k < B; ++k)
+            {
+                const float m = mL[(size_t) k] * mM[(size_t) k];
+                const float g = m == 1.0f ? g0[(size_t) k]
+                                          : linearOf (masked (decibelsOf (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
+                X0[2 * k] *= g;
+                X0[2 * k + 1] *= g;
+                matrixGain00[(size_t) k] = g;
+            }
+        }
+        else
+        {
+            const auto& m0 = bandMasks[isMidSide ? maskMid : maskLeft];
+            const auto& m1 = bandMasks[isMidSide ? maskSide : maskRight];
+            const auto& mA = bandMasks[isMidSide ? maskLeft : maskMid];
+            const auto& mB = bandMasks[isMidSide ? maskRight : maskSide];
+            for (int k = 0; k < B; ++k)
+            {
+                const auto kk = (size_t) k;
+                const float floor = cutLimitPerBin[kk];
+                const float c0 = masked (decibelsOf (g0[kk]), m0[kk], k, floor);
+                const float c1 = masked (decibelsOf (g1[kk]), m1[kk], k, floor);
+                const float a = mA[kk], b = mB[kk];
+                float h00, h01, h10, h11;
+                if (a == 1.0f && b == 1.0f)
+                {
+                    h00 = m0[kk] == 1.0f ? g0[kk] : linearOf (c0);
+                    h11 = m1[kk] == 1.0f ? g1[kk] : linearOf (c1);
+                    h01 = h10 = 0.0f;
+                }
+                else if (contract)
+                {
+                    const float gA0 = a == 1.0f ? linearOf (c0) : linearOf (masked (c0, a, k, floor));
+                    const float gA1 = a == 1.0f ? linearOf (c1) : linearOf (masked (c1, a, k, floor));
+                    const float gB0 = b == 1.0f ? linearOf (c0) : linearOf (masked (c0, b, k, floor));
+                    const float gB1 = b == 1.0f ? linearOf (c1) : linearOf (masked (c1, b, k, floor));
+                    h00 = (gB0 + gA0) * 0.5f;
+                    h01 = (gA1 - gB1) * 0.5f;
+                    h10 = (gA0 - gB0) * 0.5f;
+                    h11 = (gB1 + gA1) * 0.5f;
+                    crossGainsUsed = 1;
+                }
+                else
+                {
+                    const float u = (c0 + c1) * 0.5f;
+                    const float hA = linearOf (std::max (floor, u * a) - u);
+                    const float hB = linearOf (std::max (floor, u * b) - u);
+                    const float l0 = linearOf (c0), l1 = linearOf (c1);
+                    const float half = sqrtHalf * sqrtHalf;
+                    h00 = half * l0 * (hA + hB);
+                    h01 = half * l1 * (hA - hB);
+                    h10 = half * l0 * (hA - hB);
+                    h11 = half * l1 * (hA + hB);
+                    crossGainsUsed = 1;
+                }
+                for (int part = 0; part < 2; ++part)
+                {
+                    const float y0 = X0[2 * k + part], y1 = X1[2 * k + part];
+                    X0[2 * k + part] = y0 * h00 + y1 * h01;
+                    X1[2 * k + part] = y0 * h10 + y1 * h11;
+                }
+                matrixGain00[kk] = h00;
+                matrixGain01[kk] = h01;
+                matrixGain10[kk] = h10;
+                matrixGain11[kk] = h11;
+            }
+        }
+    }
+    else
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* g = detectors[(size_t) (rows == 2 ? c : 0)].gain.data();
+            float* X = fftWork[(size_t) c].data();
+            for (int k = 0; k < B; ++k)
+            {
+                X[2 * k] *= g[k];
+                X[2 * k + 1] *= g[k];
+            }
+        }
+    }
+
+    // P7 to P9. Inverse transforms, mid and side back, overlap-add.
+    for (int c = 0; c < channels; ++c)
+        fft.inverse (fftWork[(size_t) c].data(), fftWork[(size_t) c].data());
+    if (isMidSide)
+    {
+        for (int i = 0; i < N; ++i)
+        {
+            const float a = X0[i], b = X1[i];
+            X0[i] = (a + b) * sqrtHalf;
+            X1[i] = (a - b) * sqrtHalf;
+        }
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        float* ring = channelRings[(size_t) c].outRing.data();
+        const float* y = fftWork[(size_t) c].data();
+        const float* w = window.data();
+        const float norm = wolaNorm;
+        const int head = N - ringPos;
+        for (int i = 0; i < head; ++i)
+            ring[ringPos + i] += w[i] * y[i] * norm;
+        for (int i = head; i < N; ++i)
+            ring[i - head] += w[i] * y[i] * norm;
+    }
+
+    // P10.
+    processSpectrumBlock (channels, rows);
+}
+
+bool HushwardenEngine::detectOnset (Detector& d)
+{
+    onsetNow = 0;
+    if (maxLevelDb <= -120.0f)
+        return false;
+    const float x = onsetTotalDb;
+    if (d.onsetValid == 0)
+    {
+        d.onsetSlow = d.onsetFast = x;
+        d.onsetBandRef = onsetBandDb;
+        d.onsetValid = 1;
+        return false;
+    }
+
+    int dropped = 0;
+    for (size_t i = 0; i < 8; ++i)
+        dropped += onsetBandDb[i] <= d.onsetBandRef[i] - 5.0f ? 1 : 0;
+    if (x <= d.onsetFast - 6.0f && dropped >= 4)
+    {
+        if (d.onsetArm == 0)
+            onsetNow = 1;
+        d.onsetBandCount = d.onsetArm > 0 ? std::max (d.onsetBandCount, dropped) : dropped;
+        d.onsetArm = midHops;
+    }
+
+    bool result = false;
+    if (d.onsetHoldOff > 0)
+    {
+        --d.onsetHoldOff;
+    }
+    else if (x - d.onsetSlow >= 6.0f && d.onsetArm > 0)
+    {
+        result = true;
+        d.onsetHoldOff = longHops;
+        d.onsetArm = 0;
+    }
+    if (d.onsetArm > 0)
+        --d.onsetArm;
+
+    d.onsetSlow = d.onsetSlow > x ? x : (d.onsetSlow - x) * onsetFastCoeff + x;
+    const auto follow = [this] (float& value, float target)
+    {
+        const float c = target > value ? onsetFastCoeff : onsetSlowCoeff;
+        value = (value - target) * c + target;
+    };
+    follow (d.onsetFast, x);
+    for (size_t i = 0; i < 8; ++i)
+        follow (d.onsetBandRef[i], onsetBandDb[i]);
+    return result;
+}
+} // namespace Wembrix::DSP

@@ -1,0 +1,242 @@
+// The engine's block procedure through the real processor: the dry path at MIX 0, silence, block
+// size invariance, the tail after AMOUNT falls to zero, the resume fade, the display feed and the
+// hand-over between the sliding low bins and the frame's bins.
+#include "EngineAudioProbe.h"
+#include "RowBench.h"
+#include "shell/WorkBandAccess.h"
+
+#include <gtest/gtest.h>
+
+using namespace Wembrix;
+using namespace Wembrix::Testing;
+using DSP::Testing::makeSignal;
+using Hushwarden::HushwardenProcessor;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+juce::AudioBuffer<float> noisyTone (int n, uint32_t seed)
+{
+    const auto left = makeSignal (n, { { 1500.0, 0.3 }, { 180.0, 0.2 } }, 0.05, seed);
+    const auto right = makeSignal (n, { { 2200.0, 0.25 }, { 95.0, 0.2 } }, 0.05, seed + 1);
+    return stereoOf (left, right);
+}
+
+juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int block, float mix, float stereo = 0.0f)
+{
+    HushwardenProcessor p;
+    p.prepareToPlay (rate, 512);
+    setParameter (p, "p0", 1.0f);
+    setParameter (p, "p3", mix);
+    setParameter (p, "p4", stereo);
+    return runBlocks (p, input, block);
+}
+
+bool same (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (EngineBlock, MixZeroIsTheInputDelayedByTheLatencyAtAnyBlockSize)
+{
+    const int n = 30000;
+    const auto input = noisyTone (n, 3);
+    const auto reference = render (input, 64, 0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ (reference.getSample (ch, i), 0.0f) << i;
+        for (int i = 1024; i < n; ++i)
+            ASSERT_EQ (reference.getSample (ch, i), input.getSample (ch, i - 1024)) << i;
+    }
+    for (int block : { 1, 511, 4096 })
+        EXPECT_TRUE (same (render (input, block, 0.0f), reference)) << block;
+}
+
+TEST (EngineBlock, ProcessedOutputIsTheSameForAnyBlockSize)
+{
+    // The analysis, the sliding stage (paired or single steps) and the mix do not depend on where
+    // the host's blocks end.
+    const int n = 24000;
+    const auto input = noisyTone (n, 4);
+    for (float stereo : { 0.0f, 0.5f, 1.0f })
+    {
+        const auto reference = render (input, 64, 1.0f, stereo);
+        EXPECT_FALSE (same (reference, render (input, 64, 0.0f, stereo)));
+        for (int block : { 1, 511, 4096 })
+            EXPECT_TRUE (same (render (input, block, 1.0f, stereo), reference)) << block << " " << stereo;
+    }
+}
+
+TEST (EngineBlock, SilenceGivesExactZeros)
+{
+    juce::AudioBuffer<float> silence (2, 20000);
+    silence.clear();
+    const auto out = render (silence, 333, 1.0f, 1.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_EQ (out.getSample (ch, i), 0.0f) << i;
+}
+
+TEST (EngineBlock, AmountToZeroReleasesThenFadesToTheDelayedInput)
+{
+    DSP::HushwardenEngine e;
+    e.prepare (rate);
+    const int n = 48000;
+    const auto signal = makeSignal (2 * n, { { 3000.0, 0.5 } }, 0.01, 9);
+    juce::AudioBuffer<float> block (1, 256);
+    std::vector<float> out;
+    for (int start = 0; start < 2 * n; start += 256)
+    {
+        e.setParameters (start < n ? 1.0f : 0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.1f, 0.1f, 0);
+        std::copy_n (signal.data() + start, 256, block.getWritePointer (0));
+        e.processBlock (block);
+        out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + 256);
+    }
+    // Cut while AMOUNT is up, then the tail, the fade and the plain delayed input.
+    EXPECT_LT (DSP::HushwardenEngine::rateFactor (rate), 2);
+    EXPECT_EQ (e.tailState, 0);
+    EXPECT_EQ (e.idle, 1);
+    int firstExact = -1;
+    for (int i = n; i < 2 * n; ++i)
+        if (out[(size_t) i] == signal[(size_t) (i - 1024)] && firstExact < 0)
+            firstExact = i;
+        else if (out[(size_t) i] != signal[(size_t) (i - 1024)])
+            firstExact = -1;
+    ASSERT_GT (firstExact, n);
+    const double seconds = (firstExact - n) / rate;
+    EXPECT_GT (seconds, 0.02);
+    EXPECT_LT (seconds, 0.2 + 0.025 + 0.02);
+}
+
+TEST (EngineBlock, ResumeWarmsUpForOneFrameThenFadesIn)
+{
+    DSP::HushwardenEngine e;
+    e.prepare (rate);
+    const auto signal = makeSignal (8192, { { 2000.0, 0.5 } }, 0.02, 13);
+    juce::AudioBuffer<float> block (1, 4096);
+    const auto run = [&] (float mix, int start)
+    {
+        e.setParameters (1.0f, 0.5f, 0.5f, mix, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+        std::copy_n (signal.data() + start, 4096, block.getWritePointer (0));
+        e.processBlock (block);
+    };
+    run (0.0f, 0);
+    EXPECT_EQ (e.idle, 1);
+    run (1.0f, 4096);
+    EXPECT_EQ (e.idle, 0);
+    // One frame of the plain delayed input, then a linear fade over 25 ms towards the wet signal.
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (block.getSample (0, i), signal[(size_t) (4096 + i - 1024)]) << i;
+    int differing = 0;
+    for (int i = 1024; i < 1024 + 1200; ++i)
+        differing += block.getSample (0, i) != signal[(size_t) (4096 + i - 1024)] ? 1 : 0;
+    EXPECT_GT (differing, 1000);
+    EXPECT_EQ (e.resumeFadeCount, 0);
+}
+
+TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
+{
+    DSP::HushwardenEngine e;
+    e.prepare (rate);
+    e.setParameters (0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+    e.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+    const auto sine = makeSignal (48000, { { 100 * 23.4375, 1.0 } });
+    juce::AudioBuffer<float> block (2, 480);
+    for (int start = 0; start < 48000; start += 480)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n (sine.data() + start, 480, block.getWritePointer (ch));
+        e.processBlock (block);
+    }
+    EXPECT_NEAR (e.display.inputDb[100], 48.16f, 0.05f);
+    EXPECT_LT (e.display.inputDb[150], 0.0f);
+    EXPECT_FLOAT_EQ (e.display.binHz, 23.4375f);
+    // 48000 samples make 187 hops of 256 samples: 47872 samples of hops, 99 whole 10 ms periods.
+    EXPECT_EQ (e.pictureRowCount.load(), 99);
+    EXPECT_LT (e.deepestCutDb.load(), -3.0f);
+    EXPECT_NEAR (e.deepestCutHz.load(), 2343.75f, 2 * 23.4375f);
+
+    // Idle: the counter stands still.
+    e.setParameters (1.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+    e.processBlock (block);
+    EXPECT_EQ (e.pictureRowCount.load(), 99);
+
+    // At HIGH resolution a display bin shows the loudest of its two or three engine bins: the same
+    // reading at the same frequency.
+    DSP::HushwardenEngine high;
+    high.highResolution = 1;
+    high.prepare (rate);
+    high.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+    for (int start = 0; start < 48000; start += 480)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n (sine.data() + start, 480, block.getWritePointer (ch));
+        high.processBlock (block);
+    }
+    EXPECT_NEAR (high.display.inputDb[100], 48.16f, 0.05f);
+    EXPECT_FLOAT_EQ (high.display.binHz, 23.4375f);
+    EXPECT_LT (high.display.gainDb[100], -3.0f);
+
+    // At low rates the counter advances once per hop and its timer stays bounded.
+    DSP::HushwardenEngine slow;
+    slow.prepare (8000.0);
+    for (int hop = 0; hop < 1000; ++hop)
+        slow.pushPictureRow();
+    EXPECT_EQ (slow.pictureRowCount.load(), 1000);
+    EXPECT_LE (slow.pictureTimer, 80);
+    slow.pictureRowCount = 0x7fffffff;
+    slow.pushPictureRow();
+    EXPECT_EQ (slow.pictureRowCount.load(), 0);
+}
+
+TEST (EngineBlock, LowBinHandOverLeavesNoGapInTheCut)
+{
+    // A loud tone sweeping from 380 to 600 Hz crosses the top of the sliding range (about 490 Hz
+    // at 48 kHz): the cut follows it without a gap where the sliding bins hand over to the frame.
+    const int n = 8 * 48000;
+    std::vector<float> sweep ((size_t) n);
+    double phase = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double hz = 380.0 + 220.0 * i / n;
+        phase += 2.0 * std::numbers::pi * hz / rate;
+        sweep[(size_t) i] = (float) (0.3 * std::sin (phase));
+    }
+    const auto noise = makeSignal (n, {}, 0.01, 17);
+    for (int i = 0; i < n; ++i)
+        sweep[(size_t) i] += noise[(size_t) i];
+    HushwardenProcessor p;
+    p.prepareToPlay (rate, 512);
+    setParameter (p, "p0", 1.0f);
+    for (int band = 0; band < DSP::workBandCount; ++band)
+        DSP::setWorkBandFromRecord (p.getRack(), 0, band, DSP::WorkBand {});  // no low cut of the preset
+    const auto out = runBlocks (p, stereoOf (sweep, sweep), 512);
+
+    // Attenuation of the tone in windows of 4096 samples, by the window's frequency.
+    std::vector<std::pair<double, double>> cut;
+    for (int start = 48000; start + 4096 + 1024 <= n; start += 4096)
+    {
+        double in = 0.0, o = 0.0;
+        for (int i = start; i < start + 4096; ++i)
+        {
+            in += (double) sweep[(size_t) i] * sweep[(size_t) i];
+            o += (double) out.getSample (0, i + 1024) * out.getSample (0, i + 1024);
+        }
+        cut.push_back ({ 380.0 + 220.0 * (start + 2048) / n, 10.0 * std::log10 (o / in) });
+    }
+    double worstNearHandOver = -100.0, shallowestElsewhere = -100.0;
+    for (const auto& [hz, db] : cut)
+    {
+        auto& shallowest = std::abs (hz - 490.0) < 25.0 ? worstNearHandOver : shallowestElsewhere;
+        shallowest = std::max (shallowest, db);
+    }
+    EXPECT_LT (shallowestElsewhere, -10.0);
+    EXPECT_LT (worstNearHandOver, shallowestElsewhere + 3.0);
+}
