@@ -18,15 +18,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int bloc
     return plugin;
 }
 
-// The processor's own state as a VST3 host stores it: the component state in JUCE's host wrapper.
-juce::MemoryBlock hostStateOf (const juce::MemoryBlock& componentState)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
-    juce::MemoryBlock out;
-    juce::AudioProcessor::copyXmlToBinary (state, out);
-    return out;
-}
 } // namespace
 
 TEST (EngineBundle, ImpulseAtMixZeroComesOutExactlyLatencyLate)
@@ -71,7 +62,7 @@ TEST (EngineBundle, FactoryPresetStatesRenderFiniteDifferentSound)
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
         Wembrix::Tools::RenderOptions options;
-        options.state = hostStateOf (state);
+        options.state = Wembrix::Tools::hostStateFromComponentState (state);
         const auto result = Wembrix::Tools::render (*plugin, input, options);
         ASSERT_TRUE (result.error.isEmpty()) << result.error << " " << bank[row].name;
         for (int ch = 0; ch < result.output.getNumChannels(); ++ch)

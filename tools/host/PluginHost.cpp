@@ -91,8 +91,24 @@ juce::StringArray describePlugin (juce::AudioPluginInstance& plugin)
     return lines;
 }
 
+juce::MemoryBlock hostStateFromComponentState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (state, out);
+    return out;
+}
+
 namespace
 {
+// The plug-in's own state is JSON text; a host state is JUCE's binary-wrapped XML.
+bool isComponentState (const juce::MemoryBlock& data)
+{
+    const auto text = juce::String::createStringFromData (data.getData(), (int) std::min<size_t> (data.getSize(), 64));
+    return text.trimStart().startsWithChar ('{');
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& key)
 {
     for (auto* p : plugin.getParameters())
@@ -128,7 +144,10 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
     }
 
     if (options.state.has_value())
-        plugin.setStateInformation (options.state->getData(), (int) options.state->getSize());
+    {
+        const auto state = isComponentState (*options.state) ? hostStateFromComponentState (*options.state) : *options.state;
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+    }
 
     for (const auto& key : options.parameters.getAllKeys())
     {

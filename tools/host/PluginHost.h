@@ -20,12 +20,16 @@ juce::String vst3ParameterId (const juce::String& textId);
 // Identity, buses, latency, tail and parameters of a loaded plug-in, as lines of text.
 juce::StringArray describePlugin (juce::AudioPluginInstance& plugin);
 
+// A plug-in's own state (what its processor writes) as JUCE's VST3 hosting stores it.
+juce::MemoryBlock hostStateFromComponentState (const juce::MemoryBlock& componentState);
+
 struct RenderOptions
 {
     double sampleRate = 48000.0;
     int blockSize = 512;
     const juce::AudioBuffer<float>* sidechain = nullptr;  // null: sidechain bus disabled
-    std::optional<juce::MemoryBlock> state;               // loaded before preparing
+    std::optional<juce::MemoryBlock> state;               // loaded before preparing; a host state,
+                                                          // or the plug-in's own JSON state
     juce::StringPairArray parameters;                     // VST3 id or name -> normalised value
 };
 
