@@ -3,6 +3,8 @@
 #include "engine/BandListen.h"
 #include "support/AllocationCounter.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -16,14 +18,7 @@ using namespace Wembrix::DSP;
 
 namespace
 {
-WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f)
-{
-    WorkBand b;
-    b.hz = hz;
-    b.width = width;
-    b.shape = shape;
-    return b;
-}
+WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f) { return Wembrix::Testing::makeBand (hz, 0.0f, width, shape); }
 
 WorkBands bandsOf (std::initializer_list<WorkBand> live)
 {

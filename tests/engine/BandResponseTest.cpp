@@ -2,6 +2,8 @@
 #include "engine/BandResponse.h"
 #include "engine/HushwardenEngine.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,13 +14,7 @@ namespace
 {
 WorkBand band (float hz, float weight, float width = 1.0f, int shape = WorkBand::bell, int target = WorkBand::stereo)
 {
-    WorkBand b;
-    b.hz = hz;
-    b.weight = weight;
-    b.width = width;
-    b.shape = shape;
-    b.target = target;
-    return b;
+    return Wembrix::Testing::makeBand (hz, weight, width, shape, target);
 }
 
 // Sets the process-wide band law for one test and puts ADD back afterwards.

@@ -4,6 +4,8 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorProbe.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,15 +18,7 @@ using Hushwarden::HushwardenProcessor;
 
 namespace
 {
-WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f)
-{
-    WorkBand b;
-    b.hz = hz;
-    b.weight = 1.0f;
-    b.width = width;
-    b.shape = shape;
-    return b;
-}
+WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f) { return Testing::makeBand (hz, 1.0f, width, shape); }
 
 void setBands (HushwardenProcessor& p, std::initializer_list<std::pair<int, WorkBand>> bands)
 {
@@ -57,14 +51,6 @@ juce::AudioBuffer<float> runBlock (HushwardenProcessor& p, int n, int seed, bool
     return b;
 }
 
-bool sameMain (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (ch, i) != b.getSample (ch, i))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (BandSoloPath, SoloFiltersTheRackOutputWithSlotZerosBands)
@@ -87,7 +73,7 @@ TEST (BandSoloPath, SoloFiltersTheRackOutputWithSlotZerosBands)
         const auto out = runBlock (soloed, 512, block);
         reference.process ({ expected.getWritePointer (0), expected.getWritePointer (1) }, 2, 512, slotBands (plain),
                            0b1001, true);
-        ASSERT_TRUE (sameMain (out, expected)) << "block " << block;
+        ASSERT_TRUE (Testing::bitIdentical (out, expected)) << "block " << block;
     }
     EXPECT_EQ (soloed.bandListenMask.load(), 0b1001);
     EXPECT_EQ (soloed.bandListen.bank.count, 2);
@@ -142,7 +128,7 @@ TEST (BandSoloPath, EveryWayOutFadesBackWithinTwentyFiveMilliseconds)
         // The rack is silent for its first 1024 samples; after that the solo shows.
         for (int block = 0; block < 20; ++block)
         {
-            const bool same = sameMain (runBlock (plain, 240, block), runBlock (soloed, 240, block));
+            const bool same = Testing::bitIdentical (runBlock (plain, 240, block), runBlock (soloed, 240, block));
             if (block >= 5)
             {
                 EXPECT_FALSE (same) << c.what << ", block " << block;
@@ -154,7 +140,7 @@ TEST (BandSoloPath, EveryWayOutFadesBackWithinTwentyFiveMilliseconds)
         c.leave (soloed);
         for (int block = 20; block < 30; ++block)
         {
-            const bool same = sameMain (runBlock (plain, 240, block, c.bypassedEntry),
+            const bool same = Testing::bitIdentical (runBlock (plain, 240, block, c.bypassedEntry),
                                         runBlock (soloed, 240, block, c.bypassedEntry));
             EXPECT_EQ (same, block >= 25) << c.what << ", block " << block;
         }

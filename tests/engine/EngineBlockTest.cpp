@@ -5,6 +5,8 @@
 #include "RowBench.h"
 #include "shell/WorkBandAccess.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 using namespace Wembrix;
@@ -33,14 +35,6 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int bloc
     return runBlocks (p, input, block);
 }
 
-bool same (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (ch, i) != b.getSample (ch, i))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (EngineBlock, MixZeroIsTheInputDelayedByTheLatencyAtAnyBlockSize)
@@ -56,7 +50,7 @@ TEST (EngineBlock, MixZeroIsTheInputDelayedByTheLatencyAtAnyBlockSize)
             ASSERT_EQ (reference.getSample (ch, i), input.getSample (ch, i - 1024)) << i;
     }
     for (int block : { 1, 511, 4096 })
-        EXPECT_TRUE (same (render (input, block, 0.0f), reference)) << block;
+        EXPECT_TRUE (Wembrix::Testing::bitIdentical (render (input, block, 0.0f), reference)) << block;
 }
 
 TEST (EngineBlock, ProcessedOutputIsTheSameForAnyBlockSize)
@@ -68,9 +62,9 @@ TEST (EngineBlock, ProcessedOutputIsTheSameForAnyBlockSize)
     for (float stereo : { 0.0f, 0.5f, 1.0f })
     {
         const auto reference = render (input, 64, 1.0f, stereo);
-        EXPECT_FALSE (same (reference, render (input, 64, 0.0f, stereo)));
+        EXPECT_FALSE (Wembrix::Testing::bitIdentical (reference, render (input, 64, 0.0f, stereo)));
         for (int block : { 1, 511, 4096 })
-            EXPECT_TRUE (same (render (input, block, 1.0f, stereo), reference)) << block << " " << stereo;
+            EXPECT_TRUE (Wembrix::Testing::bitIdentical (render (input, block, 1.0f, stereo), reference)) << block << " " << stereo;
     }
 }
 

@@ -4,6 +4,8 @@
 #include "shell/WorkBandAccess.h"
 #include "support/ProcessorProbe.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 using namespace Wembrix;
@@ -13,13 +15,7 @@ namespace
 {
 DSP::WorkBand band (float hz, float weight, float width, int shape, int target)
 {
-    DSP::WorkBand b;
-    b.hz = hz;
-    b.weight = weight;
-    b.width = width;
-    b.shape = shape;
-    b.target = target;
-    return b;
+    return makeBand (hz, weight, width, shape, target);
 }
 } // namespace
 
