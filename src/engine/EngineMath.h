@@ -1,8 +1,11 @@
 // Small numeric helpers of the engine: limits that turn NaN into the lower bound (std::clamp
-// lets it through), a finiteness fallback, round-half-to-even and the input sample guard.
+// lets it through), a finiteness fallback, round-half-to-even, the input sample guard and the
+// fast logarithm of the key and display levels.
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Wembrix::DSP
 {
@@ -33,5 +36,27 @@ inline int roundHalfEven (double x) noexcept
 inline float guardedSample (float x) noexcept
 {
     return std::abs (x) <= 10000.0f ? x : 0.0f;
+}
+
+// log2 x from the float's exponent and a five-term series of the mantissa m, d = (m - 1)/(m + 1):
+// accurate to about 1e-6 for positive normal x, and much cheaper than std::log.
+inline float fastLog2 (float x) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof bits);
+    const auto exponent = (int) ((bits >> 23) & 0xffu) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m = 1.0f;
+    std::memcpy (&m, &bits, sizeof m);
+    const float d = (m - 1.0f) / (m + 1.0f);
+    const float d2 = d * d;
+    const float series = d * (1.0f + d2 * (0.33333334f + d2 * (0.2f + d2 * (0.14285713f + d2 * 0.11111111f))));
+    return (float) exponent + 2.88539f * series;
+}
+
+// 10 log10 x through fastLog2.
+inline float fastDecibels (float power) noexcept
+{
+    return 3.0103f * fastLog2 (power);
 }
 } // namespace Wembrix::DSP
