@@ -394,9 +394,13 @@ TEST (PeakTracking, AGlidingSineKeepsItsTrackWhileTheBinNeighbourhoodLosesItWhen
         EXPECT_GT (carriedOn, 55.0f);
         EXPECT_EQ (on.bench.engine.detectors[0].tracks[(size_t) identity].confidence, 1.0f);
         if (binsPerHop < 2.0)
+        {
             EXPECT_NEAR (carriedOff, carriedOn, 1.0f);
+        }
         else
+        {
             EXPECT_LT (carriedOff, 0.8f * carriedOn);
+        }
     }
 }
 
