@@ -360,7 +360,7 @@ public:
     std::vector<float> keyRing;  // frameSize
     std::array<const float*, 2> keyChannels { nullptr, nullptr };
     float duck = 0.0f;
-    int32_t sidechainMode = 0;  // 0 DETECT, 1 UNMASK
+    Relaxed<int32_t> sidechainMode { 0 };  // 0 DETECT, 1 UNMASK; written by the state reader
     AlignedFloats keyFftWork;
     std::vector<float> duckExcess, keyShare;
     uint8_t duckActive = 0;
