@@ -202,6 +202,30 @@ public:
     void protectBassPartial (double position, float expectedDb, float levelDb, float neighbourDb, float strength);
 
     //==============================================================================================
+    // Sidechain key and resonance tracking, called by the hop on the audio thread. None of these
+    // allocates.
+
+    // The key path of the hop: sets unmaskActive or duckActive (or neither) and runs that analysis.
+    // Once per hop, after the forward transforms and before the first row.
+    void selectKeyPath();
+    // Duck path: the key's excess per bin into duckExcess. Uses the row work arrays (rowLevelDb,
+    // referenceDb, frameLevelDb, maxLevelDb) and keyDetector, which the first row then overwrites.
+    void analyseDuckKey();
+    // Unmask path: key power, smoothed zone levels, the key's peak hold and the zone weights.
+    void analyseKey();
+    // The newest frame of a key ring (frameSize samples ending at ringPos), windowed, then zeros.
+    void windowKeyFrame (const std::vector<float>& ring, AlignedFloats& buffer) const noexcept;
+    // frameLevelDb from a power sum, maxLevelDb from rowLevelDb.
+    void measureLevels (double powerSum) noexcept;
+    // Per row while unmaskActive, after row analysis with rowPower filled: the row's zone cuts,
+    // keyCutActive, keyCutDb, binEmphasis and keyCutLowDb.
+    void keyStatistics (Detector& detector, int row);
+    // Per row with ridgeTrack, once ridgeExcess holds the row: picks the peaks, follows them with
+    // the row's tracks and writes trackStrength and the row's ridgeMin. coefficient: the row's
+    // transient coefficient.
+    void detectPeaks (Detector& detector, float coefficient);
+
+    //==============================================================================================
     // Sizes (set by prepare).
     double sampleRate = 48000.0;
     Relaxed<uint8_t> highResolution { 0 };  // written by the resolution change, read by the editor
@@ -383,7 +407,7 @@ public:
     std::vector<float> keyRing;  // frameSize
     std::array<const float*, 2> keyChannels { nullptr, nullptr };
     float duck = 0.0f;
-    int32_t sidechainMode = 0;  // 0 DETECT, 1 UNMASK
+    Relaxed<int32_t> sidechainMode { 0 };  // 0 DETECT, 1 UNMASK; written by the state reader
     AlignedFloats keyFftWork;
     std::vector<float> duckExcess, keyShare;
     uint8_t duckActive = 0;
