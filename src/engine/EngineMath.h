@@ -59,4 +59,15 @@ inline float fastDecibels (float power) noexcept
 {
     return 3.0103f * fastLog2 (power);
 }
+// The excess of a bin over its threshold with a quadratic knee 2 dB either side (HARD: none).
+inline float softKnee (float x, bool hard = false) noexcept
+{
+    if (hard)
+        return x > 0.0f ? x : 0.0f;
+    if (x <= -2.0f)
+        return 0.0f;
+    if (x >= 2.0f)
+        return x;
+    return (x + 2.0f) * (x + 2.0f) * 0.125f;
+}
 } // namespace Wembrix::DSP

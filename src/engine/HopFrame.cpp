@@ -38,17 +38,6 @@ inline float levelOf (float power) noexcept
     return fastDecibels (power);
 }
 
-inline float softKnee (float x, bool hard) noexcept
-{
-    if (hard)
-        return x > 0.0f ? x : 0.0f;
-    if (x <= -2.0f)
-        return 0.0f;
-    if (x >= 2.0f)
-        return x;
-    return (x + 2.0f) * (x + 2.0f) * 0.125f;
-}
-
 // A gain in dB masked by a band mask; beside the sliding range a cut keeps 2 dB more.
 inline float maskedDb (float db, float mask, bool boundary) noexcept
 {

@@ -134,12 +134,6 @@ public:
     void smoothAcrossBins (const float* in, float* out) const noexcept;
     void pushPictureRow() noexcept;
 
-    // Analyses of later stages, reached from the hop through these entries: the key mode of the
-    // hop (sets unmaskActive and duckActive), the key statistics of a row and peak tracking.
-    void selectKeyPath();
-    void keyStatistics (Detector& detector, int row);
-    void detectPeaks (Detector& detector, float transientCoefficient);
-
     //==============================================================================================
     // Low-bin stage (audio thread, no allocation). The cut solver runs once per hop and row; the
     // sliding transform once per sample. Low bin m (0..19) is sliding bin m + 2.

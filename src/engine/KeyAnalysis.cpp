@@ -25,15 +25,6 @@ float followZone (float smoothed, float power, float fall) noexcept
     return s < 1e-20f ? 0.0f : s;
 }
 
-float softKnee (float x) noexcept
-{
-    if (x <= -2.0f)
-        return 0.0f;
-    if (x >= 2.0f)
-        return x;
-    return (x + 2.0f) * (x + 2.0f) * 0.125f;
-}
-
 float powerAt (const float* spectrum, int k) noexcept
 {
     const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
