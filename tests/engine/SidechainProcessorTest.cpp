@@ -159,9 +159,10 @@ TEST (SidechainProcessor, TrackingKeepsAGlidingResonanceCut)
         return 10.0 * std::log10 (a / b);
     };
 
+    // Slowly the bin-by-bin path follows too: both cut deeply, within about a decibel.
     const auto slow = glide (1.0);
-    EXPECT_LE (cutDb (slow, true), cutDb (slow, false) + 1.0);
-    EXPECT_LT (cutDb (slow, true), -6.0);
+    EXPECT_LE (cutDb (slow, true), cutDb (slow, false) + 1.5);
+    EXPECT_LT (cutDb (slow, true), -12.0);
     const auto fast = glide (3.0);
     EXPECT_LT (cutDb (fast, true), cutDb (fast, false) - 3.0);
 }
