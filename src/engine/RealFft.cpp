@@ -28,11 +28,9 @@ std::mutex& plannerLock()
     return lock;
 }
 
-// FFTW_MEASURE finds plans faster than FFTW_ESTIMATE, but an unbounded measurement takes up to a
-// second per plan at the largest sizes. Bounded like this, a first preparation costs about 0.2 s
-// at 48 kHz and 0.35 s at 384 kHz HIGH for nearly the same plans, and the wisdom the process keeps
-// makes every later plan of the same size immediate.
-constexpr double planTimeLimitSeconds = 0.05;
+// Plans are estimated, not measured: on aligned buffers they run as fast as measured ones, they
+// are made at once, and the same plan is chosen in every session, so a render repeats bit for bit.
+constexpr unsigned planFlags = FFTW_ESTIMATE;
 #endif
 } // namespace
 
@@ -59,9 +57,8 @@ struct RealFft::Impl
         freqBuffer.assign ((size_t) size + 2, 0.0f);
         auto* bins = reinterpret_cast<fftwf_complex*> (freqBuffer.data());
         const std::lock_guard<std::mutex> guard (plannerLock());
-        fftwf_set_timelimit (planTimeLimitSeconds);
-        forwardPlan = fftwf_plan_dft_r2c_1d (size, timeBuffer.data(), bins, FFTW_MEASURE);
-        inversePlan = fftwf_plan_dft_c2r_1d (size, bins, timeBuffer.data(), FFTW_MEASURE | FFTW_DESTROY_INPUT);
+        forwardPlan = fftwf_plan_dft_r2c_1d (size, timeBuffer.data(), bins, planFlags);
+        inversePlan = fftwf_plan_dft_c2r_1d (size, bins, timeBuffer.data(), planFlags | FFTW_DESTROY_INPUT);
         return forwardPlan != nullptr && inversePlan != nullptr;
     }
 #endif
