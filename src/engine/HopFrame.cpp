@@ -30,12 +30,13 @@ inline float decibelsOf (float gain) noexcept
 }
 
 // A bin level: 10 log10 of its power, floored at -140 dB (NaN and infinity included; the fast
-// logarithm is within a few millionths of a decibel).
+// logarithm is within a few millionths of a decibel). Powers from 1e30 up read as 1e30. Written
+// with selects instead of branches so that the loop over the bins vectorises.
 inline float levelOf (float power) noexcept
 {
-    if (! (power > 1e-14f) || ! (power < 1e30f))
-        return power >= 1e30f ? fastDecibels (1e30f) : -140.0f;
-    return fastDecibels (power);
+    const float clamped = power < 1e30f ? power : 1e30f;
+    const float level = fastDecibels (clamped > 1e-14f ? clamped : 1.0f);
+    return power > 1e-14f ? level : -140.0f;
 }
 
 inline float softKnee (float x, bool hard) noexcept
@@ -148,26 +149,36 @@ void HushwardenEngine::processFrame (int numChannels)
 
         // R1 and R2. Bin levels, frame level and onset bands.
         {
-            const float* x0 = spectrum[row];
-            const float* x1 = spectrum[1];
-            const bool louder = linkedPair;
-            const bool keepPower = unmaskActive != 0 && (int) rowPower.size() >= B;
-            double sum = 0.0;
-            float top = -140.0f;
+            // Separate passes: the power and level passes vectorise, the double sum stays in order.
+            const float* __restrict x0 = spectrum[row];
+            const float* __restrict x1 = spectrum[1];
+            float* __restrict power = framePower.data();
+            float* __restrict level = rowLevelDb.data();
+            if (linkedPair)
+                for (int k = 0; k < B; ++k)
+                    power[k] = std::max (x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1],
+                                         x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
+            else
+                for (int k = 0; k < B; ++k)
+                    power[k] = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
             for (int k = 0; k < B; ++k)
-            {
-                float p = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
-                if (louder)
-                    p = std::max (p, x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
-                const float level = levelOf (p);
-                rowLevelDb[(size_t) k] = level;
-                top = std::max (top, level);
-                sum += p;
-                if (keepPower)
-                    rowPower[(size_t) k] = p;
-                if (phrase)
-                    binPower[(size_t) k] = p;
-            }
+                level[k] = levelOf (power[k]);
+            // The maximum in four lanes: the same value in any order.
+            std::array<float, 4> tops { -140.0f, -140.0f, -140.0f, -140.0f };
+            int k = 0;
+            for (; k + 4 <= B; k += 4)
+                for (size_t lane = 0; lane < 4; ++lane)
+                    tops[lane] = std::max (tops[lane], level[k + (int) lane]);
+            float top = std::max (std::max (tops[0], tops[1]), std::max (tops[2], tops[3]));
+            for (; k < B; ++k)
+                top = std::max (top, level[k]);
+            double sum = 0.0;
+            for (k = 0; k < B; ++k)
+                sum += power[k];
+            if (unmaskActive != 0 && (int) rowPower.size() >= B)
+                std::copy_n (power, B, rowPower.begin());
+            if (phrase)
+                std::copy_n (power, B, binPower.begin());
             frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
             maxLevelDb = top;
             if (phrase)

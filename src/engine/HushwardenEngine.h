@@ -294,6 +294,7 @@ public:
     std::vector<float> crossPower0, crossPower1, crossReal;
     uint8_t crossGainsUsed = 0;
     std::vector<float> binSmoothing;  // analysedBins
+    std::vector<float> framePower;    // the row's bin powers of the hop (binCount)
 
     // Block levels.
     float keyLevelDb = -300.0f;
@@ -375,6 +376,8 @@ public:
     // Row analysis (binCount each unless stated).
     std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence, prominenceSpread;
     std::vector<uint8_t> nearPeak;
+    std::vector<double> peakPosition;  // refinePeak of each peak bin of the row, written by markPeaks
+    double partialLog2Offset = 0.0;    // log2 of the bin spacing in kHz
     std::vector<double> binLog2;  // log2 max(k, 1)
     std::array<AnchorGroup, 7> anchorGroups {};
     int32_t anchorGroupCount = 0;

@@ -85,8 +85,10 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
         if (peak)
         {
             ++peaks;
+            // The candidate fits read the refined position of a peak many times: computed once.
+            e.peakPosition[(size_t) i] = e.refinePeak (i);
             if (anchors)
-                e.refinedPeakPos[(size_t) i] = e.refinePeak (i);
+                e.refinedPeakPos[(size_t) i] = e.peakPosition[(size_t) i];
         }
     }
     return peaks;
@@ -100,7 +102,7 @@ int harmonicsPresent (const HushwardenEngine& e, double f, double* score)
     double sum = 0.0;
     for (int h = 1; h <= 6; ++h)
     {
-        const auto b = (int) std::floor (h * f + 0.5);
+        const auto b = (int) (h * f + 0.5);  // f > 0: truncation is the floor
         if (b > last)
             break;
         const int near = e.nearPeak[(size_t) b];
@@ -167,7 +169,7 @@ void findAnchors (const HushwardenEngine& e, float top, double lo, double hi, Ca
     {
         if (e.peakProminence[(size_t) k] <= 0.0f || e.rowLevelDb[(size_t) k] < top - 30.0f)
             continue;
-        const double w = e.refinePeak (k);
+        const double w = e.peakPosition[(size_t) k];
         if (w < lo || w > hi)
             continue;
         const int present = harmonicsPresent (e, w, nullptr);
@@ -185,7 +187,7 @@ double refineScanPitch (const HushwardenEngine& e, double f0)
         double num = 0.0, den = 0.0;
         for (int n = 1; n <= count && n * f0 <= last - 1; ++n)
         {
-            const int centre = limit ((int) std::floor (n * f0 + 0.5), 1, last - 1);
+            const int centre = limit ((int) (n * f0 + 0.5), 1, last - 1);  // f0 > 0
             int best = -1;
             float bestProminence = 0.0f;
             for (int b = std::max (centre - 4, 1); b <= std::min (centre + 4, last - 1); ++b)
@@ -196,7 +198,7 @@ double refineScanPitch (const HushwardenEngine& e, double f0)
                 }
             if (best >= 0)
             {
-                num += bestProminence * n * e.refinePeak (best);
+                num += bestProminence * n * e.peakPosition[(size_t) best];
                 den += bestProminence * (double) n * n;
             }
         }
@@ -418,15 +420,15 @@ void HushwardenEngine::collectPartials (double f0, double inharmonicity, int max
     out.clear();
     const int last = analysedBins - 1;
     const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
-    const double log2Offset = std::log2 (sampleRate / fftSize / 1000.0);
     int previous = -1;
     for (int n = 1; n <= std::min (maxPartials, PartialSet::capacity); ++n)
     {
-        const double expected = n * f0 * std::sqrt (1.0 + inharmonicity * n * n);
+        // sqrt (1) is 1 exactly: a harmonic series needs no root.
+        const double expected = inharmonicity == 0.0 ? n * f0 : n * f0 * std::sqrt (1.0 + inharmonicity * n * n);
         if (expected > last - 1)
             break;
         ++out.tried;
-        const auto centre = (int) std::lround (expected);
+        const int centre = roundNonNegative (expected);
         int chosen = -1;
         double nearest = 0.0;
         for (int b = std::max (centre - 2, 1); b <= std::min (centre + 2, last - 1); ++b)
@@ -451,8 +453,8 @@ void HushwardenEngine::collectPartials (double f0, double inharmonicity, int max
         }
         if (chosen < 0)
             continue;
-        out.add (n - 1, chosen, rowLevelDb[(size_t) chosen], binLog2[(size_t) chosen] + log2Offset, refinePeak (chosen),
-                 expected, peakProminence[(size_t) chosen]);
+        out.add (n - 1, chosen, rowLevelDb[(size_t) chosen], binLog2[(size_t) chosen] + partialLog2Offset,
+                 peakPosition[(size_t) chosen], expected, peakProminence[(size_t) chosen]);
         previous = chosen;
     }
 }
