@@ -50,6 +50,47 @@ inline float softKnee (float x, bool hard) noexcept
     return (x + 2.0f) * (x + 2.0f) * 0.125f;
 }
 
+// Per bin k of lo..hi the largest of v over k - reach .. k + reach (clipped to 0..last), and at
+// least 0, compared in the same order as a plain scan. The inner bins take the fixed-width loop,
+// which vectorises for the usual reaches.
+template <int fixedReach>
+void widthMaxima (const float* __restrict v, int lo, int hi, float* __restrict out)
+{
+    for (int k = lo; k <= hi; ++k)
+    {
+        float m = 0.0f;
+        for (int j = -fixedReach; j <= fixedReach; ++j)
+            m = std::max (m, v[k + j]);
+        out[k] = m;
+    }
+}
+
+void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, float* out)
+{
+    const auto edge = [&] (int k)
+    {
+        float m = 0.0f;
+        for (int j = std::max (k - reach, 0); j <= std::min (k + reach, last); ++j)
+            m = std::max (m, v[j]);
+        out[k] = m;
+    };
+    const int innerLo = std::max (lo, reach), innerHi = std::min (hi, last - reach);
+    if ((reach != 2 && reach != 4) || innerLo > innerHi)
+    {
+        for (int k = lo; k <= hi; ++k)
+            edge (k);
+        return;
+    }
+    for (int k = lo; k < innerLo; ++k)
+        edge (k);
+    if (reach == 2)
+        widthMaxima<2> (v, innerLo, innerHi, out);
+    else
+        widthMaxima<4> (v, innerLo, innerHi, out);
+    for (int k = innerHi + 1; k <= hi; ++k)
+        edge (k);
+}
+
 // A gain in dB masked by a band mask; beside the sliding range a cut keeps 2 dB more.
 inline float maskedDb (float db, float mask, bool boundary) noexcept
 {
@@ -267,34 +308,34 @@ void HushwardenEngine::processFrame (int numChannels)
             det.gain[(size_t) k] = 1.0f;
             det.excess[(size_t) k] = 0.0f;
         }
-        const int reach = 2 * r;
+        // The raw excess and last hop's neighbourhood maximum first, in passes that vectorise.
+        const float* excessOf = ridgeExcess.data();
+        const float* neighbourOf = trackStrength.data();
+        if (! ridge)
+        {
+            const float* __restrict level = rowLevelDb.data();
+            const float* __restrict reference = referenceDb.data();
+            const float* __restrict offset = det.detectionOffsetDb.data();
+            const float* __restrict tilt = tiltDb.data();
+            float* __restrict raw = rawExcess.data();
+            const float sensitivity = sensitivityDb;
+            for (int k = T + 1; k < B; ++k)
+            {
+                const float L = level[k];
+                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
+                const float knee = softKnee (x, hard) * gate (L);
+                raw[k] = L <= -139.5f ? 0.0f : knee;
+            }
+            neighbourhoodMaxima (det.previousExcess.data(), 2 * r, T + 1, B - 1, B - 1, neighbourExcess.data());
+            excessOf = rawExcess.data();
+            neighbourOf = neighbourExcess.data();
+        }
         for (int k = T + 1; k < B; ++k)
         {
             const float L = rowLevelDb[(size_t) k];
             const float q = gate (L);
-            float e;
-            if (ridge)
-            {
-                e = ridgeExcess[(size_t) k];
-            }
-            else
-            {
-                const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
-                                - tiltDb[(size_t) k];
-                e = L <= -139.5f ? 0.0f : softKnee (x, hard) * q;
-            }
-
-            float M = 0.0f;
-            if (ridge)
-            {
-                M = trackStrength[(size_t) k];
-            }
-            else
-            {
-                const int lo = std::max (k - reach, 0), hi = std::min (k + reach, B - 1);
-                for (int j = lo; j <= hi; ++j)
-                    M = std::max (M, det.previousExcess[(size_t) j]);
-            }
+            const float e = excessOf[k];
+            const float M = neighbourOf[k];
             float f = M * te + (1.0f - te) * e;
 
             if (phrase)

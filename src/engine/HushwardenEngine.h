@@ -295,6 +295,7 @@ public:
     uint8_t crossGainsUsed = 0;
     std::vector<float> binSmoothing;  // analysedBins
     std::vector<float> framePower;    // the row's bin powers of the hop (binCount)
+    std::vector<float> rawExcess, neighbourExcess;  // the row's excess and last hop's around it
 
     // Block levels.
     float keyLevelDb = -300.0f;
