@@ -177,8 +177,9 @@ public:
     // Time-smooths the row spectrum into the detector and writes referenceDb, the neighbourhood
     // level of every analysed bin. hard: HARD mode (false for the key).
     void smoothRow (Detector& detector, bool hard);
-    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin.
-    void buildExtremePyramid (const std::vector<float>& source, bool wantMax);
+    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin,
+    // built up to topLevel (at most 6).
+    void buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel = 6);
     // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.
     void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
                           std::vector<float>& out, bool hard);

@@ -71,25 +71,31 @@ LevelLine fitLevelLine (const int32_t* bins, const float* levels, const double* 
 int markPeaks (HushwardenEngine& e, float top, bool anchors)
 {
     const int last = e.analysedBins - 1;
-    const float* level = e.rowLevelDb.data();
-    e.peakProminence[0] = 0.0f;
-    e.peakProminence[(size_t) last] = 0.0f;
-    int peaks = 0;
+    const float* __restrict level = e.rowLevelDb.data();
+    const float* __restrict valley = e.valleyDb.data();
+    const float* __restrict envelope = e.envelopeDb.data();
+    float* __restrict prominence = e.peakProminence.data();
+    prominence[0] = 0.0f;
+    prominence[last] = 0.0f;
+    // The test of every bin without branches (it vectorises); a peak's prominence is at least 12.
     for (int i = 1; i < last; ++i)
     {
         const float l = level[i];
-        const float rise = l - e.valleyDb[(size_t) i];
-        const bool peak = l >= top - 60.0f && l >= e.envelopeDb[(size_t) i] - 20.0f && l >= level[i - 1]
-                          && l >= level[i + 1] && rise >= 12.0f;
-        e.peakProminence[(size_t) i] = peak ? std::min (rise, 40.0f) : 0.0f;
-        if (peak)
-        {
-            ++peaks;
-            // The candidate fits read the refined position of a peak many times: computed once.
-            e.peakPosition[(size_t) i] = e.refinePeak (i);
-            if (anchors)
-                e.refinedPeakPos[(size_t) i] = e.peakPosition[(size_t) i];
-        }
+        const float rise = l - valley[i];
+        const bool peak = (l >= top - 60.0f) & (l >= envelope[i] - 20.0f) & (l >= level[i - 1]) & (l >= level[i + 1])
+                          & (rise >= 12.0f);
+        prominence[i] = peak ? std::min (rise, 40.0f) : 0.0f;
+    }
+    int peaks = 0;
+    for (int i = 1; i < last; ++i)
+    {
+        if (prominence[i] <= 0.0f)
+            continue;
+        ++peaks;
+        // The candidate fits read the refined position of a peak many times: computed once.
+        e.peakPosition[(size_t) i] = e.refinePeak (i);
+        if (anchors)
+            e.refinedPeakPos[(size_t) i] = e.peakPosition[(size_t) i];
     }
     return peaks;
 }

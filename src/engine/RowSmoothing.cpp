@@ -16,13 +16,24 @@ constexpr int histogramSize = 400;  // 0.5 dB steps from -140 dB
 constexpr int medianSamplesMax = 128;
 constexpr int medianSamplesMin = 16;
 
+// The pyramid's levels as plain pointers, so that a window costs two loads.
+using PyramidLevels = std::array<const float*, pyramidLevels>;
+
+PyramidLevels levelsOf (const HushwardenEngine& e) noexcept
+{
+    PyramidLevels levels;
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = e.maxTable[k].data();
+    return levels;
+}
+
 // Extreme over bins lo..hi of the pyramid's source: two overlapping blocks of 2^k bins.
-float pyramidExtreme (const HushwardenEngine& e, int lo, int hi, bool wantMax) noexcept
+inline float pyramidExtreme (const HushwardenEngine& e, const PyramidLevels& levels, int lo, int hi, bool wantMax) noexcept
 {
     const int k = std::min<int> (e.floorLog2[(size_t) (hi - lo + 1)], pyramidLevels - 1);
-    const auto& level = e.maxTable[(size_t) k];
-    const float a = level[(size_t) lo];
-    const float b = level[(size_t) (hi - (1 << k) + 1)];
+    const float* level = levels[(size_t) k];
+    const float a = level[lo];
+    const float b = level[hi - (1 << k) + 1];
     return wantMax ? std::max (a, b) : std::min (a, b);
 }
 
@@ -32,11 +43,35 @@ template <typename Radius>
 void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float>& out, bool wantMax) noexcept
 {
     const int last = e.analysedBins - 1;
+    const auto levels = levelsOf (e);
     for (int i = 0; i <= last; ++i)
     {
         const int r = limit (radius (i), 0, 63);
-        out[(size_t) i] = pyramidExtreme (e, std::max (i - r, 0), std::min (i + r, last), wantMax);
+        out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), std::min (i + r, last), wantMax);
     }
+}
+
+// The same for one radius: the bins whose window lies whole inside read one level at fixed
+// offsets, a loop that vectorises.
+void fixedPyramidWindows (const HushwardenEngine& e, int r, int k, std::vector<float>& out, bool wantMax) noexcept
+{
+    const int last = e.analysedBins - 1;
+    const auto levels = levelsOf (e);
+    const int innerLo = std::min (r, last + 1), innerHi = last - r;
+    for (int i = 0; i < innerLo; ++i)
+        out[(size_t) i] = pyramidExtreme (e, levels, 0, std::min (i + r, last), wantMax);
+    const float* __restrict a = levels[(size_t) k] + (innerLo - r);
+    const float* __restrict b = levels[(size_t) k] + (innerLo + r - (1 << k) + 1);
+    float* __restrict o = out.data() + innerLo;
+    const int count = innerHi - innerLo + 1;
+    if (wantMax)
+        for (int i = 0; i < count; ++i)
+            o[i] = std::max (a[i], b[i]);
+    else
+        for (int i = 0; i < count; ++i)
+            o[i] = std::min (a[i], b[i]);
+    for (int i = std::max (innerHi + 1, innerLo); i <= last; ++i)
+        out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), last, wantMax);
 }
 
 // The level-track fall: how far the sampled median level dropped since the last hop while the
@@ -115,17 +150,20 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
 
     if (! silent)
     {
+        // Selects instead of branches, so that the loop vectorises.
+        const float* __restrict levels = rowLevelDb.data();
+        float* __restrict memories = d.levelDb.data();
+        const float rise = onsetFastCoeff;
         for (int i = 0; i <= last; ++i)
         {
-            const float level = rowLevelDb[(size_t) i];
-            float memory = d.levelDb[(size_t) i];
+            const float level = levels[i];
+            float memory = memories[i];
             if (fall > 0.0f)
                 memory = std::max (memory - fall, -140.0f);
-            if (level > memory && (onset || level - memory > 18.0f))
-                memory = level;
-            else
-                memory = level + (memory - level) * (level > memory ? onsetFastCoeff : release);
-            d.levelDb[(size_t) i] = memory;
+            const bool louder = level > memory;
+            const bool jump = louder && (onset || level - memory > 18.0f);
+            const float followed = level + (memory - level) * (louder ? rise : release);
+            memories[i] = jump ? level : followed;
         }
         if (d.onsetHoldHops > 0 && ! onset)
             --d.onsetHoldHops;
@@ -171,30 +209,34 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     }
 }
 
-void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax)
+void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)
 {
     const int bins = analysedBins;
     std::copy_n (source.begin(), bins, maxTable[0].begin());
-    for (int k = 1; k < pyramidLevels && (1 << k) <= bins; ++k)
+    for (int k = 1; k < pyramidLevels && k <= topLevel && (1 << k) <= bins; ++k)
     {
-        const auto& below = maxTable[(size_t) k - 1];
-        auto& level = maxTable[(size_t) k];
+        const float* __restrict below = maxTable[(size_t) k - 1].data();
+        float* __restrict level = maxTable[(size_t) k].data();
         const int half = 1 << (k - 1);
         const int starts = bins - (1 << k) + 1;
         if (wantMax)
             for (int i = 0; i < starts; ++i)
-                level[(size_t) i] = std::max (below[(size_t) i], below[(size_t) (i + half)]);
+                level[i] = std::max (below[i], below[i + half]);
         else
             for (int i = 0; i < starts; ++i)
-                level[(size_t) i] = std::min (below[(size_t) i], below[(size_t) (i + half)]);
+                level[i] = std::min (below[i], below[i + half]);
     }
 }
 
 void HushwardenEngine::runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out,
                                        bool wantMax)
 {
-    buildExtremePyramid (source, wantMax);
-    pyramidWindows (*this, [radius] (int) { return radius; }, out, wantMax);
+    // Only the levels up to the window's own are needed.
+    const int r = limit (radius, 0, 63);
+    const int width = std::min (2 * r + 1, analysedBins);
+    const int k = std::min<int> (floorLog2[(size_t) width], pyramidLevels - 1);
+    buildExtremePyramid (source, wantMax, k);
+    fixedPyramidWindows (*this, r, k, out, wantMax);
 }
 
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
@@ -202,8 +244,8 @@ void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const 
 {
     const int last = analysedBins - 1;
     for (int i = 0; i <= last; ++i)
-        levelCode[(size_t) i] =
-            (int16_t) std::floor (limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1)));
+        levelCode[(size_t) i] =  // the limited value is not negative: truncation is the floor
+            (int16_t) (int) limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1));
 
     // The histogram of the window and a rank pointer both move with the window: `below` counts
     // the values under `pointer`, which ends on the smallest level whose cumulative count
