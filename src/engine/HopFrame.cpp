@@ -350,7 +350,8 @@ void HushwardenEngine::processFrame (int numChannels)
                     if (ridge)
                         det.ridgeMin[(size_t) k] = std::min (h, det.ridgeMin[(size_t) k]);
                 }
-                run = e > 0.0f ? (run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1)) : (uint16_t) 0;
+                const auto longer = run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1);
+                run = e > 0.0f ? longer : (uint16_t) 0;  // a select: whether a bin has excess is not predictable
             }
             det.excess[(size_t) k] = f;
 
@@ -367,13 +368,20 @@ void HushwardenEngine::processFrame (int numChannels)
                 continue;
             }
             float g = state[(size_t) k];
-            const float a = g > t ? (attackTiltActive != 0 ? attackTiltTable[(size_t) k] : attackCoeff)
-                                  : (releaseTiltActive != 0 ? releaseTiltTable[(size_t) k] : releaseCoeff);
+            // Both coefficients first, then a select: whether a cut deepens is not predictable.
+            const float attack = attackTiltActive != 0 ? attackTiltTable[(size_t) k] : attackCoeff;
+            const float release = releaseTiltActive != 0 ? releaseTiltTable[(size_t) k] : releaseCoeff;
+            const float a = g > t ? attack : release;
             g = t + (g - t) * a;
             g = std::max (g, cutLimitPerBin[(size_t) k]);
             state[(size_t) k] = g;
-            if (! sharpNow)
-                det.gain[(size_t) k] = linearOf (g);
+        }
+        if (! localMode && ! sharpNow)
+        {
+            const float* __restrict smoothed = state.data();
+            float* __restrict gain = det.gain.data();
+            for (int k = T + 1; k < B; ++k)
+                gain[k] = linearOf (smoothed[k]);
         }
 
         // R10 to R13. Sharpness variants.
@@ -635,8 +643,8 @@ void HushwardenEngine::processFrame (int numChannels)
     {
         for (int c = 0; c < channels; ++c)
         {
-            const float* g = detectors[(size_t) (rows == 2 ? c : 0)].gain.data();
-            float* X = fftWork[(size_t) c].data();
+            const float* __restrict g = detectors[(size_t) (rows == 2 ? c : 0)].gain.data();
+            float* __restrict X = fftWork[(size_t) c].data();
             for (int k = 0; k < B; ++k)
             {
                 X[2 * k] *= g[k];
