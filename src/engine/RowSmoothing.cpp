@@ -37,41 +37,57 @@ inline float pyramidExtreme (const HushwardenEngine& e, const PyramidLevels& lev
     return wantMax ? std::max (a, b) : std::min (a, b);
 }
 
-// For each bin the extreme of the pyramid's source over +-radius(i) bins, clamped at the ends.
-// Windows wider than the pyramid's top level (127 bins) are not supported.
-template <typename Radius>
-void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float>& out, bool wantMax) noexcept
+// Bins from..to (inclusive) whose windows of radius r lie whole inside 0..last: one pyramid level
+// read at fixed offsets, a loop that vectorises.
+void innerWindows (const PyramidLevels& levels, int r, int from, int to, float* out, bool wantMax) noexcept
 {
-    const int last = e.analysedBins - 1;
-    const auto levels = levelsOf (e);
-    for (int i = 0; i <= last; ++i)
-    {
-        const int r = limit (radius (i), 0, 63);
-        out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), std::min (i + r, last), wantMax);
-    }
-}
-
-// The same for one radius: the bins whose window lies whole inside read one level at fixed
-// offsets, a loop that vectorises.
-void fixedPyramidWindows (const HushwardenEngine& e, int r, int k, std::vector<float>& out, bool wantMax) noexcept
-{
-    const int last = e.analysedBins - 1;
-    const auto levels = levelsOf (e);
-    const int innerLo = std::min (r, last + 1), innerHi = last - r;
-    for (int i = 0; i < innerLo; ++i)
-        out[(size_t) i] = pyramidExtreme (e, levels, 0, std::min (i + r, last), wantMax);
-    const float* __restrict a = levels[(size_t) k] + (innerLo - r);
-    const float* __restrict b = levels[(size_t) k] + (innerLo + r - (1 << k) + 1);
-    float* __restrict o = out.data() + innerLo;
-    const int count = innerHi - innerLo + 1;
+    int k = 0;
+    while (k + 1 < pyramidLevels && (2 << k) <= 2 * r + 1)
+        ++k;
+    const float* __restrict a = levels[(size_t) k] + (from - r);
+    const float* __restrict b = levels[(size_t) k] + (from + r - (1 << k) + 1);
+    float* __restrict o = out + from;
+    const int count = to - from + 1;
     if (wantMax)
         for (int i = 0; i < count; ++i)
             o[i] = std::max (a[i], b[i]);
     else
         for (int i = 0; i < count; ++i)
             o[i] = std::min (a[i], b[i]);
-    for (int i = std::max (innerHi + 1, innerLo); i <= last; ++i)
-        out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), last, wantMax);
+}
+
+// For each bin the extreme of the pyramid's source over +-radius(i) bins, clamped at the ends.
+// Windows wider than the pyramid's top level (127 bins) are not supported. Radii come in runs:
+// the inner bins of a run take the vectorised loop, the others the general lookup.
+template <typename Radius>
+void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float>& out, bool wantMax) noexcept
+{
+    const int last = e.analysedBins - 1;
+    const auto levels = levelsOf (e);
+    const auto general = [&] (int i, int r)
+    { out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), std::min (i + r, last), wantMax); };
+    for (int i = 0; i <= last;)
+    {
+        const int r = limit (radius (i), 0, 63);
+        int end = i + 1;
+        while (end <= last && limit (radius (end), 0, 63) == r)
+            ++end;
+        const int innerLo = std::max (i, r), innerHi = std::min (end - 1, last - r);
+        if (innerLo > innerHi)
+        {
+            for (int j = i; j < end; ++j)
+                general (j, r);
+        }
+        else
+        {
+            for (int j = i; j < innerLo; ++j)
+                general (j, r);
+            innerWindows (levels, r, innerLo, innerHi, out.data(), wantMax);
+            for (int j = innerHi + 1; j < end; ++j)
+                general (j, r);
+        }
+        i = end;
+    }
 }
 
 // The level-track fall: how far the sampled median level dropped since the last hop while the
@@ -236,7 +252,7 @@ void HushwardenEngine::runningExtreme (const std::vector<float>& source, int rad
     const int width = std::min (2 * r + 1, analysedBins);
     const int k = std::min<int> (floorLog2[(size_t) width], pyramidLevels - 1);
     buildExtremePyramid (source, wantMax, k);
-    fixedPyramidWindows (*this, r, k, out, wantMax);
+    pyramidWindows (*this, [r] (int) { return r; }, out, wantMax);
 }
 
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
