@@ -86,16 +86,29 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
                           & (rise >= 12.0f);
         prominence[i] = peak ? std::min (rise, 40.0f) : 0.0f;
     }
+    // The candidate fits look for the first strongest peak near a harmonic and read its refined
+    // position many times: both are settled once here, walking the sparse peaks in ascending order.
+    int32_t* near2 = e.strongestNear2.data();
+    int32_t* near4 = e.strongestNear4.data();
+    std::fill_n (near2, last + 1, -1);
+    std::fill_n (near4, last + 1, -1);
+    const auto claim = [prominence, last] (int32_t* nearest, int peak, int reach)
+    {
+        for (int c = std::max (peak - reach, 0); c <= std::min (peak + reach, last); ++c)
+            if (nearest[c] < 0 || prominence[peak] > prominence[nearest[c]])
+                nearest[c] = peak;
+    };
     int peaks = 0;
     for (int i = 1; i < last; ++i)
     {
         if (prominence[i] <= 0.0f)
             continue;
         ++peaks;
-        // The candidate fits read the refined position of a peak many times: computed once.
         e.peakPosition[(size_t) i] = e.refinePeak (i);
         if (anchors)
             e.refinedPeakPos[(size_t) i] = e.peakPosition[(size_t) i];
+        claim (near2, i, 2);
+        claim (near4, i, 4);
     }
     return peaks;
 }
@@ -194,14 +207,9 @@ double refineScanPitch (const HushwardenEngine& e, double f0)
         for (int n = 1; n <= count && n * f0 <= last - 1; ++n)
         {
             const int centre = limit ((int) (n * f0 + 0.5), 1, last - 1);  // f0 > 0
-            int best = -1;
-            float bestProminence = 0.0f;
-            for (int b = std::max (centre - 4, 1); b <= std::min (centre + 4, last - 1); ++b)
-                if (e.peakProminence[(size_t) b] > bestProminence)
-                {
-                    best = b;
-                    bestProminence = e.peakProminence[(size_t) b];
-                }
+            // The first strongest peak within 4 bins (bins 0 and last are never peaks).
+            const int best = e.strongestNear4[(size_t) centre];
+            const float bestProminence = best >= 0 ? e.peakProminence[(size_t) best] : 0.0f;
             if (best >= 0)
             {
                 num += bestProminence * n * e.peakPosition[(size_t) best];
@@ -437,24 +445,25 @@ void HushwardenEngine::collectPartials (double f0, double inharmonicity, int max
         const int centre = roundNonNegative (expected);
         int chosen = -1;
         double nearest = 0.0;
-        for (int b = std::max (centre - 2, 1); b <= std::min (centre + 2, last - 1); ++b)
+        const int from = std::max (centre - 2, 1), to = std::min (centre + 2, last - 1);
+        if (! anchors)
         {
-            const float p = peakProminence[(size_t) b];
-            if (p <= 0.0f)
-                continue;
-            if (! anchors)
+            // The first strongest peak within 2 bins (bins 0 and last are never peaks).
+            chosen = strongestNear2[(size_t) centre];
+        }
+        else
+        {
+            for (int b = from; b <= to; ++b)
             {
-                if (chosen < 0 || p > peakProminence[(size_t) chosen])
+                const float p = peakProminence[(size_t) b];
+                if (p <= 0.0f || b == previous)
+                    continue;
+                const double distance = std::abs (refinedPeakPos[(size_t) b] - expected);
+                if (chosen < 0 || distance < nearest || (distance == nearest && p > peakProminence[(size_t) chosen]))
+                {
                     chosen = b;
-                continue;
-            }
-            if (b == previous)
-                continue;
-            const double distance = std::abs (refinedPeakPos[(size_t) b] - expected);
-            if (chosen < 0 || distance < nearest || (distance == nearest && p > peakProminence[(size_t) chosen]))
-            {
-                chosen = b;
-                nearest = distance;
+                    nearest = distance;
+                }
             }
         }
         if (chosen < 0)
