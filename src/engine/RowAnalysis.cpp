@@ -291,11 +291,23 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
     e.collectPartials (f0, 0.0, PartialSet::capacity, baseline);
     const double baselineDeviation = baseline.medianDeviation();
 
+    // A collection depends only on (f0, inharmonicity, count), and a fit pass after the first only
+    // on its collection: a collection already made is copied or kept, and once a pass hands its
+    // own inputs on, the passes left would repeat it.
+    const double baselineF0 = f0;
     double inharmonicity = 0.0;
+    double collectedF0 = 0.0, collectedInharmonicity = 0.0;
+    int collectedCount = 0;
     for (int pass = 0; pass < 4; ++pass)
     {
         const int count = pass == 0 ? limit ((int) std::floor (std::cbrt (2000.0 / f0)), 3, 8) : PartialSet::capacity;
-        e.collectPartials (f0, inharmonicity, count, scratch);
+        if (count == PartialSet::capacity && f0 == baselineF0 && inharmonicity == 0.0)
+            scratch = baseline;
+        else
+            e.collectPartials (f0, inharmonicity, count, scratch);
+        collectedF0 = f0;
+        collectedInharmonicity = inharmonicity;
+        collectedCount = count;
         if (anchor && pass == 0 && 10 * scratch.found < 7 * scratch.tried)
             return false;
         if (scratch.found < 2)
@@ -309,11 +321,14 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
         if (std::abs (root - f0) < 0.03 * f0)
             f0 = root;
         inharmonicity = limit (fit.slope / fit.intercept, 0.0, 0.002);
+        if (pass > 0 && f0 == collectedF0 && inharmonicity == collectedInharmonicity)
+            break;
     }
 
     if (inharmonicity > 1e-7)
     {
-        e.collectPartials (f0, inharmonicity, PartialSet::capacity, scratch);
+        if (collectedCount != PartialSet::capacity || collectedF0 != f0 || collectedInharmonicity != inharmonicity)
+            e.collectPartials (f0, inharmonicity, PartialSet::capacity, scratch);
         if (inharmonicSetWins (scratch, baseline, baselineDeviation))
             chosen = scratch;
     }
