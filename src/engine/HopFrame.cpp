@@ -112,15 +112,16 @@ void HushwardenEngine::processFrame (int numChannels)
     // 1 to 3. Windowed frames, mid and side, forward transforms.
     for (int c = 0; c < channels; ++c)
     {
-        float* work = fftWork[(size_t) c].data();
-        const float* ring = channelRings[(size_t) c].inRing.data();
-        const float* w = window.data();
+        float* __restrict work = fftWork[(size_t) c].data();
+        const float* __restrict ring = channelRings[(size_t) c].inRing.data();
+        const float* __restrict w = window.data();
         const int head = N - ringPos;
         for (int i = 0; i < head; ++i)
             work[i] = ring[ringPos + i] * w[i];
         for (int i = head; i < N; ++i)
             work[i] = ring[i - head] * w[i];
-        std::fill (work + N, work + 2 * F, 0.0f);
+        // The transform reads F values; the rest of the buffer is never read.
+        std::fill (work + N, work + F, 0.0f);
     }
     if (isMidSide)
     {
@@ -667,9 +668,9 @@ void HushwardenEngine::processFrame (int numChannels)
     }
     for (int c = 0; c < channels; ++c)
     {
-        float* ring = channelRings[(size_t) c].outRing.data();
-        const float* y = fftWork[(size_t) c].data();
-        const float* w = window.data();
+        float* __restrict ring = channelRings[(size_t) c].outRing.data();
+        const float* __restrict y = fftWork[(size_t) c].data();
+        const float* __restrict w = window.data();
         const float norm = wolaNorm;
         const int head = N - ringPos;
         for (int i = 0; i < head; ++i)
