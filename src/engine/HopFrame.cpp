@@ -331,10 +331,11 @@ void HushwardenEngine::processFrame (int numChannels)
             excessOf = rawExcess.data();
             neighbourOf = neighbourExcess.data();
         }
+        const bool keyCut = unmaskActive != 0 && keyCutActive != 0;
         for (int k = T + 1; k < B; ++k)
         {
-            const float L = rowLevelDb[(size_t) k];
-            const float q = gate (L);
+            // The gate (a division) only where the duck or the key cut reads it.
+            const float q = duckActive != 0 || keyCut ? gate (rowLevelDb[(size_t) k]) : 0.0f;
             const float e = excessOf[k];
             const float M = neighbourOf[k];
             float f = M * te + (1.0f - te) * e;
@@ -360,7 +361,7 @@ void HushwardenEngine::processFrame (int numChannels)
             if (duckActive != 0)
                 v += duckExcess[(size_t) k] * duck * q;
             float t = stereoBandWeight[(size_t) k] * (-v * A);
-            if (unmaskActive != 0 && keyCutActive != 0)
+            if (keyCut)
                 t -= q * keyCutDb[(size_t) k] * std::min (stereoBandWeight[(size_t) k], 1.0f);
 
             if (localMode)
