@@ -221,11 +221,19 @@ void advanceBins (HushwardenEngine& engine, const double (&diff)[count][2], bool
     }
 }
 
-bool slidingPrepared (const HushwardenEngine& engine) noexcept
+// False while the stage is not prepared. Mono steps write channel 1's ring without advancing its
+// accumulators; before they advance again they must describe that ring, or the difference would
+// stay as a steady low tone.
+bool startSteps (HushwardenEngine& engine, bool stereo) noexcept
 {
     const auto n = (size_t) engine.slidingLength;
-    return engine.slidingTwiddle.size() == n && engine.slidingChannels[0].ring.size() == n
-           && engine.slidingChannels[1].ring.size() == n;
+    if (engine.slidingTwiddle.size() != n || engine.slidingChannels[0].ring.size() != n
+        || engine.slidingChannels[1].ring.size() != n)
+        return false;
+    if (stereo && engine.slidingLayout < 2)
+        engine.resyncSlidingChannel (1);
+    engine.slidingLayout = stereo ? 2 : 1;
+    return true;
 }
 
 // Writes one sample pair into the rings and returns the differences the accumulators take.
@@ -245,15 +253,9 @@ void pushSample (HushwardenEngine& engine, float a, float b, double (&diff)[2]) 
 void HushwardenEngine::slidingStep (float a, float b, int numChannels, float& out0, float& out1,
                                     bool synthesize) noexcept
 {
-    if (! slidingPrepared (*this))
-        return;
-
     const bool stereo = numChannels >= 2;
-    // Mono steps write channel 1's ring without advancing its accumulators; before they advance
-    // again they must describe that ring, or the difference would stay as a steady low tone.
-    if (stereo && slidingLayout < 2)
-        resyncSlidingChannel (1);
-    slidingLayout = stereo ? 2 : 1;
+    if (! startSteps (*this, stereo))
+        return;
 
     double diff[1][2];
     pushSample (*this, guardedSample (a), guardedSample (b), diff[0]);
@@ -276,13 +278,9 @@ void HushwardenEngine::slidingStep (float a, float b, int numChannels, float& ou
 void HushwardenEngine::slidingStepPair (float a0, float b0, float a1, float b1, int numChannels, float& out0,
                                         float& out1, float& next0, float& next1) noexcept
 {
-    if (! slidingPrepared (*this))
-        return;
-
     const bool stereo = numChannels >= 2;
-    if (stereo && slidingLayout < 2)
-        resyncSlidingChannel (1);
-    slidingLayout = stereo ? 2 : 1;
+    if (! startSteps (*this, stereo))
+        return;
 
     double diff[2][2];
     pushSample (*this, guardedSample (a0), guardedSample (b0), diff[0]);
