@@ -379,6 +379,7 @@ public:
     std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence, prominenceSpread;
     std::vector<uint8_t> nearPeak;
     std::vector<double> peakPosition;  // refinePeak of each peak bin of the row, written by markPeaks
+    std::vector<double> harmonicScore; // per bin the scan score a harmonic there adds
     // Per bin the first strongest peak within 2 and within 4 bins (-1 when none), by markPeaks.
     std::vector<int32_t> strongestNear2, strongestNear4;
     double partialLog2Offset = 0.0;    // log2 of the bin spacing in kHz

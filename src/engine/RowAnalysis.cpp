@@ -124,9 +124,8 @@ int harmonicsPresent (const HushwardenEngine& e, double f, double* score)
         const auto b = (int) (h * f + 0.5);  // f > 0: truncation is the floor
         if (b > last)
             break;
-        const int near = e.nearPeak[(size_t) b];
-        present += near;
-        sum += e.prominenceSpread[(size_t) b] * 0.01 + near * 100.0;
+        present += e.nearPeak[(size_t) b];
+        sum += e.harmonicScore[(size_t) b];
     }
     if (score != nullptr)
         *score = sum;
@@ -373,7 +372,12 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     {
         runningExtreme (peakProminence, 4, prominenceSpread, true);
         for (int k = 0; k <= last; ++k)
-            nearPeak[(size_t) k] = prominenceSpread[(size_t) k] > 0.0f ? 1 : 0;
+        {
+            const int near = prominenceSpread[(size_t) k] > 0.0f ? 1 : 0;
+            nearPeak[(size_t) k] = (uint8_t) near;
+            // A bin's share of a candidate's scan score, the same for every candidate.
+            harmonicScore[(size_t) k] = prominenceSpread[(size_t) k] * 0.01 + near * 100.0;
+        }
         const double binHz = sampleRate / fftSize;
         const double lo = std::max (55.0 / binHz, 1.0);
         const double hi = std::min (0.5 * last, 2000.0 / binHz);
