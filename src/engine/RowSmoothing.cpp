@@ -90,6 +90,62 @@ void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float
     }
 }
 
+// Per bin the median (hard: the 20th percentile) of source over +-radii bins on a 0.5 dB grid,
+// handed to emit (bin, value) in ascending bin order.
+template <typename Emit>
+void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, const std::vector<int32_t>& radii,
+                      bool hard, Emit emit)
+{
+    const int last = e.analysedBins - 1;
+    auto& levelCode = e.levelCode;
+    auto& levelHistogram = e.levelHistogram;
+    for (int i = 0; i <= last; ++i)
+        levelCode[(size_t) i] =  // the limited value is not negative: truncation is the floor
+            (int16_t) (int) limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1));
+
+    // The histogram of the window and a rank pointer both move with the window: `below` counts
+    // the values under `pointer`, which ends on the smallest level whose cumulative count
+    // exceeds the rank.
+    levelHistogram.fill (0);
+    int lo = 0, hi = -1;
+    int pointer = 0, below = 0;
+    const auto enter = [&] (int bin)
+    {
+        const int code = levelCode[(size_t) bin];
+        ++levelHistogram[(size_t) code];
+        below += code < pointer ? 1 : 0;
+    };
+    const auto leave = [&] (int bin)
+    {
+        const int code = levelCode[(size_t) bin];
+        --levelHistogram[(size_t) code];
+        below -= code < pointer ? 1 : 0;
+    };
+
+    for (int j = 0; j <= last; ++j)
+    {
+        const int r = std::max (radii[(size_t) j], 0);
+        const int newLo = std::max (j - r, 0);
+        const int newHi = std::min (j + r, last);
+        while (hi < newHi)
+            enter (++hi);
+        while (lo > newLo)
+            enter (--lo);
+        while (lo < newLo)
+            leave (lo++);
+        while (hi > newHi)
+            leave (hi--);
+
+        const int count = hi - lo + 1;
+        const int rank = hard ? (count - 1) / 5 : (count - 1) / 2;
+        while (below > rank)
+            below -= levelHistogram[(size_t) --pointer];
+        while (below + levelHistogram[(size_t) pointer] <= rank)
+            below += levelHistogram[(size_t) pointer++];
+        emit (j, ((float) pointer + 0.5f) * 0.5f - 140.0f);
+    }
+}
+
 // The level-track fall: how far the sampled median level dropped since the last hop while the
 // level falls after an onset, at most 3 dB.
 float medianFall (HushwardenEngine& e, HushwardenEngine::Detector& d, bool onset)
@@ -192,6 +248,20 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     buildExtremePyramid (referenceEnvelope, false);
     pyramidWindows (*this, halfWidth, referenceClosed, false);
 
+    // The reference, smoothed across bins forward (with the offset) and back. Without the HARD
+    // blend the forward pass takes each median as it is found, so that its serial chain overlaps
+    // the median search.
+    const float w = std::exp (-1.0f / referenceSmoothBins);
+    const float offset = referenceOffsetDb;
+    float* v = referenceDb.data();
+    float a = 0.0f;
+    const auto forward = [v, w, offset, &a] (int bin, float value)
+    {
+        if (bin == 0)
+            a = value;
+        a = value + (a - value) * w;
+        v[bin] = a - offset;
+    };
     if (hard && amountTopBlend > 0.0f)
     {
         slidingQuantile (referenceClosed, wideMedianHalfWidth, referenceDb, true);
@@ -202,20 +272,12 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
                 referenceDb[(size_t) i] =
                     referenceAlt[(size_t) i] + (referenceDb[(size_t) i] - referenceAlt[(size_t) i]) * amountTopBlend;
         }
+        for (int i = 0; i <= last; ++i)
+            forward (i, v[i]);
     }
     else
     {
-        slidingQuantile (referenceClosed, medianHalfWidth, referenceDb, false);
-    }
-
-    // Smoothing across bins, forward (with the offset) and back.
-    const float w = std::exp (-1.0f / referenceSmoothBins);
-    float* v = referenceDb.data();
-    float a = v[0];
-    for (int i = 0; i <= last; ++i)
-    {
-        a = v[i] + (a - v[i]) * w;
-        v[i] = a - referenceOffsetDb;
+        quantileWindows (*this, referenceClosed, medianHalfWidth, false, forward);
     }
     float b = v[last];
     for (int i = last; i >= 0; --i)
@@ -258,51 +320,6 @@ void HushwardenEngine::runningExtreme (const std::vector<float>& source, int rad
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
                                         std::vector<float>& out, bool hard)
 {
-    const int last = analysedBins - 1;
-    for (int i = 0; i <= last; ++i)
-        levelCode[(size_t) i] =  // the limited value is not negative: truncation is the floor
-            (int16_t) (int) limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1));
-
-    // The histogram of the window and a rank pointer both move with the window: `below` counts
-    // the values under `pointer`, which ends on the smallest level whose cumulative count
-    // exceeds the rank.
-    levelHistogram.fill (0);
-    int lo = 0, hi = -1;
-    int pointer = 0, below = 0;
-    const auto enter = [&] (int bin)
-    {
-        const int code = levelCode[(size_t) bin];
-        ++levelHistogram[(size_t) code];
-        below += code < pointer ? 1 : 0;
-    };
-    const auto leave = [&] (int bin)
-    {
-        const int code = levelCode[(size_t) bin];
-        --levelHistogram[(size_t) code];
-        below -= code < pointer ? 1 : 0;
-    };
-
-    for (int j = 0; j <= last; ++j)
-    {
-        const int r = std::max (radii[(size_t) j], 0);
-        const int newLo = std::max (j - r, 0);
-        const int newHi = std::min (j + r, last);
-        while (hi < newHi)
-            enter (++hi);
-        while (lo > newLo)
-            enter (--lo);
-        while (lo < newLo)
-            leave (lo++);
-        while (hi > newHi)
-            leave (hi--);
-
-        const int count = hi - lo + 1;
-        const int rank = hard ? (count - 1) / 5 : (count - 1) / 2;
-        while (below > rank)
-            below -= levelHistogram[(size_t) --pointer];
-        while (below + levelHistogram[(size_t) pointer] <= rank)
-            below += levelHistogram[(size_t) pointer++];
-        out[(size_t) j] = ((float) pointer + 0.5f) * 0.5f - 140.0f;
-    }
+    quantileWindows (*this, source, radii, hard, [&out] (int bin, float value) { out[(size_t) bin] = value; });
 }
 } // namespace Wembrix::DSP
