@@ -371,12 +371,16 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     else
     {
         runningExtreme (peakProminence, 4, prominenceSpread, true);
+        // Plain pointers: byte stores through the vectors would make every pointer reload.
+        const float* __restrict spread = prominenceSpread.data();
+        uint8_t* __restrict near = nearPeak.data();
+        double* __restrict score = harmonicScore.data();
         for (int k = 0; k <= last; ++k)
         {
-            const int near = prominenceSpread[(size_t) k] > 0.0f ? 1 : 0;
-            nearPeak[(size_t) k] = (uint8_t) near;
+            const int isNear = spread[k] > 0.0f ? 1 : 0;
+            near[k] = (uint8_t) isNear;
             // A bin's share of a candidate's scan score, the same for every candidate.
-            harmonicScore[(size_t) k] = prominenceSpread[(size_t) k] * 0.01 + near * 100.0;
+            score[k] = spread[k] * 0.01 + isNear * 100.0;
         }
         const double binHz = sampleRate / fftSize;
         const double lo = std::max (55.0 / binHz, 1.0);
