@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace Wembrix::DSP
 {
@@ -331,53 +332,93 @@ void HushwardenEngine::processFrame (int numChannels)
             excessOf = rawExcess.data();
             neighbourOf = neighbourExcess.data();
         }
-        const bool keyCut = unmaskActive != 0 && keyCutActive != 0;
+        // The blend with last hop's neighbourhood, the phrase restart and the cut targets with
+        // attack and release follow in passes; in the usual settings each of them vectorises.
+        float* __restrict blended = det.excess.data();
         for (int k = T + 1; k < B; ++k)
+            blended[k] = neighbourOf[k] * te + (1.0f - te) * excessOf[k];
+
+        if (phrase)
         {
-            // The gate (a division) only where the duck or the key cut reads it.
-            const float q = duckActive != 0 || keyCut ? gate (rowLevelDb[(size_t) k]) : 0.0f;
-            const float e = excessOf[k];
-            const float M = neighbourOf[k];
-            float f = M * te + (1.0f - te) * e;
-
-            if (phrase)
+            float* __restrict held = det.heldExcess.data();
+            uint16_t* __restrict runs = det.excessRun.data();
+            const auto hold = (uint16_t) holdHops;
+            const bool fresh = onsetNow != 0;  // the held excess starts again at this onset
+            const auto restartPass = [&] (auto restarting)
             {
-                float h = onsetNow != 0 ? 0.0f : det.heldExcess[(size_t) k];
-                h = te * h + (1.0f - te) * e;
-                det.heldExcess[(size_t) k] = h;
-                auto& run = det.excessRun[(size_t) k];
-                if (onsetDetected != 0 && run < (uint16_t) holdHops)
+                for (int k = T + 1; k < B; ++k)
                 {
-                    f = std::min (h, f);
-                    if (ridge)
-                        det.ridgeMin[(size_t) k] = std::min (h, det.ridgeMin[(size_t) k]);
+                    const float e = excessOf[k];
+                    float h = fresh ? 0.0f : held[k];
+                    h = te * h + (1.0f - te) * e;
+                    held[k] = h;
+                    const uint16_t run = runs[k];
+                    if constexpr (restarting)
+                    {
+                        if (run < hold)
+                        {
+                            blended[k] = std::min (h, blended[k]);
+                            if (ridge)
+                                det.ridgeMin[(size_t) k] = std::min (h, det.ridgeMin[(size_t) k]);
+                        }
+                    }
+                    const auto longer = run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1);
+                    runs[k] = e > 0.0f ? longer : (uint16_t) 0;
                 }
-                const auto longer = run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1);
-                run = e > 0.0f ? longer : (uint16_t) 0;  // a select: whether a bin has excess is not predictable
-            }
-            det.excess[(size_t) k] = f;
-
-            float v = shape (std::min (f, e));
-            if (duckActive != 0)
-                v += duckExcess[(size_t) k] * duck * q;
-            float t = stereoBandWeight[(size_t) k] * (-v * A);
-            if (keyCut)
-                t -= q * keyCutDb[(size_t) k] * std::min (stereoBandWeight[(size_t) k], 1.0f);
-
-            if (localMode)
-            {
-                localTarget[(size_t) k] = t;
-                continue;
-            }
-            float g = state[(size_t) k];
-            // Both coefficients first, then a select: whether a cut deepens is not predictable.
-            const float attack = attackTiltActive != 0 ? attackTiltTable[(size_t) k] : attackCoeff;
-            const float release = releaseTiltActive != 0 ? releaseTiltTable[(size_t) k] : releaseCoeff;
-            const float a = g > t ? attack : release;
-            g = t + (g - t) * a;
-            g = std::max (g, cutLimitPerBin[(size_t) k]);
-            state[(size_t) k] = g;
+            };
+            if (onsetDetected != 0)
+                restartPass (std::true_type {});
+            else
+                restartPass (std::false_type {});
         }
+
+        // Targets and their smoothing. Both coefficients are formed before a select: whether a
+        // cut deepens is not predictable.
+        const bool keyCut = unmaskActive != 0 && keyCutActive != 0;
+        float* __restrict smoothed = state.data();
+        const float* __restrict weight = stereoBandWeight.data();
+        const float* __restrict floorDb = cutLimitPerBin.data();
+        const auto targetPass = [&] (auto shaped, auto plain)
+        {
+            for (int k = T + 1; k < B; ++k)
+            {
+                float v = shaped (std::min (blended[k], excessOf[k]));
+                float t = 0.0f;
+                float attack = attackCoeff, release = releaseCoeff;
+                if constexpr (plain)
+                {
+                    t = weight[k] * (-v * A);
+                }
+                else
+                {
+                    // The gate (a division) only where the duck or the key cut reads it.
+                    const float q = duckActive != 0 || keyCut ? gate (rowLevelDb[(size_t) k]) : 0.0f;
+                    if (duckActive != 0)
+                        v += duckExcess[(size_t) k] * duck * q;
+                    t = weight[k] * (-v * A);
+                    if (keyCut)
+                        t -= q * keyCutDb[(size_t) k] * std::min (weight[k], 1.0f);
+                    if (localMode)
+                    {
+                        localTarget[(size_t) k] = t;
+                        continue;
+                    }
+                    if (attackTiltActive != 0)
+                        attack = attackTiltTable[(size_t) k];
+                    if (releaseTiltActive != 0)
+                        release = releaseTiltTable[(size_t) k];
+                }
+                float g = smoothed[k];
+                const float a = g > t ? attack : release;
+                g = t + (g - t) * a;
+                smoothed[k] = std::max (g, floorDb[k]);
+            }
+        };
+        const bool plainShape = focus == 1.0f && hardExcessShaping == 0;
+        if (plainShape && duckActive == 0 && ! keyCut && ! localMode && attackTiltActive == 0 && releaseTiltActive == 0)
+            targetPass ([hard] (float v) { return hard ? v * 1.6f : v; }, std::true_type {});
+        else
+            targetPass (shape, std::false_type {});
         if (! localMode && ! sharpNow)
         {
             const float* __restrict smoothed = state.data();
