@@ -1,14 +1,18 @@
 // The engine's cost per sample in its main settings (48 kHz stereo LINK, SPLIT and MID-SIDE with a
 // sidechain key, 96 kHz HIGH), against the bare transforms of the same hops measured in the same
-// run, and the worst 64-sample block against its real-time period.
+// run, and the worst 64-sample block against its real-time period. On a shared machine the single
+// worst block also catches preemption, so the cost of the blocks that run a hop (median and 99th
+// percentile) and the 99.9th percentile of all blocks are reported beside it.
 #include "engine/HushwardenEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -47,6 +51,16 @@ juce::AudioBuffer<float> material (double rate, int seconds)
         b.setSample (2, i, 0.2f * white (random));
     }
     return b;
+}
+
+// The q-quantile (0..1) of the values, by rank; 0 for none. Reorders the values.
+double quantile (std::vector<double>& values, double q)
+{
+    if (values.empty())
+        return 0.0;
+    const auto rank = (size_t) std::lround (q * (double) (values.size() - 1));
+    std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) rank, values.end());
+    return values[rank];
 }
 
 // An engine as a FRESH START slot at AMOUNT 1 runs it, with the law-2 switches.
@@ -99,6 +113,9 @@ void engineBlocks (benchmark::State& state, Setting setting)
     juce::AudioBuffer<float> block (2, 64);
     double worst = 0.0, busy = 0.0;
     int64_t samples = 0;
+    std::vector<double> blockSeconds, hopSeconds;
+    blockSeconds.reserve ((size_t) state.max_iterations * (size_t) (n / 64 + 1));
+    hopSeconds.reserve (blockSeconds.capacity());
 
     for (auto _ : state)
     {
@@ -107,10 +124,14 @@ void engineBlocks (benchmark::State& state, Setting setting)
             for (int ch = 0; ch < 2; ++ch)
                 std::copy_n (input.getReadPointer (ch) + start, 64, block.getWritePointer (ch));
             e.keyChannels = { setting.key ? input.getReadPointer (2) + start : nullptr, nullptr };
+            const int hopCounter = e.hopCounter;
             const auto t0 = Clock::now();
             e.processBlock (block);
             const double spent = std::chrono::duration<double> (Clock::now() - t0).count();
             worst = std::max (worst, spent);
+            blockSeconds.push_back (spent);
+            if (e.hopCounter != hopCounter + 64)  // a hop ran inside this block
+                hopSeconds.push_back (spent);
             busy += spent;
             samples += 64;
         }
@@ -123,7 +144,11 @@ void engineBlocks (benchmark::State& state, Setting setting)
     state.counters["ns_per_sample"] = perSample * 1e9;
     state.counters["realtime_factor"] = 1.0 / (perSample * setting.rate);
     state.counters["transform_ratio"] = perSample / transformPerSample;
-    state.counters["worst_64_block_pct"] = 100.0 * worst / (64.0 / setting.rate);
+    const double period = 64.0 / setting.rate;
+    state.counters["worst_64_block_pct"] = 100.0 * worst / period;
+    state.counters["p999_64_block_pct"] = 100.0 * quantile (blockSeconds, 0.999) / period;
+    state.counters["hop_block_us_median"] = 1e6 * quantile (hopSeconds, 0.5);
+    state.counters["hop_block_us_p99"] = 1e6 * quantile (hopSeconds, 0.99);
 }
 } // namespace
 

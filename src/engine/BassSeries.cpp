@@ -228,21 +228,27 @@ void HushwardenEngine::analyseBassSeries (int row, int channelCount, bool midSid
 
 void HushwardenEngine::windowBassRing (int source)
 {
-    const float* left = bassRing[0].data();
-    const float* right = bassRing[1].data();
-    float* out = bassFftWork.data();
-    for (int i = 0; i < bassLength; ++i)
+    // One loop per source and per side of the ring's wrap, so that each vectorises.
+    const float* __restrict left = bassRing[0].data();
+    const float* __restrict right = bassRing[1].data();
+    const float* __restrict window = bassWindow.data();
+    float* __restrict out = bassFftWork.data();
+    const int start = bassRingPos & (bassLength - 1);
+    const auto windowed = [&] (auto sampleAt)
     {
-        const int j = (bassRingPos + i) & (bassLength - 1);
-        float x = left[j];
-        if (source == 1)
-            x = right[j];
-        else if (source == 2)
-            x = (left[j] + right[j]) * sqrtHalf;
-        else if (source == 3)
-            x = (left[j] - right[j]) * sqrtHalf;
-        out[i] = x * bassWindow[(size_t) i];
-    }
+        for (int i = 0; i < bassLength - start; ++i)
+            out[i] = sampleAt (start + i) * window[i];
+        for (int i = bassLength - start; i < bassLength; ++i)
+            out[i] = sampleAt (i - (bassLength - start)) * window[i];
+    };
+    if (source == 1)
+        windowed ([right] (int j) { return right[j]; });
+    else if (source == 2)
+        windowed ([left, right] (int j) { return (left[j] + right[j]) * sqrtHalf; });
+    else if (source == 3)
+        windowed ([left, right] (int j) { return (left[j] - right[j]) * sqrtHalf; });
+    else
+        windowed ([left] (int j) { return left[j]; });
 }
 
 void HushwardenEngine::computeBassSpectrum (float* out, int source)

@@ -62,9 +62,12 @@ void HushwardenEngine::smoothAcrossBins (const float* in, float* out) const noex
             sum += w[j] * in[limit (mirrored (k + j), 0, B - 1)];
         out[k] = sum;
     }
+    // The taps in locals and the arrays unaliased, so that the inner bins vectorise.
+    const float w0 = w[-3], w1 = w[-2], w2 = w[-1], w3 = w[0], w4 = w[1], w5 = w[2], w6 = w[3];
+    const float* __restrict x = in;
+    float* __restrict y = out;
     for (int k = 3; k < inner; ++k)
-        out[k] = w[-3] * in[k - 3] + w[-2] * in[k - 2] + w[-1] * in[k - 1] + w[0] * in[k] + w[1] * in[k + 1]
-                 + w[2] * in[k + 2] + w[3] * in[k + 3];
+        y[k] = w0 * x[k - 3] + w1 * x[k - 2] + w2 * x[k - 1] + w3 * x[k] + w4 * x[k + 1] + w5 * x[k + 2] + w6 * x[k + 3];
     for (int k = std::max (inner, 3); k < B; ++k)
     {
         float sum = 0.0f;
@@ -138,11 +141,12 @@ void HushwardenEngine::processSpectrumBlock (int numChannels, int rowCount)
     }
 
     // Power gain per bin; for two channels the deeper output against the input powers.
-    float* G = blockPowerGain.data();
+    float* __restrict G = blockPowerGain.data();
     if (shared)
     {
+        const float* __restrict g00 = blockGain00.data();
         for (int k = 0; k < B; ++k)
-            G[k] = blockGain00[(size_t) k] * blockGain00[(size_t) k];
+            G[k] = g00[k] * g00[k];
     }
     else
     {
@@ -150,13 +154,19 @@ void HushwardenEngine::processSpectrumBlock (int numChannels, int rowCount)
         smoothAcrossBins (crossPower1.data(), blockCross1.data());
         smoothAcrossBins (crossReal.data(), blockCrossReal.data());
         const float halfFloor = 0.5f * std::pow (10.0f, floorDb96 / 10.0f);
+        const float* __restrict a00 = blockGain00.data();
+        const float* __restrict a01 = blockGain01.data();
+        const float* __restrict a10 = blockGain10.data();
+        const float* __restrict a11 = blockGain11.data();
+        const float* __restrict p0 = blockCross0.data();
+        const float* __restrict p1 = blockCross1.data();
+        const float* __restrict cross = blockCrossReal.data();
         for (int k = 0; k < B; ++k)
         {
-            const auto kk = (size_t) k;
-            const float g00 = blockGain00[kk], g11 = blockGain11[kk];
-            const float g01 = blockGain01[kk], g10 = blockGain10[kk];
-            const float in0 = blockCross0[kk] + halfFloor, in1 = blockCross1[kk] + halfFloor;
-            const float x = blockCrossReal[kk];
+            const float g00 = a00[k], g11 = a11[k];
+            const float g01 = a01[k], g10 = a10[k];
+            const float in0 = p0[k] + halfFloor, in1 = p1[k] + halfFloor;
+            const float x = cross[k];
             const float out0 = g00 * g00 * in0 + g01 * g01 * in1 + 2.0f * g00 * g01 * x;
             const float out1 = g10 * g10 * in0 + g11 * g11 * in1 + 2.0f * g10 * g11 * x;
             G[k] = std::min (out0 / in0, out1 / in1);

@@ -32,6 +32,14 @@ inline int roundHalfEven (double x) noexcept
     return (int) n;
 }
 
+// std::lround of a non-negative x below 2^31 without the library call (the fraction x - trunc x is
+// exact, so halves round up as lround rounds them).
+inline int roundNonNegative (double x) noexcept
+{
+    const auto whole = (int) x;
+    return x - (double) whole >= 0.5 ? whole + 1 : whole;
+}
+
 // An input sample as the analysis reads it: beyond +-10000 or not a number counts as silence.
 inline float guardedSample (float x) noexcept
 {

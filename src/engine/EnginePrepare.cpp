@@ -198,6 +198,11 @@ void HushwardenEngine::prepare (double rate)
     assignAll (valleyDb, c, -140.0f);
     assignAll (envelopeDb, c, -140.0f);
     assignAll (nearPeak, c, (uint8_t) 0);
+    assignAll (peakPosition, c, 0.0);
+    assignAll (harmonicScore, c, 0.0);
+    assignAll (strongestNear2, c, -1);
+    assignAll (strongestNear4, c, -1);
+    partialLog2Offset = std::log2 (sampleRate / fftSize / 1000.0);
     binLog2.resize (c);
     for (size_t k = 0; k < c; ++k)
         binLog2[k] = std::log2 ((double) std::max<size_t> (k, 1));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace Wembrix::DSP
 {
@@ -30,12 +31,54 @@ inline float decibelsOf (float gain) noexcept
 }
 
 // A bin level: 10 log10 of its power, floored at -140 dB (NaN and infinity included; the fast
-// logarithm is within a few millionths of a decibel).
+// logarithm is within a few millionths of a decibel). Powers from 1e30 up read as 1e30. Written
+// with selects instead of branches so that the loop over the bins vectorises.
 inline float levelOf (float power) noexcept
 {
-    if (! (power > 1e-14f) || ! (power < 1e30f))
-        return power >= 1e30f ? fastDecibels (1e30f) : -140.0f;
-    return fastDecibels (power);
+    const float clamped = power < 1e30f ? power : 1e30f;
+    const float level = fastDecibels (clamped > 1e-14f ? clamped : 1.0f);
+    return power > 1e-14f ? level : -140.0f;
+}
+
+// Per bin k of lo..hi the largest of v over k - reach .. k + reach (clipped to 0..last), and at
+// least 0, compared in the same order as a plain scan. The inner bins take the fixed-width loop,
+// which vectorises for the usual reaches.
+template <int fixedReach>
+void widthMaxima (const float* __restrict v, int lo, int hi, float* __restrict out)
+{
+    for (int k = lo; k <= hi; ++k)
+    {
+        float m = 0.0f;
+        for (int j = -fixedReach; j <= fixedReach; ++j)
+            m = std::max (m, v[k + j]);
+        out[k] = m;
+    }
+}
+
+void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, float* out)
+{
+    const auto edge = [&] (int k)
+    {
+        float m = 0.0f;
+        for (int j = std::max (k - reach, 0); j <= std::min (k + reach, last); ++j)
+            m = std::max (m, v[j]);
+        out[k] = m;
+    };
+    const int innerLo = std::max (lo, reach), innerHi = std::min (hi, last - reach);
+    if ((reach != 2 && reach != 4) || innerLo > innerHi)
+    {
+        for (int k = lo; k <= hi; ++k)
+            edge (k);
+        return;
+    }
+    for (int k = lo; k < innerLo; ++k)
+        edge (k);
+    if (reach == 2)
+        widthMaxima<2> (v, innerLo, innerHi, out);
+    else
+        widthMaxima<4> (v, innerLo, innerHi, out);
+    for (int k = innerHi + 1; k <= hi; ++k)
+        edge (k);
 }
 
 // A gain in dB masked by a band mask; beside the sliding range a cut keeps 2 dB more.
@@ -59,15 +102,16 @@ void HushwardenEngine::processFrame (int numChannels)
     // 1 to 3. Windowed frames, mid and side, forward transforms.
     for (int c = 0; c < channels; ++c)
     {
-        float* work = fftWork[(size_t) c].data();
-        const float* ring = channelRings[(size_t) c].inRing.data();
-        const float* w = window.data();
+        float* __restrict work = fftWork[(size_t) c].data();
+        const float* __restrict ring = channelRings[(size_t) c].inRing.data();
+        const float* __restrict w = window.data();
         const int head = N - ringPos;
         for (int i = 0; i < head; ++i)
             work[i] = ring[ringPos + i] * w[i];
         for (int i = head; i < N; ++i)
             work[i] = ring[i - head] * w[i];
-        std::fill (work + N, work + 2 * F, 0.0f);
+        // The transform reads F values; the rest of the buffer is never read.
+        std::fill (work + N, work + F, 0.0f);
     }
     if (isMidSide)
     {
@@ -137,26 +181,36 @@ void HushwardenEngine::processFrame (int numChannels)
 
         // R1 and R2. Bin levels, frame level and onset bands.
         {
-            const float* x0 = spectrum[row];
-            const float* x1 = spectrum[1];
-            const bool louder = linkedPair;
-            const bool keepPower = unmaskActive != 0 && (int) rowPower.size() >= B;
-            double sum = 0.0;
-            float top = -140.0f;
+            // Separate passes: the power and level passes vectorise, the double sum stays in order.
+            const float* __restrict x0 = spectrum[row];
+            const float* __restrict x1 = spectrum[1];
+            float* __restrict power = framePower.data();
+            float* __restrict level = rowLevelDb.data();
+            if (linkedPair)
+                for (int k = 0; k < B; ++k)
+                    power[k] = std::max (x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1],
+                                         x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
+            else
+                for (int k = 0; k < B; ++k)
+                    power[k] = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
             for (int k = 0; k < B; ++k)
-            {
-                float p = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
-                if (louder)
-                    p = std::max (p, x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
-                const float level = levelOf (p);
-                rowLevelDb[(size_t) k] = level;
-                top = std::max (top, level);
-                sum += p;
-                if (keepPower)
-                    rowPower[(size_t) k] = p;
-                if (phrase)
-                    binPower[(size_t) k] = p;
-            }
+                level[k] = levelOf (power[k]);
+            // The maximum in four lanes: the same value in any order.
+            std::array<float, 4> tops { -140.0f, -140.0f, -140.0f, -140.0f };
+            int k = 0;
+            for (; k + 4 <= B; k += 4)
+                for (size_t lane = 0; lane < 4; ++lane)
+                    tops[lane] = std::max (tops[lane], level[k + (int) lane]);
+            float top = std::max (std::max (tops[0], tops[1]), std::max (tops[2], tops[3]));
+            for (; k < B; ++k)
+                top = std::max (top, level[k]);
+            double sum = 0.0;
+            for (k = 0; k < B; ++k)
+                sum += power[k];
+            if (unmaskActive != 0 && (int) rowPower.size() >= B)
+                std::copy_n (power, B, rowPower.begin());
+            if (phrase)
+                std::copy_n (power, B, binPower.begin());
             frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
             maxLevelDb = top;
             if (phrase)
@@ -245,72 +299,121 @@ void HushwardenEngine::processFrame (int numChannels)
             det.gain[(size_t) k] = 1.0f;
             det.excess[(size_t) k] = 0.0f;
         }
-        const int reach = 2 * r;
-        for (int k = T + 1; k < B; ++k)
+        // The raw excess and last hop's neighbourhood maximum first, in passes that vectorise.
+        const float* excessOf = ridgeExcess.data();
+        const float* neighbourOf = trackStrength.data();
+        if (! ridge)
         {
-            const float L = rowLevelDb[(size_t) k];
-            const float q = gate (L);
-            float e;
-            if (ridge)
+            const float* __restrict level = rowLevelDb.data();
+            const float* __restrict reference = referenceDb.data();
+            const float* __restrict offset = det.detectionOffsetDb.data();
+            const float* __restrict tilt = tiltDb.data();
+            float* __restrict raw = rawExcess.data();
+            const float sensitivity = sensitivityDb;
+            for (int k = T + 1; k < B; ++k)
             {
-                e = ridgeExcess[(size_t) k];
+                const float L = level[k];
+                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
+                const float knee = softKnee (x, hard) * gate (L);
+                raw[k] = L <= -139.5f ? 0.0f : knee;
             }
-            else
-            {
-                const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
-                                - tiltDb[(size_t) k];
-                e = L <= -139.5f ? 0.0f : softKnee (x, hard) * q;
-            }
+            neighbourhoodMaxima (det.previousExcess.data(), 2 * r, T + 1, B - 1, B - 1, neighbourExcess.data());
+            excessOf = rawExcess.data();
+            neighbourOf = neighbourExcess.data();
+        }
+        // The blend with last hop's neighbourhood, the phrase restart and the cut targets with
+        // attack and release follow in passes; in the usual settings each of them vectorises.
+        float* __restrict blended = det.excess.data();
+        for (int k = T + 1; k < B; ++k)
+            blended[k] = neighbourOf[k] * te + (1.0f - te) * excessOf[k];
 
-            float M = 0.0f;
-            if (ridge)
+        if (phrase)
+        {
+            float* __restrict held = det.heldExcess.data();
+            uint16_t* __restrict runs = det.excessRun.data();
+            const auto hold = (uint16_t) holdHops;
+            const bool fresh = onsetNow != 0;  // the held excess starts again at this onset
+            const auto restartPass = [&] (auto restarting)
             {
-                M = trackStrength[(size_t) k];
-            }
-            else
-            {
-                const int lo = std::max (k - reach, 0), hi = std::min (k + reach, B - 1);
-                for (int j = lo; j <= hi; ++j)
-                    M = std::max (M, det.previousExcess[(size_t) j]);
-            }
-            float f = M * te + (1.0f - te) * e;
-
-            if (phrase)
-            {
-                float h = onsetNow != 0 ? 0.0f : det.heldExcess[(size_t) k];
-                h = te * h + (1.0f - te) * e;
-                det.heldExcess[(size_t) k] = h;
-                auto& run = det.excessRun[(size_t) k];
-                if (onsetDetected != 0 && run < (uint16_t) holdHops)
+                for (int k = T + 1; k < B; ++k)
                 {
-                    f = std::min (h, f);
-                    if (ridge)
-                        det.ridgeMin[(size_t) k] = std::min (h, det.ridgeMin[(size_t) k]);
+                    const float e = excessOf[k];
+                    float h = fresh ? 0.0f : held[k];
+                    h = te * h + (1.0f - te) * e;
+                    held[k] = h;
+                    const uint16_t run = runs[k];
+                    if constexpr (restarting)
+                    {
+                        if (run < hold)
+                        {
+                            blended[k] = std::min (h, blended[k]);
+                            if (ridge)
+                                det.ridgeMin[(size_t) k] = std::min (h, det.ridgeMin[(size_t) k]);
+                        }
+                    }
+                    const auto longer = run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1);
+                    runs[k] = e > 0.0f ? longer : (uint16_t) 0;
                 }
-                run = e > 0.0f ? (run >= 65534 ? (uint16_t) 65535 : (uint16_t) (run + 1)) : (uint16_t) 0;
-            }
-            det.excess[(size_t) k] = f;
+            };
+            if (onsetDetected != 0)
+                restartPass (std::true_type {});
+            else
+                restartPass (std::false_type {});
+        }
 
-            float v = shape (std::min (f, e));
-            if (duckActive != 0)
-                v += duckExcess[(size_t) k] * duck * q;
-            float t = stereoBandWeight[(size_t) k] * (-v * A);
-            if (unmaskActive != 0 && keyCutActive != 0)
-                t -= q * keyCutDb[(size_t) k] * std::min (stereoBandWeight[(size_t) k], 1.0f);
-
-            if (localMode)
+        // Targets and their smoothing. Both coefficients are formed before a select: whether a
+        // cut deepens is not predictable.
+        const bool keyCut = unmaskActive != 0 && keyCutActive != 0;
+        float* __restrict smoothed = state.data();
+        const float* __restrict weight = stereoBandWeight.data();
+        const float* __restrict floorDb = cutLimitPerBin.data();
+        const auto targetPass = [&] (auto shaped, auto plain)
+        {
+            for (int k = T + 1; k < B; ++k)
             {
-                localTarget[(size_t) k] = t;
-                continue;
+                float v = shaped (std::min (blended[k], excessOf[k]));
+                float t = 0.0f;
+                float attack = attackCoeff, release = releaseCoeff;
+                if constexpr (plain)
+                {
+                    t = weight[k] * (-v * A);
+                }
+                else
+                {
+                    // The gate (a division) only where the duck or the key cut reads it.
+                    const float q = duckActive != 0 || keyCut ? gate (rowLevelDb[(size_t) k]) : 0.0f;
+                    if (duckActive != 0)
+                        v += duckExcess[(size_t) k] * duck * q;
+                    t = weight[k] * (-v * A);
+                    if (keyCut)
+                        t -= q * keyCutDb[(size_t) k] * std::min (weight[k], 1.0f);
+                    if (localMode)
+                    {
+                        localTarget[(size_t) k] = t;
+                        continue;
+                    }
+                    if (attackTiltActive != 0)
+                        attack = attackTiltTable[(size_t) k];
+                    if (releaseTiltActive != 0)
+                        release = releaseTiltTable[(size_t) k];
+                }
+                float g = smoothed[k];
+                const float a = g > t ? attack : release;
+                g = t + (g - t) * a;
+                smoothed[k] = std::max (g, floorDb[k]);
             }
-            float g = state[(size_t) k];
-            const float a = g > t ? (attackTiltActive != 0 ? attackTiltTable[(size_t) k] : attackCoeff)
-                                  : (releaseTiltActive != 0 ? releaseTiltTable[(size_t) k] : releaseCoeff);
-            g = t + (g - t) * a;
-            g = std::max (g, cutLimitPerBin[(size_t) k]);
-            state[(size_t) k] = g;
-            if (! sharpNow)
-                det.gain[(size_t) k] = linearOf (g);
+        };
+        const bool plainShape = focus == 1.0f && hardExcessShaping == 0;
+        if (plainShape && duckActive == 0 && ! keyCut && ! localMode && attackTiltActive == 0 && releaseTiltActive == 0)
+            targetPass ([hard] (float v) { return hard ? v * 1.6f : v; }, std::true_type {});
+        else
+            targetPass (shape, std::false_type {});
+        if (! localMode && ! sharpNow)
+        {
+            const float* __restrict smoothed = state.data();
+            float* __restrict gain = det.gain.data();
+            for (int k = T + 1; k < B; ++k)
+                gain[k] = linearOf (smoothed[k]);
         }
 
         // R10 to R13. Sharpness variants.
@@ -572,8 +675,8 @@ void HushwardenEngine::processFrame (int numChannels)
     {
         for (int c = 0; c < channels; ++c)
         {
-            const float* g = detectors[(size_t) (rows == 2 ? c : 0)].gain.data();
-            float* X = fftWork[(size_t) c].data();
+            const float* __restrict g = detectors[(size_t) (rows == 2 ? c : 0)].gain.data();
+            float* __restrict X = fftWork[(size_t) c].data();
             for (int k = 0; k < B; ++k)
             {
                 X[2 * k] *= g[k];
@@ -596,9 +699,9 @@ void HushwardenEngine::processFrame (int numChannels)
     }
     for (int c = 0; c < channels; ++c)
     {
-        float* ring = channelRings[(size_t) c].outRing.data();
-        const float* y = fftWork[(size_t) c].data();
-        const float* w = window.data();
+        float* __restrict ring = channelRings[(size_t) c].outRing.data();
+        const float* __restrict y = fftWork[(size_t) c].data();
+        const float* __restrict w = window.data();
         const float norm = wolaNorm;
         const int head = N - ringPos;
         for (int i = 0; i < head; ++i)

@@ -171,8 +171,9 @@ public:
     // Time-smooths the row spectrum into the detector and writes referenceDb, the neighbourhood
     // level of every analysed bin. hard: HARD mode (false for the key).
     void smoothRow (Detector& detector, bool hard);
-    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin.
-    void buildExtremePyramid (const std::vector<float>& source, bool wantMax);
+    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin,
+    // built up to topLevel (at most 6).
+    void buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel = 6);
     // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.
     void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
                           std::vector<float>& out, bool hard);
@@ -312,6 +313,8 @@ public:
     std::vector<float> crossPower0, crossPower1, crossReal;
     uint8_t crossGainsUsed = 0;
     std::vector<float> binSmoothing;  // analysedBins
+    std::vector<float> framePower;    // the row's bin powers of the hop (binCount)
+    std::vector<float> rawExcess, neighbourExcess;  // the row's excess and last hop's around it
 
     // Block levels.
     float keyLevelDb = -300.0f;
@@ -393,6 +396,11 @@ public:
     // Row analysis (binCount each unless stated).
     std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence, prominenceSpread;
     std::vector<uint8_t> nearPeak;
+    std::vector<double> peakPosition;  // refinePeak of each peak bin of the row, written by markPeaks
+    std::vector<double> harmonicScore; // per bin the scan score a harmonic there adds
+    // Per bin the first strongest peak within 2 and within 4 bins (-1 when none), by markPeaks.
+    std::vector<int32_t> strongestNear2, strongestNear4;
+    double partialLog2Offset = 0.0;    // log2 of the bin spacing in kHz
     std::vector<double> binLog2;  // log2 max(k, 1)
     std::array<AnchorGroup, 7> anchorGroups {};
     int32_t anchorGroupCount = 0;

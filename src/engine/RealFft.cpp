@@ -90,7 +90,9 @@ struct RealFft::Impl
 #if HUSH_HAVE_FFTW
         if (backend == Backend::fftw)
         {
-            auto* bins = reinterpret_cast<fftwf_complex*> (freqBuffer.data());
+            // The plans are out of place: a separate aligned output takes the bins directly.
+            const bool direct = out != in && isAligned (out);
+            auto* bins = reinterpret_cast<fftwf_complex*> (direct ? out : freqBuffer.data());
             if (isAligned (in))
             {
                 fftwf_execute_dft_r2c (forwardPlan, const_cast<float*> (in), bins);  // r2c keeps its input
@@ -100,7 +102,8 @@ struct RealFft::Impl
                 std::memcpy (timeBuffer.data(), in, sizeof (float) * (size_t) size);
                 fftwf_execute_dft_r2c (forwardPlan, timeBuffer.data(), bins);
             }
-            std::memcpy (out, freqBuffer.data(), sizeof (float) * ((size_t) size + 2));
+            if (! direct)
+                std::memcpy (out, freqBuffer.data(), sizeof (float) * ((size_t) size + 2));
             return;
         }
 #endif

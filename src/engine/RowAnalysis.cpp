@@ -71,23 +71,44 @@ LevelLine fitLevelLine (const int32_t* bins, const float* levels, const double* 
 int markPeaks (HushwardenEngine& e, float top, bool anchors)
 {
     const int last = e.analysedBins - 1;
-    const float* level = e.rowLevelDb.data();
-    e.peakProminence[0] = 0.0f;
-    e.peakProminence[(size_t) last] = 0.0f;
-    int peaks = 0;
+    const float* __restrict level = e.rowLevelDb.data();
+    const float* __restrict valley = e.valleyDb.data();
+    const float* __restrict envelope = e.envelopeDb.data();
+    float* __restrict prominence = e.peakProminence.data();
+    prominence[0] = 0.0f;
+    prominence[last] = 0.0f;
+    // The test of every bin without branches (it vectorises); a peak's prominence is at least 12.
     for (int i = 1; i < last; ++i)
     {
         const float l = level[i];
-        const float rise = l - e.valleyDb[(size_t) i];
-        const bool peak = l >= top - 60.0f && l >= e.envelopeDb[(size_t) i] - 20.0f && l >= level[i - 1]
-                          && l >= level[i + 1] && rise >= 12.0f;
-        e.peakProminence[(size_t) i] = peak ? std::min (rise, 40.0f) : 0.0f;
-        if (peak)
-        {
-            ++peaks;
-            if (anchors)
-                e.refinedPeakPos[(size_t) i] = e.refinePeak (i);
-        }
+        const float rise = l - valley[i];
+        const bool peak = (l >= top - 60.0f) & (l >= envelope[i] - 20.0f) & (l >= level[i - 1]) & (l >= level[i + 1])
+                          & (rise >= 12.0f);
+        prominence[i] = peak ? std::min (rise, 40.0f) : 0.0f;
+    }
+    // The candidate fits look for the first strongest peak near a harmonic and read its refined
+    // position many times: both are settled once here, walking the sparse peaks in ascending order.
+    int32_t* near2 = e.strongestNear2.data();
+    int32_t* near4 = e.strongestNear4.data();
+    std::fill_n (near2, last + 1, -1);
+    std::fill_n (near4, last + 1, -1);
+    const auto claim = [prominence, last] (int32_t* nearest, int peak, int reach)
+    {
+        for (int c = std::max (peak - reach, 0); c <= std::min (peak + reach, last); ++c)
+            if (nearest[c] < 0 || prominence[peak] > prominence[nearest[c]])
+                nearest[c] = peak;
+    };
+    int peaks = 0;
+    for (int i = 1; i < last; ++i)
+    {
+        if (prominence[i] <= 0.0f)
+            continue;
+        ++peaks;
+        e.peakPosition[(size_t) i] = e.refinePeak (i);
+        if (anchors)
+            e.refinedPeakPos[(size_t) i] = e.peakPosition[(size_t) i];
+        claim (near2, i, 2);
+        claim (near4, i, 4);
     }
     return peaks;
 }
@@ -100,12 +121,11 @@ int harmonicsPresent (const HushwardenEngine& e, double f, double* score)
     double sum = 0.0;
     for (int h = 1; h <= 6; ++h)
     {
-        const auto b = (int) std::floor (h * f + 0.5);
+        const auto b = (int) (h * f + 0.5);  // f > 0: truncation is the floor
         if (b > last)
             break;
-        const int near = e.nearPeak[(size_t) b];
-        present += near;
-        sum += e.prominenceSpread[(size_t) b] * 0.01 + near * 100.0;
+        present += e.nearPeak[(size_t) b];
+        sum += e.harmonicScore[(size_t) b];
     }
     if (score != nullptr)
         *score = sum;
@@ -167,7 +187,7 @@ void findAnchors (const HushwardenEngine& e, float top, double lo, double hi, Ca
     {
         if (e.peakProminence[(size_t) k] <= 0.0f || e.rowLevelDb[(size_t) k] < top - 30.0f)
             continue;
-        const double w = e.refinePeak (k);
+        const double w = e.peakPosition[(size_t) k];
         if (w < lo || w > hi)
             continue;
         const int present = harmonicsPresent (e, w, nullptr);
@@ -185,18 +205,13 @@ double refineScanPitch (const HushwardenEngine& e, double f0)
         double num = 0.0, den = 0.0;
         for (int n = 1; n <= count && n * f0 <= last - 1; ++n)
         {
-            const int centre = limit ((int) std::floor (n * f0 + 0.5), 1, last - 1);
-            int best = -1;
-            float bestProminence = 0.0f;
-            for (int b = std::max (centre - 4, 1); b <= std::min (centre + 4, last - 1); ++b)
-                if (e.peakProminence[(size_t) b] > bestProminence)
-                {
-                    best = b;
-                    bestProminence = e.peakProminence[(size_t) b];
-                }
+            const int centre = limit ((int) (n * f0 + 0.5), 1, last - 1);  // f0 > 0
+            // The first strongest peak within 4 bins (bins 0 and last are never peaks).
+            const int best = e.strongestNear4[(size_t) centre];
+            const float bestProminence = best >= 0 ? e.peakProminence[(size_t) best] : 0.0f;
             if (best >= 0)
             {
-                num += bestProminence * n * e.refinePeak (best);
+                num += bestProminence * n * e.peakPosition[(size_t) best];
                 den += bestProminence * (double) n * n;
             }
         }
@@ -275,11 +290,23 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
     e.collectPartials (f0, 0.0, PartialSet::capacity, baseline);
     const double baselineDeviation = baseline.medianDeviation();
 
+    // A collection depends only on (f0, inharmonicity, count), and a fit pass after the first only
+    // on its collection: a collection already made is copied or kept, and once a pass hands its
+    // own inputs on, the passes left would repeat it.
+    const double baselineF0 = f0;
     double inharmonicity = 0.0;
+    double collectedF0 = 0.0, collectedInharmonicity = 0.0;
+    int collectedCount = 0;
     for (int pass = 0; pass < 4; ++pass)
     {
         const int count = pass == 0 ? limit ((int) std::floor (std::cbrt (2000.0 / f0)), 3, 8) : PartialSet::capacity;
-        e.collectPartials (f0, inharmonicity, count, scratch);
+        if (count == PartialSet::capacity && f0 == baselineF0 && inharmonicity == 0.0)
+            scratch = baseline;
+        else
+            e.collectPartials (f0, inharmonicity, count, scratch);
+        collectedF0 = f0;
+        collectedInharmonicity = inharmonicity;
+        collectedCount = count;
         if (anchor && pass == 0 && 10 * scratch.found < 7 * scratch.tried)
             return false;
         if (scratch.found < 2)
@@ -293,11 +320,14 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
         if (std::abs (root - f0) < 0.03 * f0)
             f0 = root;
         inharmonicity = limit (fit.slope / fit.intercept, 0.0, 0.002);
+        if (pass > 0 && f0 == collectedF0 && inharmonicity == collectedInharmonicity)
+            break;
     }
 
     if (inharmonicity > 1e-7)
     {
-        e.collectPartials (f0, inharmonicity, PartialSet::capacity, scratch);
+        if (collectedCount != PartialSet::capacity || collectedF0 != f0 || collectedInharmonicity != inharmonicity)
+            e.collectPartials (f0, inharmonicity, PartialSet::capacity, scratch);
         if (inharmonicSetWins (scratch, baseline, baselineDeviation))
             chosen = scratch;
     }
@@ -341,8 +371,17 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     else
     {
         runningExtreme (peakProminence, 4, prominenceSpread, true);
+        // Plain pointers: byte stores through the vectors would make every pointer reload.
+        const float* __restrict spread = prominenceSpread.data();
+        uint8_t* __restrict near = nearPeak.data();
+        double* __restrict score = harmonicScore.data();
         for (int k = 0; k <= last; ++k)
-            nearPeak[(size_t) k] = prominenceSpread[(size_t) k] > 0.0f ? 1 : 0;
+        {
+            const int isNear = spread[k] > 0.0f ? 1 : 0;
+            near[k] = (uint8_t) isNear;
+            // A bin's share of a candidate's scan score, the same for every candidate.
+            score[k] = spread[k] * 0.01 + isNear * 100.0;
+        }
         const double binHz = sampleRate / fftSize;
         const double lo = std::max (55.0 / binHz, 1.0);
         const double hi = std::min (0.5 * last, 2000.0 / binHz);
@@ -418,41 +457,42 @@ void HushwardenEngine::collectPartials (double f0, double inharmonicity, int max
     out.clear();
     const int last = analysedBins - 1;
     const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
-    const double log2Offset = std::log2 (sampleRate / fftSize / 1000.0);
     int previous = -1;
     for (int n = 1; n <= std::min (maxPartials, PartialSet::capacity); ++n)
     {
-        const double expected = n * f0 * std::sqrt (1.0 + inharmonicity * n * n);
+        // sqrt (1) is 1 exactly: a harmonic series needs no root.
+        const double expected = inharmonicity == 0.0 ? n * f0 : n * f0 * std::sqrt (1.0 + inharmonicity * n * n);
         if (expected > last - 1)
             break;
         ++out.tried;
-        const auto centre = (int) std::lround (expected);
+        const int centre = roundNonNegative (expected);
         int chosen = -1;
         double nearest = 0.0;
-        for (int b = std::max (centre - 2, 1); b <= std::min (centre + 2, last - 1); ++b)
+        const int from = std::max (centre - 2, 1), to = std::min (centre + 2, last - 1);
+        if (! anchors)
         {
-            const float p = peakProminence[(size_t) b];
-            if (p <= 0.0f)
-                continue;
-            if (! anchors)
+            // The first strongest peak within 2 bins (bins 0 and last are never peaks).
+            chosen = strongestNear2[(size_t) centre];
+        }
+        else
+        {
+            for (int b = from; b <= to; ++b)
             {
-                if (chosen < 0 || p > peakProminence[(size_t) chosen])
+                const float p = peakProminence[(size_t) b];
+                if (p <= 0.0f || b == previous)
+                    continue;
+                const double distance = std::abs (refinedPeakPos[(size_t) b] - expected);
+                if (chosen < 0 || distance < nearest || (distance == nearest && p > peakProminence[(size_t) chosen]))
+                {
                     chosen = b;
-                continue;
-            }
-            if (b == previous)
-                continue;
-            const double distance = std::abs (refinedPeakPos[(size_t) b] - expected);
-            if (chosen < 0 || distance < nearest || (distance == nearest && p > peakProminence[(size_t) chosen]))
-            {
-                chosen = b;
-                nearest = distance;
+                    nearest = distance;
+                }
             }
         }
         if (chosen < 0)
             continue;
-        out.add (n - 1, chosen, rowLevelDb[(size_t) chosen], binLog2[(size_t) chosen] + log2Offset, refinePeak (chosen),
-                 expected, peakProminence[(size_t) chosen]);
+        out.add (n - 1, chosen, rowLevelDb[(size_t) chosen], binLog2[(size_t) chosen] + partialLog2Offset,
+                 peakPosition[(size_t) chosen], expected, peakProminence[(size_t) chosen]);
         previous = chosen;
     }
 }

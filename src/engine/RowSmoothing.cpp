@@ -16,26 +16,133 @@ constexpr int histogramSize = 400;  // 0.5 dB steps from -140 dB
 constexpr int medianSamplesMax = 128;
 constexpr int medianSamplesMin = 16;
 
+// The pyramid's levels as plain pointers, so that a window costs two loads.
+using PyramidLevels = std::array<const float*, pyramidLevels>;
+
+PyramidLevels levelsOf (const HushwardenEngine& e) noexcept
+{
+    PyramidLevels levels;
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = e.maxTable[k].data();
+    return levels;
+}
+
 // Extreme over bins lo..hi of the pyramid's source: two overlapping blocks of 2^k bins.
-float pyramidExtreme (const HushwardenEngine& e, int lo, int hi, bool wantMax) noexcept
+inline float pyramidExtreme (const HushwardenEngine& e, const PyramidLevels& levels, int lo, int hi, bool wantMax) noexcept
 {
     const int k = std::min<int> (e.floorLog2[(size_t) (hi - lo + 1)], pyramidLevels - 1);
-    const auto& level = e.maxTable[(size_t) k];
-    const float a = level[(size_t) lo];
-    const float b = level[(size_t) (hi - (1 << k) + 1)];
+    const float* level = levels[(size_t) k];
+    const float a = level[lo];
+    const float b = level[hi - (1 << k) + 1];
     return wantMax ? std::max (a, b) : std::min (a, b);
 }
 
+// Bins from..to (inclusive) whose windows of radius r lie whole inside 0..last: one pyramid level
+// read at fixed offsets, a loop that vectorises.
+void innerWindows (const PyramidLevels& levels, int r, int from, int to, float* out, bool wantMax) noexcept
+{
+    int k = 0;
+    while (k + 1 < pyramidLevels && (2 << k) <= 2 * r + 1)
+        ++k;
+    const float* __restrict a = levels[(size_t) k] + (from - r);
+    const float* __restrict b = levels[(size_t) k] + (from + r - (1 << k) + 1);
+    float* __restrict o = out + from;
+    const int count = to - from + 1;
+    if (wantMax)
+        for (int i = 0; i < count; ++i)
+            o[i] = std::max (a[i], b[i]);
+    else
+        for (int i = 0; i < count; ++i)
+            o[i] = std::min (a[i], b[i]);
+}
+
 // For each bin the extreme of the pyramid's source over +-radius(i) bins, clamped at the ends.
-// Windows wider than the pyramid's top level (127 bins) are not supported.
+// Windows wider than the pyramid's top level (127 bins) are not supported. Radii come in runs:
+// the inner bins of a run take the vectorised loop, the others the general lookup.
 template <typename Radius>
 void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float>& out, bool wantMax) noexcept
 {
     const int last = e.analysedBins - 1;
-    for (int i = 0; i <= last; ++i)
+    const auto levels = levelsOf (e);
+    const auto general = [&] (int i, int r)
+    { out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), std::min (i + r, last), wantMax); };
+    for (int i = 0; i <= last;)
     {
         const int r = limit (radius (i), 0, 63);
-        out[(size_t) i] = pyramidExtreme (e, std::max (i - r, 0), std::min (i + r, last), wantMax);
+        int end = i + 1;
+        while (end <= last && limit (radius (end), 0, 63) == r)
+            ++end;
+        const int innerLo = std::max (i, r), innerHi = std::min (end - 1, last - r);
+        if (innerLo > innerHi)
+        {
+            for (int j = i; j < end; ++j)
+                general (j, r);
+        }
+        else
+        {
+            for (int j = i; j < innerLo; ++j)
+                general (j, r);
+            innerWindows (levels, r, innerLo, innerHi, out.data(), wantMax);
+            for (int j = innerHi + 1; j < end; ++j)
+                general (j, r);
+        }
+        i = end;
+    }
+}
+
+// Per bin the median (hard: the 20th percentile) of source over +-radii bins on a 0.5 dB grid,
+// handed to emit (bin, value) in ascending bin order.
+template <typename Emit>
+void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, const std::vector<int32_t>& radii,
+                      bool hard, Emit emit)
+{
+    const int last = e.analysedBins - 1;
+    auto& levelCode = e.levelCode;
+    auto& levelHistogram = e.levelHistogram;
+    for (int i = 0; i <= last; ++i)
+        levelCode[(size_t) i] =  // the limited value is not negative: truncation is the floor
+            (int16_t) (int) limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1));
+
+    // The histogram of the window and a rank pointer both move with the window: `below` counts
+    // the values under `pointer`, which ends on the smallest level whose cumulative count
+    // exceeds the rank.
+    levelHistogram.fill (0);
+    int lo = 0, hi = -1;
+    int pointer = 0, below = 0;
+    const auto enter = [&] (int bin)
+    {
+        const int code = levelCode[(size_t) bin];
+        ++levelHistogram[(size_t) code];
+        below += code < pointer ? 1 : 0;
+    };
+    const auto leave = [&] (int bin)
+    {
+        const int code = levelCode[(size_t) bin];
+        --levelHistogram[(size_t) code];
+        below -= code < pointer ? 1 : 0;
+    };
+
+    for (int j = 0; j <= last; ++j)
+    {
+        const int r = std::max (radii[(size_t) j], 0);
+        const int newLo = std::max (j - r, 0);
+        const int newHi = std::min (j + r, last);
+        while (hi < newHi)
+            enter (++hi);
+        while (lo > newLo)
+            enter (--lo);
+        while (lo < newLo)
+            leave (lo++);
+        while (hi > newHi)
+            leave (hi--);
+
+        const int count = hi - lo + 1;
+        const int rank = hard ? (count - 1) / 5 : (count - 1) / 2;
+        while (below > rank)
+            below -= levelHistogram[(size_t) --pointer];
+        while (below + levelHistogram[(size_t) pointer] <= rank)
+            below += levelHistogram[(size_t) pointer++];
+        emit (j, ((float) pointer + 0.5f) * 0.5f - 140.0f);
     }
 }
 
@@ -115,17 +222,20 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
 
     if (! silent)
     {
+        // Selects instead of branches, so that the loop vectorises.
+        const float* __restrict levels = rowLevelDb.data();
+        float* __restrict memories = d.levelDb.data();
+        const float rise = onsetFastCoeff;
         for (int i = 0; i <= last; ++i)
         {
-            const float level = rowLevelDb[(size_t) i];
-            float memory = d.levelDb[(size_t) i];
+            const float level = levels[i];
+            float memory = memories[i];
             if (fall > 0.0f)
                 memory = std::max (memory - fall, -140.0f);
-            if (level > memory && (onset || level - memory > 18.0f))
-                memory = level;
-            else
-                memory = level + (memory - level) * (level > memory ? onsetFastCoeff : release);
-            d.levelDb[(size_t) i] = memory;
+            const bool louder = level > memory;
+            const bool jump = louder && (onset || level - memory > 18.0f);
+            const float followed = level + (memory - level) * (louder ? rise : release);
+            memories[i] = jump ? level : followed;
         }
         if (d.onsetHoldHops > 0 && ! onset)
             --d.onsetHoldHops;
@@ -138,6 +248,20 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     buildExtremePyramid (referenceEnvelope, false);
     pyramidWindows (*this, halfWidth, referenceClosed, false);
 
+    // The reference, smoothed across bins forward (with the offset) and back. Without the HARD
+    // blend the forward pass takes each median as it is found, so that its serial chain overlaps
+    // the median search.
+    const float w = std::exp (-1.0f / referenceSmoothBins);
+    const float offset = referenceOffsetDb;
+    float* v = referenceDb.data();
+    float a = 0.0f;
+    const auto forward = [v, w, offset, &a] (int bin, float value)
+    {
+        if (bin == 0)
+            a = value;
+        a = value + (a - value) * w;
+        v[bin] = a - offset;
+    };
     if (hard && amountTopBlend > 0.0f)
     {
         slidingQuantile (referenceClosed, wideMedianHalfWidth, referenceDb, true);
@@ -148,20 +272,12 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
                 referenceDb[(size_t) i] =
                     referenceAlt[(size_t) i] + (referenceDb[(size_t) i] - referenceAlt[(size_t) i]) * amountTopBlend;
         }
+        for (int i = 0; i <= last; ++i)
+            forward (i, v[i]);
     }
     else
     {
-        slidingQuantile (referenceClosed, medianHalfWidth, referenceDb, false);
-    }
-
-    // Smoothing across bins, forward (with the offset) and back.
-    const float w = std::exp (-1.0f / referenceSmoothBins);
-    float* v = referenceDb.data();
-    float a = v[0];
-    for (int i = 0; i <= last; ++i)
-    {
-        a = v[i] + (a - v[i]) * w;
-        v[i] = a - referenceOffsetDb;
+        quantileWindows (*this, referenceClosed, medianHalfWidth, false, forward);
     }
     float b = v[last];
     for (int i = last; i >= 0; --i)
@@ -171,80 +287,39 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     }
 }
 
-void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax)
+void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)
 {
     const int bins = analysedBins;
     std::copy_n (source.begin(), bins, maxTable[0].begin());
-    for (int k = 1; k < pyramidLevels && (1 << k) <= bins; ++k)
+    for (int k = 1; k < pyramidLevels && k <= topLevel && (1 << k) <= bins; ++k)
     {
-        const auto& below = maxTable[(size_t) k - 1];
-        auto& level = maxTable[(size_t) k];
+        const float* __restrict below = maxTable[(size_t) k - 1].data();
+        float* __restrict level = maxTable[(size_t) k].data();
         const int half = 1 << (k - 1);
         const int starts = bins - (1 << k) + 1;
         if (wantMax)
             for (int i = 0; i < starts; ++i)
-                level[(size_t) i] = std::max (below[(size_t) i], below[(size_t) (i + half)]);
+                level[i] = std::max (below[i], below[i + half]);
         else
             for (int i = 0; i < starts; ++i)
-                level[(size_t) i] = std::min (below[(size_t) i], below[(size_t) (i + half)]);
+                level[i] = std::min (below[i], below[i + half]);
     }
 }
 
 void HushwardenEngine::runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out,
                                        bool wantMax)
 {
-    buildExtremePyramid (source, wantMax);
-    pyramidWindows (*this, [radius] (int) { return radius; }, out, wantMax);
+    // Only the levels up to the window's own are needed.
+    const int r = limit (radius, 0, 63);
+    const int width = std::min (2 * r + 1, analysedBins);
+    const int k = std::min<int> (floorLog2[(size_t) width], pyramidLevels - 1);
+    buildExtremePyramid (source, wantMax, k);
+    pyramidWindows (*this, [r] (int) { return r; }, out, wantMax);
 }
 
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
                                         std::vector<float>& out, bool hard)
 {
-    const int last = analysedBins - 1;
-    for (int i = 0; i <= last; ++i)
-        levelCode[(size_t) i] =
-            (int16_t) std::floor (limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1)));
-
-    // The histogram of the window and a rank pointer both move with the window: `below` counts
-    // the values under `pointer`, which ends on the smallest level whose cumulative count
-    // exceeds the rank.
-    levelHistogram.fill (0);
-    int lo = 0, hi = -1;
-    int pointer = 0, below = 0;
-    const auto enter = [&] (int bin)
-    {
-        const int code = levelCode[(size_t) bin];
-        ++levelHistogram[(size_t) code];
-        below += code < pointer ? 1 : 0;
-    };
-    const auto leave = [&] (int bin)
-    {
-        const int code = levelCode[(size_t) bin];
-        --levelHistogram[(size_t) code];
-        below -= code < pointer ? 1 : 0;
-    };
-
-    for (int j = 0; j <= last; ++j)
-    {
-        const int r = std::max (radii[(size_t) j], 0);
-        const int newLo = std::max (j - r, 0);
-        const int newHi = std::min (j + r, last);
-        while (hi < newHi)
-            enter (++hi);
-        while (lo > newLo)
-            enter (--lo);
-        while (lo < newLo)
-            leave (lo++);
-        while (hi > newHi)
-            leave (hi--);
-
-        const int count = hi - lo + 1;
-        const int rank = hard ? (count - 1) / 5 : (count - 1) / 2;
-        while (below > rank)
-            below -= levelHistogram[(size_t) --pointer];
-        while (below + levelHistogram[(size_t) pointer] <= rank)
-            below += levelHistogram[(size_t) pointer++];
-        out[(size_t) j] = ((float) pointer + 0.5f) * 0.5f - 140.0f;
-    }
+    quantileWindows (*this, source, radii, hard, [&out] (int bin, float value) { out[(size_t) bin] = value; });
 }
 } // namespace Wembrix::DSP

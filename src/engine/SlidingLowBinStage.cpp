@@ -4,6 +4,9 @@
 #include "engine/EngineMath.h"
 #include "engine/HushwardenEngine.h"
 
+#include <array>
+#include <cmath>
+
 namespace Wembrix::DSP
 {
 namespace
@@ -47,139 +50,258 @@ void HushwardenEngine::resyncSlidingChannel (int channel) noexcept
     }
 }
 
+namespace
+{
+// What the synthesis of one sample reads: which coefficient sets take part, and per low bin the
+// smoothed coefficients after this sample's glide and whether the bin is synthesised at all.
+struct SynthesisSetup
+{
+    bool stereo = false, twoRows = false, rightOwn = false, cross = false, midSide = false, crossDepth = false;
+};
+
+struct SampleWeights
+{
+    std::array<float, lowBinCount> c, e, g, f;
+    std::array<uint8_t, lowBinCount> active;
+    bool any = false;
+};
+
+SynthesisSetup synthesisSetup (const HushwardenEngine& engine, bool stereo) noexcept
+{
+    SynthesisSetup setup;
+    setup.stereo = stereo;
+    setup.twoRows = engine.stereoMode != 0 && stereo;
+    setup.rightOwn = engine.rightLowBinActive != 0 && stereo && engine.stereoMode == 0;
+    setup.cross = engine.crossLowBinActive != 0 && stereo;
+    setup.midSide = engine.stereoMode == 2 && stereo;
+    setup.crossDepth = engine.workBandsActive != 0 && stereo && engine.lowCrossIdle == 0;
+    return setup;
+}
+
+// One sample's glide of every coefficient set toward its target; contiguous loops the compiler
+// vectorises. A bin whose coefficients all stay below the threshold is not synthesised.
+void glideWeights (HushwardenEngine& engine, const SynthesisSetup& setup, SampleWeights& out) noexcept
+{
+    const float s = engine.slidingSmoothing;
+    auto& row0 = engine.detectors[0];
+    auto& row1 = engine.detectors[1];
+    if (setup.cross)
+        for (size_t j = 0; j < 2; ++j)
+            for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+                glide (engine.crossLowBinSmoothed[j][m], engine.crossLowBinCoefficients[j][m], s);
+    for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+        glide (row0.lowCoefficientsSmoothed[m], row0.lowCoefficients[m], s);
+    if (setup.twoRows)
+        for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+            glide (row1.lowCoefficientsSmoothed[m], row1.lowCoefficients[m], s);
+    if (setup.rightOwn)
+        for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+            glide (engine.rightLowBinSmoothed[m], engine.rightLowBinCoefficients[m], s);
+
+    const auto& own = setup.rightOwn ? engine.rightLowBinSmoothed
+                                     : (setup.twoRows ? row1.lowCoefficientsSmoothed : row0.lowCoefficientsSmoothed);
+    // Branch-free, so that the compiler vectorises it: a bin is active unless every coefficient
+    // it uses is below the threshold (NaN counts as active, as a failed comparison does).
+    out.c = row0.lowCoefficientsSmoothed;
+    out.e = own;
+    const uint8_t cross = setup.cross ? 1 : 0;
+    uint8_t any = 0;
+    for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+    {
+        const uint8_t loud = (uint8_t) (! (out.c[m] < skipBelow)) | (uint8_t) (! (out.e[m] < skipBelow));
+        out.active[m] = loud;
+        any |= loud;
+    }
+    if (cross != 0)
+    {
+        out.g = engine.crossLowBinSmoothed[0];
+        out.f = engine.crossLowBinSmoothed[1];
+        for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+        {
+            const uint8_t loud = (uint8_t) (! (std::abs (out.g[m]) < skipBelow)) | (uint8_t) (! (std::abs (out.f[m]) < skipBelow));
+            out.active[m] |= loud;
+            any |= loud;
+        }
+    }
+    else
+    {
+        out.g.fill (0.0f);
+        out.f.fill (0.0f);
+    }
+    out.any = any != 0;
+}
+
+// The cut signal of sliding bin k (low bin m = k - 2) for one sample, added to the sample's sums:
+// left and right are the bin's accumulators after the sample, turn the phase to the window centre.
+void synthesiseBin (HushwardenEngine& engine, const SynthesisSetup& setup, const SampleWeights& w, size_t k,
+                    const std::complex<double>& left, const std::complex<double>& right,
+                    const std::complex<double>& turn, double scale, double& sum0, double& sum1) noexcept
+{
+    const size_t m = k - 2;
+    const float c = w.c[m], e = w.e[m];
+    double p0 = 0.0, p1 = 0.0;
+    if (! setup.stereo)
+    {
+        p0 = realOfProduct (left, turn) * scale;
+    }
+    else if (setup.midSide)
+    {
+        p0 = realOfProduct ((left + right) * sqrtHalf, turn) * scale;
+        p1 = realOfProduct ((left - right) * sqrtHalf, turn) * scale;
+    }
+    else
+    {
+        p0 = realOfProduct (left, turn) * scale;
+        p1 = realOfProduct (right, turn) * scale;
+    }
+
+    sum0 += p0 * c;
+    sum1 += p1 * e;
+    if (setup.cross)
+    {
+        sum0 += p1 * w.g[m];
+        sum1 += p0 * w.f[m];
+    }
+
+    if (setup.crossDepth)
+    {
+        // What the main cut leaves is taken into the other stereo domain and cut there.
+        const float s = engine.slidingSmoothing;
+        glide (engine.crossDepthSmoothedA[k], engine.crossDepthA[k], s);
+        glide (engine.crossDepthSmoothedB[k], engine.crossDepthB[k], s);
+        const double x = engine.crossDepthSmoothedA[k], y = engine.crossDepthSmoothedB[k];
+        if (x != 0.0 || y != 0.0)
+        {
+            const double r0 = (1.0 - c) * p0, r1 = (1.0 - e) * p1;
+            const double da = (r0 + r1) * sqrtHalf * x;
+            const double db = (r0 - r1) * sqrtHalf * y;
+            sum0 += (da + db) * sqrtHalf;
+            sum1 += (da - db) * sqrtHalf;
+        }
+    }
+}
+
+// The transform steps of `count` consecutive samples (1 or 2) fused in one pass over the bins, each
+// bin's accumulators kept in registers between the samples, and with weights the synthesis of
+// every sample right after its step. The arithmetic and its order are those of separate steps.
+template <int count>
+void advanceBins (HushwardenEngine& engine, const double (&diff)[count][2], bool stereo,
+                  const SynthesisSetup* setup, const SampleWeights* weights, double (&sums)[count][2]) noexcept
+{
+    const int n = engine.slidingLength;
+    const std::complex<double>* twiddle = engine.slidingTwiddle.data();
+    auto& leftAcc = engine.slidingChannels[0].acc;
+    auto& rightAcc = engine.slidingChannels[1].acc;
+    const double scale = 2.0 / n;
+    for (size_t k = 1; k < (size_t) slidingBinCount; ++k)
+    {
+        int phase = engine.binPhase[k];
+        auto left = leftAcc[k];
+        auto right = rightAcc[k];
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& w = twiddle[phase];
+            left += w * diff[i][0];
+            if (stereo)
+                right += w * diff[i][1];
+            phase += (int) k;
+            if (phase >= n)
+                phase -= n;
+            if (weights != nullptr && k >= 2 && k < (size_t) lowBinCount + 2 && weights[i].active[k - 2] != 0)
+            {
+                // Turns the bin's phase from the newest sample to the window centre, slidingHalf back.
+                const auto turn = std::conj (twiddle[phase]) * engine.binTwiddle[k];
+                synthesiseBin (engine, *setup, weights[i], k, left, right, turn, scale, sums[i][0], sums[i][1]);
+            }
+        }
+        leftAcc[k] = left;
+        if (stereo)
+            rightAcc[k] = right;
+        engine.binPhase[k] = phase;
+    }
+}
+
+// False while the stage is not prepared. Mono steps write channel 1's ring without advancing its
+// accumulators; before they advance again they must describe that ring, or the difference would
+// stay as a steady low tone.
+bool startSteps (HushwardenEngine& engine, bool stereo) noexcept
+{
+    const auto n = (size_t) engine.slidingLength;
+    if (engine.slidingTwiddle.size() != n || engine.slidingChannels[0].ring.size() != n
+        || engine.slidingChannels[1].ring.size() != n)
+        return false;
+    if (stereo && engine.slidingLayout < 2)
+        engine.resyncSlidingChannel (1);
+    engine.slidingLayout = stereo ? 2 : 1;
+    return true;
+}
+
+// Writes one sample pair into the rings and returns the differences the accumulators take.
+void pushSample (HushwardenEngine& engine, float a, float b, double (&diff)[2]) noexcept
+{
+    auto& left = engine.slidingChannels[0];
+    auto& right = engine.slidingChannels[1];
+    const auto pos = (size_t) engine.slidingPos;
+    diff[0] = (double) a - (double) left.ring[pos];
+    diff[1] = (double) b - (double) right.ring[pos];
+    left.ring[pos] = a;
+    right.ring[pos] = b;
+    engine.slidingPos = engine.slidingPos + 1 < engine.slidingLength ? engine.slidingPos + 1 : 0;
+}
+} // namespace
+
 void HushwardenEngine::slidingStep (float a, float b, int numChannels, float& out0, float& out1,
                                     bool synthesize) noexcept
 {
-    const int n = slidingLength;
-    auto& left = slidingChannels[0];
-    auto& right = slidingChannels[1];
-    if ((int) slidingTwiddle.size() != n || (int) left.ring.size() != n || (int) right.ring.size() != n)
-        return;  // not prepared
-
     const bool stereo = numChannels >= 2;
-    a = guardedSample (a);
-    b = guardedSample (b);
-
-    // Mono steps write channel 1's ring without advancing its accumulators; before they advance
-    // again they must describe that ring, or the difference would stay as a steady low tone.
-    if (stereo && slidingLayout < 2)
-        resyncSlidingChannel (1);
-    slidingLayout = stereo ? 2 : 1;
-
-    // Transform step.
-    const auto pos = (size_t) slidingPos;
-    const double diff0 = (double) a - (double) left.ring[pos];
-    const double diff1 = (double) b - (double) right.ring[pos];
-    left.ring[pos] = a;
-    right.ring[pos] = b;
-    for (int k = 1; k < slidingBinCount; ++k)
-    {
-        auto& phase = binPhase[(size_t) k];
-        const auto& w = slidingTwiddle[(size_t) phase];
-        left.acc[(size_t) k] += w * diff0;
-        if (stereo)
-            right.acc[(size_t) k] += w * diff1;
-        phase += k;
-        if (phase >= n)
-            phase -= n;
-    }
-    slidingPos = slidingPos + 1 < n ? slidingPos + 1 : 0;
-
-    if (! synthesize)
+    if (! startSteps (*this, stereo))
         return;
 
-    // Synthesis.
-    const float s = slidingSmoothing;
-    const bool twoRows = stereoMode != 0 && stereo;
-    const bool rightOwn = rightLowBinActive != 0 && stereo && stereoMode == 0;
-    const bool cross = crossLowBinActive != 0 && stereo;
-    const bool midSide = stereoMode == 2 && stereo;
-    const bool crossDepth = workBandsActive != 0 && stereo && lowCrossIdle == 0;
-    auto& row0 = detectors[0];
-    auto& row1 = detectors[1];
-
-    if (cross)
-        for (size_t j = 0; j < 2; ++j)
-            for (size_t m = 0; m < (size_t) lowBinCount; ++m)
-                glide (crossLowBinSmoothed[j][m], crossLowBinCoefficients[j][m], s);
-
-    const double scale = 2.0 / n;
-    double sum0 = 0.0, sum1 = 0.0;
-    for (size_t m = 0; m < (size_t) lowBinCount; ++m)
+    double diff[1][2];
+    pushSample (*this, guardedSample (a), guardedSample (b), diff[0]);
+    double sums[1][2] = { { 0.0, 0.0 } };
+    if (! synthesize)
     {
-        const size_t k = m + 2;
-        glide (row0.lowCoefficientsSmoothed[m], row0.lowCoefficients[m], s);
-        if (twoRows)
-            glide (row1.lowCoefficientsSmoothed[m], row1.lowCoefficients[m], s);
-
-        const float c = row0.lowCoefficientsSmoothed[m];
-        float e = c;
-        if (rightOwn)
-        {
-            glide (rightLowBinSmoothed[m], rightLowBinCoefficients[m], s);
-            e = rightLowBinSmoothed[m];
-        }
-        else if (twoRows)
-        {
-            e = row1.lowCoefficientsSmoothed[m];
-        }
-        const float g = cross ? crossLowBinSmoothed[0][m] : 0.0f;
-        const float f = cross ? crossLowBinSmoothed[1][m] : 0.0f;
-
-        if (c < skipBelow && e < skipBelow && (! cross || (std::abs (g) < skipBelow && std::abs (f) < skipBelow)))
-            continue;
-
-        // Turns the bin's phase from the newest sample to the window centre, slidingHalf back.
-        const auto t = std::conj (slidingTwiddle[(size_t) binPhase[k]]) * binTwiddle[k];
-        double p0 = 0.0, p1 = 0.0;
-        if (! stereo)
-        {
-            p0 = realOfProduct (left.acc[k], t) * scale;
-        }
-        else if (midSide)
-        {
-            p0 = realOfProduct ((left.acc[k] + right.acc[k]) * sqrtHalf, t) * scale;
-            p1 = realOfProduct ((left.acc[k] - right.acc[k]) * sqrtHalf, t) * scale;
-        }
-        else
-        {
-            p0 = realOfProduct (left.acc[k], t) * scale;
-            p1 = realOfProduct (right.acc[k], t) * scale;
-        }
-
-        sum0 += p0 * c;
-        sum1 += p1 * e;
-        if (cross)
-        {
-            sum0 += p1 * g;
-            sum1 += p0 * f;
-        }
-
-        if (crossDepth)
-        {
-            // What the main cut leaves is taken into the other stereo domain and cut there.
-            glide (crossDepthSmoothedA[k], crossDepthA[k], s);
-            glide (crossDepthSmoothedB[k], crossDepthB[k], s);
-            const double x = crossDepthSmoothedA[k], y = crossDepthSmoothedB[k];
-            if (x != 0.0 || y != 0.0)
-            {
-                const double r0 = (1.0 - c) * p0, r1 = (1.0 - e) * p1;
-                const double da = (r0 + r1) * sqrtHalf * x;
-                const double db = (r0 - r1) * sqrtHalf * y;
-                sum0 += (da + db) * sqrtHalf;
-                sum1 += (da - db) * sqrtHalf;
-            }
-        }
+        advanceBins<1> (*this, diff, stereo, nullptr, nullptr, sums);
+        return;
     }
-    out0 += (float) sum0;
+
+    const auto setup = synthesisSetup (*this, stereo);
+    SampleWeights weights;
+    glideWeights (*this, setup, weights);
+    advanceBins<1> (*this, diff, stereo, &setup, weights.any ? &weights : nullptr, sums);
+    out0 += (float) sums[0][0];
     if (stereo)
-        out1 += (float) sum1;
+        out1 += (float) sums[0][1];
 }
 
 void HushwardenEngine::slidingStepPair (float a0, float b0, float a1, float b1, int numChannels, float& out0,
                                         float& out1, float& next0, float& next1) noexcept
 {
-    slidingStep (a0, b0, numChannels, out0, out1, true);
-    slidingStep (a1, b1, numChannels, next0, next1, true);
+    const bool stereo = numChannels >= 2;
+    if (! startSteps (*this, stereo))
+        return;
+
+    double diff[2][2];
+    pushSample (*this, guardedSample (a0), guardedSample (b0), diff[0]);
+    pushSample (*this, guardedSample (a1), guardedSample (b1), diff[1]);
+
+    // Both samples glide before the fused pass; each sample keeps its own copy of the weights.
+    const auto setup = synthesisSetup (*this, stereo);
+    SampleWeights weights[2];
+    glideWeights (*this, setup, weights[0]);
+    glideWeights (*this, setup, weights[1]);
+    double sums[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } };
+    if (weights[0].any || weights[1].any)
+        advanceBins<2> (*this, diff, stereo, &setup, weights, sums);
+    else
+        advanceBins<2> (*this, diff, stereo, nullptr, nullptr, sums);
+    out0 += (float) sums[0][0];
+    next0 += (float) sums[1][0];
+    if (stereo)
+    {
+        out1 += (float) sums[0][1];
+        next1 += (float) sums[1][1];
+    }
 }
 } // namespace Wembrix::DSP
