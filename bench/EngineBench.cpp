@@ -41,9 +41,12 @@ juce::AudioBuffer<float> material (double rate, int seconds)
     {
         const double t = i / rate;
         const double vibrato = 1.0 + 0.003 * std::sin (2.0 * 3.14159 * 5.0 * t);
-        const auto tones = (float) (0.2 * std::sin (2.0 * 3.14159 * 1870.0 * vibrato * t)
-                                    + 0.15 * std::sin (2.0 * 3.14159 * 3300.0 * t)
-                                    + 0.3 * std::sin (2.0 * 3.14159 * (55.0 + 20.0 * std::floor (t * 2.0 - 4.0 * std::floor (t / 2.0))) * t));
+        const auto tones =
+            (float) (0.2 * std::sin (2.0 * 3.14159 * 1870.0 * vibrato * t)
+                     + 0.15 * std::sin (2.0 * 3.14159 * 3300.0 * t)
+                     + 0.3
+                         * std::sin (2.0 * 3.14159 * (55.0 + 20.0 * std::floor (t * 2.0 - 4.0 * std::floor (t / 2.0)))
+                                     * t));
         lp0 = 0.98f * lp0 + 0.02f * white (random);
         lp1 = 0.98f * lp1 + 0.02f * white (random);
         b.setSample (0, i, tones + 0.3f * lp0 + 0.01f * white (random));
@@ -150,10 +153,20 @@ void engineBlocks (benchmark::State& state, Setting setting)
     state.counters["hop_block_us_median"] = 1e6 * quantile (hopSeconds, 0.5);
     state.counters["hop_block_us_p99"] = 1e6 * quantile (hopSeconds, 0.99);
 }
-} // namespace
+}  // namespace
 
-BENCHMARK_CAPTURE (engineBlocks, link48k_key, Setting { 48000.0, false, 0, true })->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, split48k_key, Setting { 48000.0, false, 1, true })->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, midside48k_key, Setting { 48000.0, false, 2, true })->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, link96kHigh, Setting { 96000.0, true, 0, false })->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, split96kHigh, Setting { 96000.0, true, 1, false })->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK_CAPTURE (engineBlocks, link48k_key, Setting { 48000.0, false, 0, true })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (engineBlocks, split48k_key, Setting { 48000.0, false, 1, true })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (engineBlocks, midside48k_key, Setting { 48000.0, false, 2, true })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (engineBlocks, link96kHigh, Setting { 96000.0, true, 0, false })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (engineBlocks, split96kHigh, Setting { 96000.0, true, 1, false })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);

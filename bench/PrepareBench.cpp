@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #if HUSH_HAVE_FFTW
- #include <fftw3.h>
+#include <fftw3.h>
 #endif
 
 namespace
@@ -29,7 +29,7 @@ void prepareEngine (benchmark::State& state, double rate, bool high, bool cold)
         state.ResumeTiming();
     }
 }
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE (prepareEngine, cold48kNormal, 48000.0, false, true)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (prepareEngine, warm48kNormal, 48000.0, false, false)->Unit (benchmark::kMillisecond);

@@ -84,7 +84,7 @@ struct Setting
     double sampleRate;
     int frameOrder;  // log2 of fftSize
     int hopSize;
-    int channels;    // transformed channels = rows with SPLIT or MID-SIDE
+    int channels;  // transformed channels = rows with SPLIT or MID-SIDE
 };
 
 void engineTransformsPerSecond (benchmark::State& state, Setting setting)
@@ -121,7 +121,8 @@ void engineTransformsPerSecond (benchmark::State& state, Setting setting)
         benchmark::DoNotOptimize (work[0].data());
     }
     const double hopsPerSecond = setting.sampleRate / setting.hopSize;
-    state.counters["audio_s_per_cpu_s"] = benchmark::Counter (1.0 / hopsPerSecond, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["audio_s_per_cpu_s"] =
+        benchmark::Counter (1.0 / hopsPerSecond, benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel (backendName (state.range (0)));
 }
 
@@ -131,7 +132,7 @@ void sizesAndBackends (benchmark::internal::Benchmark* b)
         for (int order = 11; order <= 15; ++order)
             b->Args ({ order, backend });
 }
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE (singleTransform, forward, false)->Apply (sizesAndBackends);
 BENCHMARK_CAPTURE (singleTransform, inverse, true)->Apply (sizesAndBackends);

@@ -13,4 +13,4 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p) : juce::AudioProcess
 HushwardenEditor::~HushwardenEditor() = default;
 
 void HushwardenEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

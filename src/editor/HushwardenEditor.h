@@ -20,4 +20,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushwardenEditor)
 };
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

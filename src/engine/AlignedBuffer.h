@@ -16,7 +16,9 @@ struct AlignedAllocator
 
     AlignedAllocator() noexcept = default;
     template <typename U>
-    AlignedAllocator (const AlignedAllocator<U>&) noexcept {}
+    AlignedAllocator (const AlignedAllocator<U>&) noexcept
+    {
+    }
 
     T* allocate (std::size_t n)
     {
@@ -25,9 +27,12 @@ struct AlignedAllocator
     void deallocate (T* p, std::size_t) noexcept { ::operator delete (p, std::align_val_t { alignment }); }
 
     template <typename U>
-    bool operator== (const AlignedAllocator<U>&) const noexcept { return true; }
+    bool operator== (const AlignedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // A float vector whose data() is 64-byte aligned.
 using AlignedFloats = std::vector<float, AlignedAllocator<float>>;
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

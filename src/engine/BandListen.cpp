@@ -62,7 +62,7 @@ Region regionOf (const WorkBand& band, double guard)
     r.lo = std::min (r.lo, guard);
     return r;
 }
-} // namespace
+}  // namespace
 
 void initBandListenBank (BandListenBank& bank) noexcept
 {
@@ -220,4 +220,4 @@ void BandListen::process (const std::array<float*, 2>& channels, int channelCoun
     if (mix == 0.0f)
         reset();
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -37,11 +37,11 @@ void initBandListenBank (BandListenBank& bank) noexcept;
 struct BandListen
 {
     double sampleRate = 48000.0;
-    float mix = 0.0f;        // solo amount: 0 = the input passes, 1 = only the filtered signal
+    float mix = 0.0f;  // solo amount: 0 = the input passes, 1 = only the filtered signal
     float crossfade = 1.0f;  // from oldBank (0) to bank (1)
     BandListenBank bank {};
     BandListenBank oldBank {};
-    uint64_t planHash = 0;   // grouping of the current plan; 0 = none
+    uint64_t planHash = 0;  // grouping of the current plan; 0 = none
 
     // Starts from silence at the given rate (48000 when it is not above 0).
     void prepare (double rate) noexcept;
@@ -57,4 +57,4 @@ struct BandListen
 
 // Groups the soloed bands into regions and (re)designs the current bank's filters for them.
 void planWorkBandSplits (BandListen& listen, const WorkBands& bands, int32_t mask) noexcept;
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

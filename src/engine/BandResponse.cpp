@@ -73,7 +73,7 @@ float bandProduct (const WorkBand* bands, int target, double f, bool withCutShap
 }
 
 uint8_t currentLaw() { return bandLawSetting.load (std::memory_order_relaxed); }
-} // namespace
+}  // namespace
 
 float bellShape (double f, double f0, float weight, float width)
 {
@@ -144,4 +144,4 @@ float targetBandWeightAt (const WorkBand* bands, int target, double f)
 {
     return targetBandWeightAt (bands, target, f, currentLaw());
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -11,7 +11,11 @@
 namespace Wembrix::DSP
 {
 // How STEREO bands combine: ADD builds them on each other, MAX lets the highest win.
-enum BandLaw : uint8_t { bandLawMax = 0, bandLawAddValue = 1 };
+enum BandLaw : uint8_t
+{
+    bandLawMax = 0,
+    bandLawAddValue = 1
+};
 
 // The process-wide work-band law, ADD unless the band-law switch file says otherwise. Read
 // without locks; the engine picks a change up at its next band hand-over.
@@ -33,4 +37,4 @@ float workBandWeightAt (const WorkBand* bands, double f);
 // The weight of one target without its LOW CUT and HIGH CUT factors.
 float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t law);
 float targetBandWeightAt (const WorkBand* bands, int target, double f);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

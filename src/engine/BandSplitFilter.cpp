@@ -9,10 +9,9 @@ namespace Wembrix::DSP
 namespace
 {
 // 2 cos((2m + 1) pi / 16) for m = 3, 2, 1, 0: the section dampings of an 8th-order Butterworth.
-constexpr std::array<double, 4> butterworthDamping {
-    0.39018064403225666, 1.1111404660392046, 1.6629392246050905, 1.9615705608064609
-};
-} // namespace
+constexpr std::array<double, 4> butterworthDamping { 0.39018064403225666, 1.1111404660392046, 1.6629392246050905,
+                                                     1.9615705608064609 };
+}  // namespace
 
 void designBandSplitEdge (BandSplitEdge& edge, double hz, double sampleRate) noexcept
 {
@@ -29,4 +28,4 @@ void designBandSplitEdge (BandSplitEdge& edge, double hz, double sampleRate) noe
 }
 
 void initBandSplitFilters (std::array<BandSplitFilter, 8>& filters) noexcept { filters.fill (BandSplitFilter {}); }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -71,4 +71,4 @@ struct BandSplitFilter
 };
 
 void initBandSplitFilters (std::array<BandSplitFilter, 8>& filters) noexcept;
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

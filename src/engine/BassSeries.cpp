@@ -71,7 +71,7 @@ float findBassPeaks (HushwardenEngine& e)
         const float c = below - 2.0f * centre + above;
         const float delta = c < -1e-9f ? limit ((below - above) * 0.5f / c, -0.5f, 0.5f) : 0.0f;
         e.bassPeaks[(size_t) e.bassPeakCount++] = { k + (double) delta, centre - (below - above) * 0.25f * delta,
-                                                     std::min (centre - 10.0f * std::log10 (lowest), 40.0f) };
+                                                    std::min (centre - 10.0f * std::log10 (lowest), 40.0f) };
     }
     return highest;
 }
@@ -113,8 +113,8 @@ bool fitBassCandidate (const HushwardenEngine& e, double f0, PartialSet& chosen,
     double inharmonicity = 0.0;
     for (int pass = 0; pass < 3; ++pass)
     {
-        const int count = pass == 0 ? limit ((int) std::floor (std::cbrt (1000.0 * tolerance / f0)), 3, 8)
-                                    : PartialSet::capacity;
+        const int count =
+            pass == 0 ? limit ((int) std::floor (std::cbrt (1000.0 * tolerance / f0)), 3, 8) : PartialSet::capacity;
         e.collectBassPartials (f0, inharmonicity, count, tolerance, scratch);
         if (scratch.found < 3)
             break;
@@ -153,7 +153,7 @@ bool isMultipleOfAny (double hz, const double* fundamentals, int count)
     }
     return false;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::analyseBassSeries (int row, int channelCount, bool midSide)
 {
@@ -315,8 +315,9 @@ void HushwardenEngine::protectBassPartial (double x, float expectedDb, float lev
         if (distance >= 1.25)
             continue;
         const auto k = distance <= 0.75 ? 1.0f : (float) ((1.25 - distance) * 2.0);
-        const float lift = std::min (rowLevelDb[(size_t) i], expectedDb) - referenceDb[(size_t) i] - bassTiltDb[(size_t) i];
+        const float lift =
+            std::min (rowLevelDb[(size_t) i], expectedDb) - referenceDb[(size_t) i] - bassTiltDb[(size_t) i];
         detectionOffsetUpdate[(size_t) i] = std::max (detectionOffsetUpdate[(size_t) i], h * std::max (lift, 0.0f) * k);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

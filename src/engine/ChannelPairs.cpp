@@ -12,14 +12,15 @@ namespace Wembrix::DSP
 namespace
 {
 constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
-} // namespace
+}  // namespace
 
 void HushwardenEngine::copyChannelPairState (int rowCount, bool midSide)
 {
     crossDepthA.fill (0.0f);
     crossDepthB.fill (0.0f);
     const int crossTargets[2] = { midSide ? maskLeft : maskMid, midSide ? maskRight : maskSide };
-    const bool acts[2] = { bandMaskActive[(size_t) crossTargets[0]] != 0, bandMaskActive[(size_t) crossTargets[1]] != 0 };
+    const bool acts[2] = { bandMaskActive[(size_t) crossTargets[0]] != 0,
+                           bandMaskActive[(size_t) crossTargets[1]] != 0 };
     if (! acts[0] && ! acts[1])
     {
         settleChannelPairState();
@@ -30,8 +31,8 @@ void HushwardenEngine::copyChannelPairState (int rowCount, bool midSide)
     auto& row0 = detectors[0];
     auto& row1 = detectors[1];
     const bool twoRows = rowCount >= 2;
-    const auto& current1 = twoRows ? row1.lowCoefficients
-                                   : (rightLowBinActive != 0 ? rightLowBinCoefficients : row0.lowCoefficients);
+    const auto& current1 =
+        twoRows ? row1.lowCoefficients : (rightLowBinActive != 0 ? rightLowBinCoefficients : row0.lowCoefficients);
 
     // Coefficients of each channel (index 1) for each cross target (index 0).
     std::array<std::array<std::array<float, lowBinCount>, 2>, 2> solved;
@@ -60,7 +61,7 @@ void HushwardenEngine::copyChannelPairState (int rowCount, bool midSide)
         crossLowBinCoefficients[1][i] = (a0 - b0) * 0.5f;  // channel 0 into channel 1
         crossLowBinCoefficients[0][i] = (a1 - b1) * 0.5f;  // channel 1 into channel 0
         crossUsed = crossUsed || crossLowBinCoefficients[0][i] != 0.0f || crossLowBinCoefficients[1][i] != 0.0f
-                    || crossLowBinSmoothed[0][i] != 0.0f || crossLowBinSmoothed[1][i] != 0.0f;
+            || crossLowBinSmoothed[0][i] != 0.0f || crossLowBinSmoothed[1][i] != 0.0f;
     }
     crossLowBinActive = crossUsed ? 1 : 0;
 }
@@ -92,8 +93,8 @@ void HushwardenEngine::updateCrossDepths (int rowCount, bool midSide)
     for (size_t i = 0; i < (size_t) lowBinCount; ++i)
     {
         const float a = row0.lowCoefficients[i];
-        const float b = rowCount >= 2 ? detectors[1].lowCoefficients[i]
-                                      : (rightLowBinActive != 0 ? rightLowBinCoefficients[i] : a);
+        const float b =
+            rowCount >= 2 ? detectors[1].lowCoefficients[i] : (rightLowBinActive != 0 ? rightLowBinCoefficients[i] : a);
         const float m = std::max (1.0f - (a + b) * 0.5f, 1e-6f);
         const float floor = cutLimitLowBins[i] > -100.0f ? std::pow (10.0f, cutLimitLowBins[i] / 20.0f) : 0.0f;
         const auto depth = [m, floor] (float mask)
@@ -107,4 +108,4 @@ void HushwardenEngine::updateCrossDepths (int rowCount, bool midSide)
         crossDepthB[i + 2] = depth (maskB[i]);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

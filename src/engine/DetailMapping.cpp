@@ -43,8 +43,8 @@ float frequencyPosition (double hz)
 void HushwardenEngine::updateResolution()
 {
     const float w = detailToWidth (sharpness);
-    const auto bins = (int) std::min ({ (size_t) binCount, medianHalfWidth.size(), wideMedianHalfWidth.size(),
-                                        maxHalfWidth.size() });
+    const auto bins =
+        (int) std::min ({ (size_t) binCount, medianHalfWidth.size(), wideMedianHalfWidth.size(), maxHalfWidth.size() });
     const int minimum = detailToResolution (w);
     const float tiltHigh = finiteOr (detailTilt, 0.0f);
     const float tiltLow = finiteOr (detailTiltLo, 0.0f);
@@ -87,4 +87,4 @@ void HushwardenEngine::updateResolution()
     referenceSmoothBins = 3.0f;
     referenceOffsetDb = 4.0f;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

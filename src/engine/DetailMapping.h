@@ -14,4 +14,4 @@ float widthToDetail (float width);
 int detailToResolution (float width);
 // -1 below 40 Hz, 0 at 1 kHz, +1 from 16 kHz, logarithmic between.
 float frequencyPosition (double hz);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -14,7 +14,7 @@ namespace
 {
 constexpr float noCutPower = 0.999998f;
 constexpr int displayLowBins = 32;
-} // namespace
+}  // namespace
 
 void HushwardenEngine::writeDisplayLevels (const Detector& d, bool firstRow)
 {
@@ -67,7 +67,8 @@ void HushwardenEngine::smoothAcrossBins (const float* in, float* out) const noex
     const float* __restrict x = in;
     float* __restrict y = out;
     for (int k = 3; k < inner; ++k)
-        y[k] = w0 * x[k - 3] + w1 * x[k - 2] + w2 * x[k - 1] + w3 * x[k] + w4 * x[k + 1] + w5 * x[k + 2] + w6 * x[k + 3];
+        y[k] =
+            w0 * x[k - 3] + w1 * x[k - 2] + w2 * x[k - 1] + w3 * x[k] + w4 * x[k + 1] + w5 * x[k + 2] + w6 * x[k + 3];
     for (int k = std::max (inner, 3); k < B; ++k)
     {
         float sum = 0.0f;
@@ -214,4 +215,4 @@ void HushwardenEngine::pushPictureRow() noexcept
         pictureRowCount = (int32_t) (((uint32_t) pictureRowCount.load() + 1u) & 0x7fffffffu);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -17,8 +17,14 @@ constexpr int idleSaturation = 16777216;
 constexpr int zeroRunSaturation = 1 << 30;
 constexpr float sqrtHalf = 0.70710677f;
 
-enum TailState : int32_t { running = 0, releasing = 1, fadingOut = 2, fadedOut = 3 };
-} // namespace
+enum TailState : int32_t
+{
+    running = 0,
+    releasing = 1,
+    fadingOut = 2,
+    fadedOut = 3
+};
+}  // namespace
 
 namespace
 {
@@ -107,8 +113,12 @@ struct Rings
 
 Rings ringsOf (HushwardenEngine& e) noexcept
 {
-    return { e.channelRings[0].inRing.data(), e.channelRings[1].inRing.data(), e.channelRings[0].outRing.data(),
-             e.channelRings[1].outRing.data(), e.dryRing[0].data(), e.dryRing[1].data() };
+    return { e.channelRings[0].inRing.data(),
+             e.channelRings[1].inRing.data(),
+             e.channelRings[0].outRing.data(),
+             e.channelRings[1].outRing.data(),
+             e.dryRing[0].data(),
+             e.dryRing[1].data() };
 }
 
 // Detector state that a return from the idle path starts afresh; tracks and tables stay.
@@ -128,7 +138,7 @@ void restartDetector (EngineDetector& d)
     d.onsetHoldOff = 0;
     d.onsetArm = 0;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
 {
@@ -232,7 +242,8 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
         if (unmaskRing)
         {
             const float side = (k0 != nullptr && k1 != nullptr && k0 != k1)
-                                   ? (guardedSample (k0[i]) - guardedSample (k1[i])) * 0.5f : 0.0f;
+                ? (guardedSample (k0[i]) - guardedSample (k1[i])) * 0.5f
+                : 0.0f;
             keySideRing[pos] = side;
             keySideZeroRun = side == 0.0f ? std::min (keySideZeroRun + 1, zeroRunSaturation) : 0;
         }
@@ -407,8 +418,8 @@ bool HushwardenEngine::rebuildOverlap (int numChannels)
             auto& ring = channelRings[(size_t) c];
             const auto& source = rebuildRing[(size_t) c];
             for (int j = 0; j < frameSize; ++j)
-                ring.inRing[(size_t) ((j + ringPos) % frameSize)]
-                    = source[(size_t) ((2 * length + rebuildPos + j - frameSize - a) % length)];
+                ring.inRing[(size_t) ((j + ringPos) % frameSize)] =
+                    source[(size_t) ((2 * length + rebuildPos + j - frameSize - a) % length)];
             std::fill (rebuildTemp[(size_t) c].begin(), rebuildTemp[(size_t) c].end(), 0.0f);
             ring.outRing.swap (rebuildTemp[(size_t) c]);
         }
@@ -429,4 +440,4 @@ bool HushwardenEngine::rebuildOverlap (int numChannels)
     rebuildPass = 0;
     return true;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

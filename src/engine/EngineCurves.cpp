@@ -26,7 +26,7 @@ float ceilingAt (const std::array<float, ceilingCount>& ceilings, double hz)
 }
 
 float sanitisedTilt (float value, float range) { return limit (finiteOr (value, 0.0f), -range, range); }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::setTilt (float high, float low)
 {
@@ -75,8 +75,8 @@ void HushwardenEngine::setCeilings (const float* values, int count)
         return;
     }
 
-    const bool wasFlat = ceilingsFlat != 0
-                         && std::all_of (ceilings.begin(), ceilings.end(), [] (float c) { return c == 1.0f; });
+    const bool wasFlat =
+        ceilingsFlat != 0 && std::all_of (ceilings.begin(), ceilings.end(), [] (float c) { return c == 1.0f; });
     ceilings.fill (1.0f);
     ceilingsFlat = 1;
     if (! wasFlat)
@@ -98,8 +98,8 @@ void HushwardenEngine::updateCutLimits()
         cutLimitLowBins[(size_t) m] = maxCutDb * ceilingAt (ceilings, (m + 2) * sampleRate / slidingLength);
 }
 
-void HushwardenEngine::setTimeTilts (float detailHigh, float attackHigh, float releaseHigh,
-                                     float detailLow, float attackLow, float releaseLow)
+void HushwardenEngine::setTimeTilts (float detailHigh, float attackHigh, float releaseHigh, float detailLow,
+                                     float attackLow, float releaseLow)
 {
     detailHigh = sanitisedTilt (detailHigh, 1.0f);
     attackHigh = sanitisedTilt (attackHigh, 1.0f);
@@ -114,7 +114,8 @@ void HushwardenEngine::setTimeTilts (float detailHigh, float attackHigh, float r
         detailTiltLo = detailLow;
         updateResolution();
     }
-    if (attackHigh != attackTilt || attackLow != attackTiltLo || releaseHigh != releaseTilt || releaseLow != releaseTiltLo)
+    if (attackHigh != attackTilt || attackLow != attackTiltLo || releaseHigh != releaseTilt
+        || releaseLow != releaseTiltLo)
     {
         attackTilt = attackHigh;
         attackTiltLo = attackLow;
@@ -184,4 +185,4 @@ void HushwardenEngine::updateSharpnessCurves()
     sharpenBoost = s > 0.5f ? std::pow (2.0f * (s - 0.5f), 1.5f) : 0.0f;
     sharpenExponent = s > 0.5f ? std::pow (12.0f, sharpenBoost) : 1.0f;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -41,10 +41,7 @@ inline int roundNonNegative (double x) noexcept
 }
 
 // An input sample as the analysis reads it: beyond +-10000 or not a number counts as silence.
-inline float guardedSample (float x) noexcept
-{
-    return std::abs (x) <= 10000.0f ? x : 0.0f;
-}
+inline float guardedSample (float x) noexcept { return std::abs (x) <= 10000.0f ? x : 0.0f; }
 
 // log2 x from the float's exponent and a five-term series of the mantissa m, d = (m - 1)/(m + 1):
 // accurate to about 1e-6 for positive normal x, and much cheaper than std::log.
@@ -63,10 +60,7 @@ inline float fastLog2 (float x) noexcept
 }
 
 // 10 log10 x through fastLog2.
-inline float fastDecibels (float power) noexcept
-{
-    return 3.0103f * fastLog2 (power);
-}
+inline float fastDecibels (float power) noexcept { return 3.0103f * fastLog2 (power); }
 // The excess of a bin over its threshold with a quadratic knee 2 dB either side (HARD: none).
 inline float softKnee (float x, bool hard = false) noexcept
 {
@@ -78,4 +72,4 @@ inline float softKnee (float x, bool hard = false) noexcept
         return x;
     return (x + 2.0f) * (x + 2.0f) * 0.125f;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -55,10 +55,11 @@ struct PairMatrix
     // Into or out of the mid-side domain: H A H with H = sqrt(1/2) [[1, 1], [1, -1]].
     PairMatrix rotated() const
     {
-        return { (c0 + g + f + c1) * 0.5f, (c0 - g + f - c1) * 0.5f, (c0 + g - f - c1) * 0.5f, (c0 - g - f + c1) * 0.5f };
+        return { (c0 + g + f + c1) * 0.5f, (c0 - g + f - c1) * 0.5f, (c0 + g - f - c1) * 0.5f,
+                 (c0 - g - f + c1) * 0.5f };
     }
 };
-} // namespace
+}  // namespace
 
 void HushwardenEngine::setParameters (float amountValue, float sharpnessValue, float sensitivityValue, float mixValue,
                                       float transientsValue, int stereoModeValue, float maxCut, float focusValue,
@@ -169,10 +170,9 @@ void HushwardenEngine::transferStereoState (int from, int to)
     }
 
     const bool perChannelMasks = (from == splitMode || from == midSideMode) && (to == linkMode || to == splitMode)
-                                 && workBandsActive != 0
-                                 && (switches.isOn (EngineSwitches::routingContract)
-                                     || switches.isOn (EngineSwitches::bankOwnTargets))
-                                 && (bandMaskActive[leftTarget] != 0 || bandMaskActive[rightTarget] != 0);
+        && workBandsActive != 0
+        && (switches.isOn (EngineSwitches::routingContract) || switches.isOn (EngineSwitches::bankOwnTargets))
+        && (bandMaskActive[leftTarget] != 0 || bandMaskActive[rightTarget] != 0);
 
     // 2. From LINK both channels start from the linked state; otherwise the deeper cut wins.
     if (from == linkMode)
@@ -250,8 +250,8 @@ void HushwardenEngine::transferStereoState (int from, int to)
             const auto& rightMask = bandMasksLow[rightTarget];
             for (size_t i = 0; i < (size_t) lowBinCount; ++i)
             {
-                const float right = maskedCoefficient (to == splitMode ? d1.lowCoefficients[i] : d0.lowCoefficients[i],
-                                                       rightMask[i]);
+                const float right =
+                    maskedCoefficient (to == splitMode ? d1.lowCoefficients[i] : d0.lowCoefficients[i], rightMask[i]);
                 d0.lowCoefficients[i] = maskedCoefficient (d0.lowCoefficients[i], leftMask[i]);
                 if (to == splitMode)
                     d1.lowCoefficients[i] = right;
@@ -309,4 +309,4 @@ void HushwardenEngine::transferStereoState (int from, int to)
             set.fill (0.0f);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

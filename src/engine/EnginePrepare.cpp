@@ -24,10 +24,7 @@ void assignAll (Container& v, size_t n, T value)
 }
 
 // exp(-hop / (fs x seconds)) with the product in double and the quotient and exp in single.
-float perHop (int hop, double fs, float seconds)
-{
-    return std::exp ((float) -hop / (float) (fs * (double) seconds));
-}
+float perHop (int hop, double fs, float seconds) { return std::exp ((float) -hop / (float) (fs * (double) seconds)); }
 
 int hopsOf (double fs, float seconds, int hop)
 {
@@ -41,7 +38,7 @@ void restDetectorRows (EngineDetector& d, size_t c)
     d.gain.assign (c, 1.0f);
     d.levelDb.assign (c, -140.0f);
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::prepare (double rate)
 {
@@ -271,7 +268,8 @@ void HushwardenEngine::prepare (double rate)
     for (int i = 1; i < 8; ++i)
     {
         const auto v = (int) std::ceil (e * std::pow ((double) b / e, i / 8.0));
-        onsetBandEdges[(size_t) i] = v >= onsetBandEdges[(size_t) i - 1] ? std::min (b, v) : onsetBandEdges[(size_t) i - 1];
+        onsetBandEdges[(size_t) i] =
+            v >= onsetBandEdges[(size_t) i - 1] ? std::min (b, v) : onsetBandEdges[(size_t) i - 1];
     }
     onsetBandEdges[8] = b;
 
@@ -334,7 +332,8 @@ void HushwardenEngine::prepareLowBinTables()
 {
     const int n = slidingLength;
     const double f = fftSize;
-    const auto response = [n] (double p, int bin) { return (float) (dirichletKernel (p - bin, n) + dirichletKernel (p + bin, n)); };
+    const auto response = [n] (double p, int bin)
+    { return (float) (dirichletKernel (p - bin, n) + dirichletKernel (p + bin, n)); };
 
     for (auto& row : lowBinProbeResponseT)
         row.fill (0.0f);
@@ -364,4 +363,4 @@ void HushwardenEngine::prepareLowBinTables()
     for (int d = 0; d < 32; ++d)
         buildBinKernel (d, displayKernels[(size_t) d]);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -10,8 +10,8 @@
 
 namespace Wembrix::DSP
 {
-constexpr int lowBinCount = 20;        // sliding bins 2..21
-constexpr int slidingBinCount = 23;    // sliding accumulators 0..22
+constexpr int lowBinCount = 20;  // sliding bins 2..21
+constexpr int slidingBinCount = 23;  // sliding accumulators 0..22
 constexpr int displayBinCount = 1025;
 constexpr int trackCount = 32;
 constexpr int ceilingCount = 24;
@@ -20,12 +20,12 @@ constexpr int zoneLimit = 48;
 // One resonance followed from hop to hop by peak picking; the defaults are its rest state.
 struct ResonanceTrack
 {
-    float logBin = 0.0f;       // log2 of the fractional bin
-    float drift = 0.0f;        // change of logBin per hop
-    float spread = 1.0f;       // bins
+    float logBin = 0.0f;  // log2 of the fractional bin
+    float drift = 0.0f;  // change of logBin per hop
+    float spread = 1.0f;  // bins
     float levelDb = -140.0f;
-    float strength = 0.0f;     // dB of cut carried by the track
-    float confidence = 0.0f;   // 0..1
+    float strength = 0.0f;  // dB of cut carried by the track
+    float confidence = 0.0f;  // 0..1
     float matchQuality = 0.0f;
     int32_t coastCount = 0;
     int32_t missCount = 0;
@@ -47,7 +47,7 @@ struct LowBinKernel
 // A candidate or kept peak of peak picking.
 struct PeakRecord
 {
-    float position = 0.0f;     // fractional bin
+    float position = 0.0f;  // fractional bin
     float logPosition = 0.0f;
     float levelDb = -140.0f;
     float ridgeDb = 0.0f;
@@ -77,7 +77,7 @@ struct AnchorGroup
 
 struct BassPeak
 {
-    double position = 0.0;   // bass bins
+    double position = 0.0;  // bass bins
     float levelDb = 0.0f;
     float prominenceDb = 0.0f;
 };
@@ -85,10 +85,10 @@ struct BassPeak
 // A stored bass series of one row.
 struct BassSeries
 {
-    std::array<int32_t, 24> bins {};   // analysis bin per partial, -1 when missing
-    std::array<float, 24> levels {};   // dB
+    std::array<int32_t, 24> bins {};  // analysis bin per partial, -1 when missing
+    std::array<float, 24> levels {};  // dB
     std::array<double, 24> log2Freq {};
-    std::array<double, 24> precise {}; // exact position in analysis bins
+    std::array<double, 24> precise {};  // exact position in analysis bins
     int32_t count = 0;
     float strength = 0.0f;
 };
@@ -97,10 +97,10 @@ struct BassSeries
 // without locks (each value is a relaxed atomic; a paint may mix two consecutive hops).
 struct DisplaySpectra
 {
-    std::array<Relaxed<float>, displayBinCount> inputDb {};              // dB, largest row level
-    std::array<Relaxed<float>, displayBinCount> detectionReferenceDb {}; // dB, largest reference
-    std::array<Relaxed<float>, displayBinCount> gainDb {};               // dB, 0 or below
-    Relaxed<float> binHz { 0.0f };                                       // Hz per display bin
+    std::array<Relaxed<float>, displayBinCount> inputDb {};  // dB, largest row level
+    std::array<Relaxed<float>, displayBinCount> detectionReferenceDb {};  // dB, largest reference
+    std::array<Relaxed<float>, displayBinCount> gainDb {};  // dB, 0 or below
+    Relaxed<float> binHz { 0.0f };  // Hz per display bin
 };
 
 // The detection state of one analysis row (and of the sidechain key). Per-bin vectors have
@@ -108,18 +108,18 @@ struct DisplaySpectra
 struct EngineDetector
 {
     std::array<ResonanceTrack, trackCount> tracks {};
-    std::vector<float> ridgeMin;             // dB; ridgeTrack only
+    std::vector<float> ridgeMin;  // dB; ridgeTrack only
 
-    std::vector<float> gainDb;               // smoothed gain, dB, 0 or below
-    std::vector<float> previousExcess;       // dB
-    std::vector<float> excess;               // dB
-    std::vector<float> gain;                 // linear gain applied to the spectrum
-    std::vector<float> levelDb;              // time-smoothed spectrum, dB
-    std::vector<float> sharpState;           // smoothed gain while a sharpness mode owns the row, dB
+    std::vector<float> gainDb;  // smoothed gain, dB, 0 or below
+    std::vector<float> previousExcess;  // dB
+    std::vector<float> excess;  // dB
+    std::vector<float> gain;  // linear gain applied to the spectrum
+    std::vector<float> levelDb;  // time-smoothed spectrum, dB
+    std::vector<float> sharpState;  // smoothed gain while a sharpness mode owns the row, dB
     uint8_t sharpMode = 0;
     uint8_t smoothingStarted = 0;
 
-    std::vector<float> detectionOffsetDb;    // protection subtracted from the excess, dB
+    std::vector<float> detectionOffsetDb;  // protection subtracted from the excess, dB
     std::array<double, 6> recentPitches {};  // bins, 0 for none
 
     std::array<float, lowBinCount> lowTargetDb {};
@@ -144,9 +144,9 @@ struct EngineDetector
     int32_t onsetBandCount = 0;
     std::array<float, 8> onsetBandRef {};
 
-    std::vector<float> heldExcess;           // dB; phraseRestart
-    std::vector<uint16_t> excessRun;         // hops; phraseRestart
+    std::vector<float> heldExcess;  // dB; phraseRestart
+    std::vector<uint16_t> excessRun;  // hops; phraseRestart
 
     void restTracks() noexcept { tracks.fill (ResonanceTrack {}); }
 };
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -15,20 +15,20 @@ struct EngineSwitches
     // 28, 31 to 34; off: 10, 26, 29, 30).
     enum Index : int
     {
-        levelTrack = 12,        // onset reference LEVEL TRACK
-        fastFall = 13,          // onset reference FAST FALL (both off: OLD REFERENCE)
-        rebuild = 14,           // replay the last hops when leaving the idle path
-        exactLeakage = 15,      // ceiling model: exact leakage (with 16; one on: mixed)
-        exactMargin = 16,       // ceiling model: margin of the exact model
-        bankOwnTargets = 17,    // work-band targets of the bank presets
-        harmAnchors = 21,       // harmonic anchor pass of row analysis
-        phraseRestart = 22,     // phrase restart and onset bands
-        routingContract = 23,   // routing of work-band targets into low bins and channel pairs
-        unmask = 24,            // key analysis of the sidechain
-        ridgeTrack = 25,        // ridge tracking
-        hardPredictable = 27,   // amount shaping in mode HARD
-        sharpWholeKnob = 35,    // whole-knob sharpness curves
-        bassSeries = 36         // bass-series analysis
+        levelTrack = 12,  // onset reference LEVEL TRACK
+        fastFall = 13,  // onset reference FAST FALL (both off: OLD REFERENCE)
+        rebuild = 14,  // replay the last hops when leaving the idle path
+        exactLeakage = 15,  // ceiling model: exact leakage (with 16; one on: mixed)
+        exactMargin = 16,  // ceiling model: margin of the exact model
+        bankOwnTargets = 17,  // work-band targets of the bank presets
+        harmAnchors = 21,  // harmonic anchor pass of row analysis
+        phraseRestart = 22,  // phrase restart and onset bands
+        routingContract = 23,  // routing of work-band targets into low bins and channel pairs
+        unmask = 24,  // key analysis of the sidechain
+        ridgeTrack = 25,  // ridge tracking
+        hardPredictable = 27,  // amount shaping in mode HARD
+        sharpWholeKnob = 35,  // whole-knob sharpness curves
+        bassSeries = 36  // bass-series analysis
     };
 
     EngineSwitches() noexcept
@@ -48,4 +48,4 @@ struct EngineSwitches
 };
 
 static_assert (sizeof (EngineSwitches) == 37);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -25,7 +25,7 @@ void fillAll (Container& v, T value)
 
 constexpr int bassLength = 8192;
 constexpr int bassOrder = 13;
-} // namespace
+}  // namespace
 
 void HushwardenEngine::applySwitches (const EngineSwitches& block)
 {
@@ -123,8 +123,8 @@ void HushwardenEngine::allocateBassSeries (bool on)
     bassWindow.resize ((size_t) bassLength);
     const float twoPi = 2.0f * std::numbers::pi_v<float>;
     for (int i = 0; i < bassLength; ++i)
-        bassWindow[(size_t) i] = (0.5f - 0.5f * std::cos (twoPi * (float) i / (float) bassLength))
-                                 * (1024.0f / (float) bassLength);
+        bassWindow[(size_t) i] =
+            (0.5f - 0.5f * std::cos (twoPi * (float) i / (float) bassLength)) * (1024.0f / (float) bassLength);
     for (auto& spectrum : bassSpectrum)
         spectrum.assign (2 * (size_t) bassLength, 0.0f);
 
@@ -224,7 +224,8 @@ void HushwardenEngine::allocateUnmaskBuffers()
     }
     zoneTiltDb.fill (0.0f);
     for (int i = 0; i < n; ++i)
-        zoneTiltDb[(size_t) i] = (float) (3.0 * std::log2 (std::max (binWidth * zoneCenter[(size_t) i], 20.0) / 1000.0));
+        zoneTiltDb[(size_t) i] =
+            (float) (3.0 * std::log2 (std::max (binWidth * zoneCenter[(size_t) i], 20.0) / 1000.0));
 }
 
 void HushwardenEngine::releaseUnmaskBuffers()
@@ -327,4 +328,4 @@ void HushwardenEngine::reset()
     if (switches.isOn (EngineSwitches::bassSeries) && bassRingLength > 0)
         resetBassSeries();
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

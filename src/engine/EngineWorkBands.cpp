@@ -60,7 +60,7 @@ float leakageAveraged (WeightAt weightAt, double f, double sampleRate, int n)
         return std::max (p, average);
     return p;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::setWorkBands (const WorkBand* bands, int count)
 {
@@ -137,21 +137,21 @@ void HushwardenEngine::updateWorkBandMasks()
         else
         {
             const auto stereoAt = [&] (double hz) { return targetBandWeightAt (bands, WorkBand::stereo, hz, law); };
-            stereoBandWeightLow[(size_t) m] = leakageAveraged (stereoAt, f, sampleRate, slidingLength)
-                                              * cutShapeProduct (bands, WorkBand::stereo, f);
+            stereoBandWeightLow[(size_t) m] =
+                leakageAveraged (stereoAt, f, sampleRate, slidingLength) * cutShapeProduct (bands, WorkBand::stereo, f);
             if (workBandsActive != 0)
                 for (int t = 0; t < 4; ++t)
                 {
                     const auto targetAt = [&] (double hz) { return targetBandWeightAt (bands, t + 1, hz, law); };
-                    bandMasksLow[(size_t) t][(size_t) m] = leakageAveraged (targetAt, f, sampleRate, slidingLength)
-                                                           * cutShapeProduct (bands, t + 1, f);
+                    bandMasksLow[(size_t) t][(size_t) m] =
+                        leakageAveraged (targetAt, f, sampleRate, slidingLength) * cutShapeProduct (bands, t + 1, f);
                 }
         }
         stereoCutFilterLow[(size_t) m] = cuts ? cutShapeProduct (bands, WorkBand::stereo, f) : 1.0f;
     }
 
-    lowCutFilterActive = std::any_of (stereoCutFilterLow.begin(), stereoCutFilterLow.end(),
-                                      [] (float v) { return v != 1.0f; }) ? 1 : 0;
+    lowCutFilterActive =
+        std::any_of (stereoCutFilterLow.begin(), stereoCutFilterLow.end(), [] (float v) { return v != 1.0f; }) ? 1 : 0;
     if (workBandsActive != 0)
     {
         const auto notOne = [] (float v) { return v != 1.0f; };
@@ -161,8 +161,10 @@ void HushwardenEngine::updateWorkBandMasks()
             const auto& mask = bandMasks[(size_t) t];
             const auto& low = bandMasksLow[(size_t) t];
             bandMaskActive[(size_t) t] = (std::any_of (low.begin(), low.end(), notOne)
-                                          || std::any_of (mask.begin(), mask.begin() + lowFftBins, notOne)) ? 1 : 0;
+                                          || std::any_of (mask.begin(), mask.begin() + lowFftBins, notOne))
+                ? 1
+                : 0;
         }
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -98,14 +98,14 @@ float leakageAt (HushwardenEngine& e, int v)
             for (int i = 0; i < group.count; ++i)
                 if (group.isNew[(size_t) i] != 0)
                     sum += std::pow (10.0, group.expectedDb[(size_t) i] / 10.0)
-                           * hannPowerKernel (sideDistance (v, group.refinedPosition[(size_t) i]));
+                        * hannPowerKernel (sideDistance (v, group.refinedPosition[(size_t) i]));
         }
         e.leakageDb[(size_t) v] = sum > 1e-30 ? (float) (10.0 * std::log10 (sum)) : -1000.0f;
         marks |= markLeakage;
     }
     return e.leakageDb[(size_t) v];
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::processAnchorGroups()
 {
@@ -150,8 +150,9 @@ void HushwardenEngine::processAnchorGroups()
                     if (cap < -300.0f)
                         continue;
                 }
-                const float protection = std::max (std::min (rowLevelDb[(size_t) v], cap) - referenceDb[(size_t) v], 0.0f)
-                                         * group.strength * partialTaper (std::abs (t - v));
+                const float protection =
+                    std::max (std::min (rowLevelDb[(size_t) v], cap) - referenceDb[(size_t) v], 0.0f) * group.strength
+                    * partialTaper (std::abs (t - v));
                 detectionOffsetUpdate[(size_t) v] = std::max (detectionOffsetUpdate[(size_t) v], protection);
             }
         }
@@ -174,4 +175,4 @@ void HushwardenEngine::processAnchorGroups()
     anchorGroups.fill (AnchorGroup {});
     anchorGroupCount = 0;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

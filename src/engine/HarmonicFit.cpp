@@ -91,15 +91,14 @@ int PartialSet::deviationsWithin (double limit) const noexcept
 bool inharmonicSetWins (const PartialSet& inharmonic, const PartialSet& baseline, double baselineDeviation) noexcept
 {
     return inharmonic.found >= 3 && inharmonic.found >= baseline.found && inharmonic.found > 5
-           && inharmonic.medianDeviation() <= baselineDeviation
-           && seriesRSquared (inharmonic.sums, fitSeries (inharmonic.sums)) >= 0.9;
+        && inharmonic.medianDeviation() <= baselineDeviation
+        && seriesRSquared (inharmonic.sums, fitSeries (inharmonic.sums)) >= 0.9;
 }
 
 bool acceptsSeries (const PartialSet& set, double deviationLimit, int coverageNum, int coverageDen) noexcept
 {
     const int span = set.highest + 1;
     return span >= 6 && set.found >= 3 && set.medianDeviation() <= deviationLimit
-           && 5 * set.deviationsWithin (deviationLimit) >= 3 * set.found
-           && coverageDen * set.found >= coverageNum * span;
+        && 5 * set.deviationsWithin (deviationLimit) >= 3 * set.found && coverageDen * set.found >= coverageNum * span;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

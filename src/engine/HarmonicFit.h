@@ -17,9 +17,9 @@ struct SeriesSums
 
 struct SeriesFit
 {
-    bool valid = false;     // the determinant was above 1e-9 and the weights above 0
-    double intercept = 0.0; // Z
-    double slope = 0.0;     // Y
+    bool valid = false;  // the determinant was above 1e-9 and the weights above 0
+    double intercept = 0.0;  // Z
+    double slope = 0.0;  // Y
 };
 
 SeriesFit fitSeries (const SeriesSums& sums) noexcept;
@@ -34,12 +34,12 @@ struct PartialSet
 {
     static constexpr int capacity = 24;
 
-    std::array<int32_t, capacity> bin {};     // -1 when the harmonic was not found
+    std::array<int32_t, capacity> bin {};  // -1 when the harmonic was not found
     std::array<float, capacity> levelDb {};
-    std::array<double, capacity> log2Freq {}; // log2 (frequency / 1000 Hz)
-    std::array<double, capacity> position {}; // refined position u
-    std::array<float, capacity> weight {};    // prominence, dB
-    std::array<double, capacity> deviation {}; // |u - expected| in the order found
+    std::array<double, capacity> log2Freq {};  // log2 (frequency / 1000 Hz)
+    std::array<double, capacity> position {};  // refined position u
+    std::array<float, capacity> weight {};  // prominence, dB
+    std::array<double, capacity> deviation {};  // |u - expected| in the order found
     int32_t tried = 0;
     int32_t found = 0;
     int32_t highest = -1;  // highest index found
@@ -62,10 +62,7 @@ bool inharmonicSetWins (const PartialSet& inharmonic, const PartialSet& baseline
 bool acceptsSeries (const PartialSet& set, double deviationLimit, int coverageNum, int coverageDen) noexcept;
 
 // Share of a partial's protection at a distance of d bins: full up to 4, 2/3 at 5, 1/3 at 6.
-inline float partialTaper (int distance) noexcept
-{
-    return distance < 5 ? 1.0f : 1.0f - (float) (distance - 4) / 3.0f;
-}
+inline float partialTaper (int distance) noexcept { return distance < 5 ? 1.0f : 1.0f - (float) (distance - 4) / 3.0f; }
 
 // Lower median (rank (k - 1) / 2) of up to 24 values; the values are sorted in place.
 template <typename T>
@@ -80,4 +77,4 @@ T lowerMedian (T* values, int count) noexcept
         }
     return values[(count - 1) / 2];
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

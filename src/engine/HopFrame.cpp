@@ -19,10 +19,7 @@ constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
 constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
 
 // Linear gain of a dB value; -100 dB or below is silence.
-inline float linearOf (float db) noexcept
-{
-    return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f;
-}
+inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
 
 // A linear gain in dB for the work-band step, floored at -140.
 inline float decibelsOf (float gain) noexcept
@@ -88,7 +85,7 @@ inline float maskedDb (float db, float mask, bool boundary) noexcept
         return std::min ((db - 2.0f) * mask + 2.0f, 0.0f);
     return db * mask;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::processFrame (int numChannels)
 {
@@ -133,9 +130,9 @@ void HushwardenEngine::processFrame (int numChannels)
     // 5. Routing of the hop.
     const int domainA = channels == 1 ? maskMid : (isMidSide ? maskMid : maskLeft);
     const int domainB = channels == 1 ? maskLeft : (isMidSide ? maskSide : maskRight);
-    const bool routed = (switches.isOn (EngineSwitches::bankOwnTargets) || switches.isOn (EngineSwitches::routingContract))
-                        && workBandsActive != 0
-                        && (bandMaskActive[(size_t) domainA] != 0 || bandMaskActive[(size_t) domainB] != 0);
+    const bool routed =
+        (switches.isOn (EngineSwitches::bankOwnTargets) || switches.isOn (EngineSwitches::routingContract))
+        && workBandsActive != 0 && (bandMaskActive[(size_t) domainA] != 0 || bandMaskActive[(size_t) domainB] != 0);
     const bool linkedPair = rows == 1 && channels == 2;
     if (routed && linkedPair)
     {
@@ -153,7 +150,7 @@ void HushwardenEngine::processFrame (int numChannels)
     // 6. Rows.
     const float* spectrum[2] = { fftWork[0].data(), fftWork[1].data() };
     const bool phrase = switches.isOn (EngineSwitches::phraseRestart) && (int) binPower.size() >= B
-                        && (int) detectors[0].heldExcess.size() >= B;
+        && (int) detectors[0].heldExcess.size() >= B;
     const bool ridge = switches.isOn (EngineSwitches::ridgeTrack) && (int) ridgeExcess.size() >= B;
     const bool wholeKnob = switches.isOn (EngineSwitches::sharpWholeKnob);
     const float A = hard ? hardAmount : amount;
@@ -278,7 +275,7 @@ void HushwardenEngine::processFrame (int numChannels)
             {
                 const float L = rowLevelDb[(size_t) k];
                 const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
-                                - tiltDb[(size_t) k];
+                    - tiltDb[(size_t) k];
                 ridgeExcess[(size_t) k] = L <= -139.5f ? 0.0f : gate (L) * softKnee (x, hard);
             }
             detectPeaks (det, te);
@@ -531,7 +528,8 @@ void HushwardenEngine::processFrame (int numChannels)
                 solveRowLowBinCuts (row, rows, channels, isMidSide);
             else
                 solveLowBinCuts (det.lowTargetDb.data(), det.gain.data(), std::min (binCount, displayBinCount), nullptr,
-                                 det.lowCoefficients.data(), det.lowResponseDb.data(), det.displayResponseDb.data(), true);
+                                 det.lowCoefficients.data(), det.lowResponseDb.data(), det.displayResponseDb.data(),
+                                 true);
         }
 
         // R17.
@@ -581,7 +579,7 @@ void HushwardenEngine::processFrame (int numChannels)
         bool quiet = true;
         for (size_t k = 0; k < (size_t) slidingBinCount && quiet; ++k)
             quiet = crossDepthA[k] == 0.0f && crossDepthB[k] == 0.0f && crossDepthSmoothedA[k] == 0.0f
-                    && crossDepthSmoothedB[k] == 0.0f;
+                && crossDepthSmoothedB[k] == 0.0f;
         lowCrossIdle = quiet ? 1 : 0;
     }
 
@@ -596,9 +594,7 @@ void HushwardenEngine::processFrame (int numChannels)
         const auto& g1 = detectors[rows == 2 ? 1 : 0].gain;
         // A row gain seen through a mask, as a dB value floored at the cut limit.
         const auto masked = [&] (float db, float mask, int k, float floor)
-        {
-            return std::max (floor, maskedDb (db, mask, contract && k >= T - 3 && k <= T));
-        };
+        { return std::max (floor, maskedDb (db, mask, contract && k >= T - 3 && k <= T)); };
         if (channels == 1)
         {
             const auto& mL = bandMasks[maskLeft];
@@ -606,8 +602,9 @@ void HushwardenEngine::processFrame (int numChannels)
             for (int k = 0; k < B; ++k)
             {
                 const float m = mL[(size_t) k] * mM[(size_t) k];
-                const float g = m == 1.0f ? g0[(size_t) k]
-                                          : linearOf (masked (decibelsOf (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
+                const float g = m == 1.0f
+                    ? g0[(size_t) k]
+                    : linearOf (masked (decibelsOf (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
                 X0[2 * k] *= g;
                 X0[2 * k + 1] *= g;
                 matrixGain00[(size_t) k] = g;
@@ -764,4 +761,4 @@ bool HushwardenEngine::detectOnset (Detector& d)
         follow (d.onsetBandRef[i], onsetBandDb[i]);
     return result;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -37,14 +37,14 @@ public:
 
     struct ChannelRing
     {
-        std::vector<float> inRing;   // frameSize input samples, written at ringPos
+        std::vector<float> inRing;  // frameSize input samples, written at ringPos
         std::vector<float> outRing;  // frameSize overlap-added output samples
     };
 
     struct SlidingChannel
     {
-        std::vector<float> ring;                                       // slidingLength samples
-        std::array<std::complex<double>, slidingBinCount> acc {};     // one accumulator per bin
+        std::vector<float> ring;  // slidingLength samples
+        std::array<std::complex<double>, slidingBinCount> acc {};  // one accumulator per bin
     };
 
     HushwardenEngine();
@@ -79,8 +79,8 @@ public:
     // Macros 0..1 (stereoMode 0 LINK, 1 SPLIT, 2 MID-SIDE; mode 0 SOFT, 1 HARD). A NaN argument
     // leaves its parameter as it stands.
     void setParameters (float amountValue, float sharpnessValue, float sensitivityValue, float mixValue,
-                        float transientsValue, int stereoModeValue, float maxCut, float focusValue,
-                        float attack, float release, int mode);
+                        float transientsValue, int stereoModeValue, float maxCut, float focusValue, float attack,
+                        float release, int mode);
     // Eight bands; rebuilds the band tables when a band or the band law changed.
     void setWorkBands (const WorkBand* bands, int count);
     void updateWorkBandMasks();
@@ -91,8 +91,8 @@ public:
     void setTilt (float high, float low);
     void updateTilt();
     // The six time tilts -1..1; rebuilds the tables whose pair changed.
-    void setTimeTilts (float detailHigh, float attackHigh, float releaseHigh,
-                       float detailLow, float attackLow, float releaseLow);
+    void setTimeTilts (float detailHigh, float attackHigh, float releaseHigh, float detailLow, float attackLow,
+                       float releaseLow);
     void updateTimeTilts();
     void updateResolution();
     void updateHardAmount();
@@ -175,16 +175,16 @@ public:
     // built up to topLevel (at most 6).
     void buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel = 6);
     // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.
-    void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
-                          std::vector<float>& out, bool hard);
+    void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii, std::vector<float>& out,
+                          bool hard);
     // Finds persistent harmonic series in the row and raises detector.detectionOffsetDb over their
     // partials; row, channelCount and midSide select the bass-series source.
     void analyseRow (Detector& detector, int row, int channelCount, bool midSide);
     void collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out) const;
     // Protection for one accepted series (plain), an anchor group (anchorMode) or, with precise
     // positions, the low partials of a bass series.
-    void fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count,
-                            float strength, bool anchorMode, const double* precisePositions);
+    void fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count, float strength,
+                            bool anchorMode, const double* precisePositions);
     double refinePeak (int bin) const;  // parabolic position of a level peak, in bins
     void runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out, bool wantMax);
     void processAnchorGroups();
@@ -226,17 +226,17 @@ public:
     Relaxed<uint8_t> highResolution { 0 };  // written by the resolution change, read by the editor
     int32_t resolutionFactor = 1;
     int32_t sizeScale = 1;
-    int32_t frameSize = 1024;       // samples: frame, ring length and latency
-    int32_t fftSize = 2048;         // points: the frame zero-padded to twice its length
-    int32_t binCount = 1025;        // fftSize / 2 + 1
-    int32_t analysedBins = 1025;    // bins detection and the display work on
-    int32_t hopSize = 256;          // samples
-    int32_t slidingLength = 2049;   // samples: sliding transform window N
-    int32_t slidingHalf = 1024;     // samples: (N - 1) / 2
-    int32_t rebuildLength = 2048;   // samples
-    int32_t resumeFadeLength = 256; // samples
-    int32_t warmupLength = 64;      // samples
-    int32_t fadeLength = 1200;      // samples: 25 ms
+    int32_t frameSize = 1024;  // samples: frame, ring length and latency
+    int32_t fftSize = 2048;  // points: the frame zero-padded to twice its length
+    int32_t binCount = 1025;  // fftSize / 2 + 1
+    int32_t analysedBins = 1025;  // bins detection and the display work on
+    int32_t hopSize = 256;  // samples
+    int32_t slidingLength = 2049;  // samples: sliding transform window N
+    int32_t slidingHalf = 1024;  // samples: (N - 1) / 2
+    int32_t rebuildLength = 2048;  // samples
+    int32_t resumeFadeLength = 256;  // samples
+    int32_t warmupLength = 64;  // samples
+    int32_t fadeLength = 1200;  // samples: 25 ms
 
     // Transforms: baseFft of 2048 points is used while sizeScale is 1; scaledFft only above.
     RealFft baseFft;
@@ -273,9 +273,9 @@ public:
     std::array<int32_t, slidingBinCount> binPhase {};
     int32_t slidingPos = 0;
     int32_t slidingLayout = 2;  // 1 while mono steps leave channel 1's accumulators behind its ring
-    int32_t slidingTopBin = 21;       // FFT bin of sliding bin 21
+    int32_t slidingTopBin = 21;  // FFT bin of sliding bin 21
     float slidingGainDb = -6.0f;
-    float slidingSmoothing = 0.99f;   // per-sample one-pole coefficient (2 ms)
+    float slidingSmoothing = 0.99f;  // per-sample one-pole coefficient (2 ms)
     float floorDb96 = -47.835f;
     float floorDb84 = -35.835f;
     std::array<float, lowBinCount> lowBinTiltDb {};
@@ -313,7 +313,7 @@ public:
     std::vector<float> crossPower0, crossPower1, crossReal;
     uint8_t crossGainsUsed = 0;
     std::vector<float> binSmoothing;  // analysedBins
-    std::vector<float> framePower;    // the row's bin powers of the hop (binCount)
+    std::vector<float> framePower;  // the row's bin powers of the hop (binCount)
     std::vector<float> rawExcess, neighbourExcess;  // the row's excess and last hop's around it
 
     // Block levels.
@@ -365,7 +365,7 @@ public:
     int32_t holdHops = 5, longHops = 24, midHops = 8;
     float detectionOffsetFall = 0.0f;
     int32_t stereoMode = 0;  // 0 LINK, 1 SPLIT, 2 MID-SIDE
-    int32_t modeIndex = 0;   // 0 SOFT, 1 HARD
+    int32_t modeIndex = 0;  // 0 SOFT, 1 HARD
     uint8_t hardMode = 0;
     float hardAmount = 0.5f;
     float amountTopBlend = 0.0f;
@@ -386,7 +386,7 @@ public:
     // Limits.
     std::array<float, ceilingCount> ceilings {};  // 0..1 over 24 log bands, 40 Hz to 16 kHz
     uint8_t ceilingsFlat = 1;
-    std::vector<float> cutLimitPerBin;            // deepest allowed gain, dB
+    std::vector<float> cutLimitPerBin;  // deepest allowed gain, dB
     std::array<float, lowBinCount> cutLimitLowBins;
     int32_t cutLimitVersion = 1;
 
@@ -397,10 +397,10 @@ public:
     std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence, prominenceSpread;
     std::vector<uint8_t> nearPeak;
     std::vector<double> peakPosition;  // refinePeak of each peak bin of the row, written by markPeaks
-    std::vector<double> harmonicScore; // per bin the scan score a harmonic there adds
+    std::vector<double> harmonicScore;  // per bin the scan score a harmonic there adds
     // Per bin the first strongest peak within 2 and within 4 bins (-1 when none), by markPeaks.
     std::vector<int32_t> strongestNear2, strongestNear4;
-    double partialLog2Offset = 0.0;    // log2 of the bin spacing in kHz
+    double partialLog2Offset = 0.0;  // log2 of the bin spacing in kHz
     std::vector<double> binLog2;  // log2 max(k, 1)
     std::array<AnchorGroup, 7> anchorGroups {};
     int32_t anchorGroupCount = 0;
@@ -490,8 +490,8 @@ public:
     int32_t bassPhase = 0;
     int32_t bassRingDiffers = 0;
     int32_t bassFrameCounter = 0;
-    std::array<int32_t, 2> bassSeriesCount {};                 // per row
-    std::array<std::array<BassSeries, 2>, 2> bassSeries {};    // per row
+    std::array<int32_t, 2> bassSeriesCount {};  // per row
+    std::array<std::array<BassSeries, 2>, 2> bassSeries {};  // per row
     std::array<std::array<double, 2>, 2> previousBassPitches {};  // per row, Hz
 
     // Switches and lifecycle.
@@ -499,8 +499,8 @@ public:
     uint8_t prepared = 0;
 
 private:
-    void timeTiltTable (float low, float high, float seconds, std::array<float, 3>& cache,
-                        std::vector<float>& table, std::array<float, lowBinCount>& lowTable);
+    void timeTiltTable (float low, float high, float seconds, std::array<float, 3>& cache, std::vector<float>& table,
+                        std::array<float, lowBinCount>& lowTable);
     void updateSharpnessDerived();
     float hopCoefficient (float seconds) const;  // per-hop one-pole factor of a time constant
     void transferStereoState (int from, int to);
@@ -509,4 +509,4 @@ private:
     void prepareSlidingTables();
     void prepareLowBinTables();
 };
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -12,11 +12,11 @@ namespace Wembrix::DSP
 namespace
 {
 constexpr float unmaskThresholdDb = 15.0f;  // a row this far below the key in a zone is not cut
-constexpr float unmaskDepthDb = 12.0f;      // deepest zone cut, times duck
-constexpr float emphasisSlope = 0.05f;      // per dB of a bin above its zone's mean level
+constexpr float unmaskDepthDb = 12.0f;  // deepest zone cut, times duck
+constexpr float emphasisSlope = 0.05f;  // per dB of a bin above its zone's mean level
 constexpr float emphasisLow = 0.25f, emphasisHigh = 2.0f;
-constexpr float audibleZoneDb = -84.0f;     // zone levels fade in over the 12 dB above this
-constexpr float keyRangeDb = 40.0f;         // duck: key bins this far below the loudest count nothing
+constexpr float audibleZoneDb = -84.0f;  // zone levels fade in over the 12 dB above this
+constexpr float keyRangeDb = 40.0f;  // duck: key bins this far below the loudest count nothing
 
 // Instant rise, smoothed fall; a power below 1e-20 becomes 0.
 float followZone (float smoothed, float power, float fall) noexcept
@@ -30,7 +30,7 @@ float powerAt (const float* spectrum, int k) noexcept
     const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
     return re * re + im * im;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::selectKeyPath()
 {
@@ -39,8 +39,8 @@ void HushwardenEngine::selectKeyPath()
     keyCutActive = 0;
 
     const auto B = (size_t) analysedBins;
-    const bool keyed = rebuildPass == 0 && duck > 0.0f && keyChannels[0] != nullptr
-                       && (int) keyRing.size() == frameSize && keyFftWork.size() >= 2 * (size_t) fftSize;
+    const bool keyed = rebuildPass == 0 && duck > 0.0f && keyChannels[0] != nullptr && (int) keyRing.size() == frameSize
+        && keyFftWork.size() >= 2 * (size_t) fftSize;
 
     if (switches.isOn (EngineSwitches::unmask) && sidechainMode == 1)
     {
@@ -158,8 +158,7 @@ void HushwardenEngine::analyseKey()
     {
         const float level = keyZoneDb[(size_t) z];
         keyZoneWeight[(size_t) z] = limit ((level - audibleZoneDb) / 12.0f, 0.0f, 1.0f)
-                                    * limit ((level + zoneTiltDb[(size_t) z] - (loudest - 30.0f)) / 12.0f, 0.0f, 1.0f)
-                                    * presence;
+            * limit ((level + zoneTiltDb[(size_t) z] - (loudest - 30.0f)) / 12.0f, 0.0f, 1.0f) * presence;
     }
 }
 
@@ -203,7 +202,7 @@ void HushwardenEngine::keyStatistics (Detector& det, int row)
         const float y = fastDecibels (s + 1e-30f) - keyWindowPowerDb;
         const float audible = limit ((y - audibleZoneDb) / 12.0f, 0.0f, 1.0f);
         const float c = std::min (std::max (unmaskThresholdDb - (keyZoneDb[(size_t) z] - y), 0.0f), depth) * audible
-                        * keyZoneWeight[(size_t) z];
+            * keyZoneWeight[(size_t) z];
         cuts[(size_t) z] = c;
         any = any || c > 0.0f;
     }
@@ -273,4 +272,4 @@ void HushwardenEngine::keyStatistics (Detector& det, int row)
         keyCutLowDb[(size_t) i] = (float) ((1.0 - t) * cuts[(size_t) j] + t * cuts[(size_t) j + 1]);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -45,15 +45,9 @@ float kernelDepth (const LowBinKernel& kernel, const float* gain, int gainCount)
     return depthOf (sum / kernel.weightSum);
 }
 
-float gainToDb (float gain) noexcept
-{
-    return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
-}
+float gainToDb (float gain) noexcept { return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f; }
 
-float dbToGain (float db) noexcept
-{
-    return db > unlimitedDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
-}
+float dbToGain (float db) noexcept { return db > unlimitedDb ? std::pow (10.0f, db / 20.0f) : 0.0f; }
 
 // A gain in dB seen through a band mask; near the hand-over to the sliding bins (crossover) a cut
 // keeps 2 dB more so the two paths do not stack.
@@ -62,16 +56,10 @@ float maskedDb (float db, float mask, bool crossover) noexcept
     return crossover && db < 0.0f ? std::min ((db - 2.0f) * mask + 2.0f, 0.0f) : db * mask;
 }
 
-float responseDb (float depth) noexcept
-{
-    return 20.0f * std::log10 (std::max (1.0f - depth, 0.0001f));
-}
+float responseDb (float depth) noexcept { return 20.0f * std::log10 (std::max (1.0f - depth, 0.0001f)); }
 
-bool isTarget (int t) noexcept
-{
-    return t >= 0 && t < 4;
-}
-} // namespace
+bool isTarget (int t) noexcept { return t >= 0 && t < 4; }
+}  // namespace
 
 float HushwardenEngine::mainCutAt (const float* gain, int gainCount, double x) const noexcept
 {
@@ -145,8 +133,9 @@ void HushwardenEngine::solveLowBinCuts (const float* lowTargetDb, const float* g
     // 4. Start: a bin gets its own need, and at least 35 % of a deeper neighbour's.
     LowArray c {};
     for (int m = 0; m < lowBinCount; ++m)
-        c[(size_t) m] = std::max (need[(size_t) m], 0.35f * neighbourNeed (m) * factor[(size_t) m]
-                                                        * (routed ? stereoFactor[(size_t) m] : 1.0f));
+        c[(size_t) m] =
+            std::max (need[(size_t) m],
+                      0.35f * neighbourNeed (m) * factor[(size_t) m] * (routed ? stereoFactor[(size_t) m] : 1.0f));
 
     const auto responseAt = [this, &c] (int l)
     {
@@ -290,8 +279,8 @@ void HushwardenEngine::solveMaskedLowBinCuts (const Detector& detector, int targ
         gains[(size_t) i] = dbToGain (db);
     }
 
-    solveLowBinCuts (targets.data(), gains.data(), maskedGainCount, factors.data(), outCoefficients,
-                     outLowResponseDb, outDisplayResponseDb, true);
+    solveLowBinCuts (targets.data(), gains.data(), maskedGainCount, factors.data(), outCoefficients, outLowResponseDb,
+                     outDisplayResponseDb, true);
 }
 
 void HushwardenEngine::solvePairLowBinCuts (const Detector& detector, int target, int secondTarget,
@@ -326,7 +315,8 @@ void HushwardenEngine::solvePairLowBinCuts (const Detector& detector, int target
         for (int step : masks)
         {
             const float mask = isTarget (step) && i < (int) bandMasks[(size_t) step].size()
-                                   ? bandMasks[(size_t) step][(size_t) i] : 1.0f;
+                ? bandMasks[(size_t) step][(size_t) i]
+                : 1.0f;
             if (mask == 1.0f)
                 continue;
             db = std::max (cutLimitPerBin[(size_t) i], maskedDb (db, mask, crossover));
@@ -335,8 +325,8 @@ void HushwardenEngine::solvePairLowBinCuts (const Detector& detector, int target
         gains[(size_t) i] = changed ? dbToGain (db) : g;
     }
 
-    solveLowBinCuts (targets.data(), gains.data(), maskedGainCount, factors.data(), outCoefficients, nullptr,
-                     nullptr, false);
+    solveLowBinCuts (targets.data(), gains.data(), maskedGainCount, factors.data(), outCoefficients, nullptr, nullptr,
+                     false);
 }
 
 void HushwardenEngine::solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide)
@@ -370,4 +360,4 @@ void HushwardenEngine::solveRowLowBinCuts (int row, int rowCount, int channelCou
     for (size_t j = 0; j < (size_t) displayCount; ++j)
         displayResponse[j] = std::min (displayResponse[j], rightDisplay[j]);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

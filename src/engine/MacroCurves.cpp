@@ -42,4 +42,4 @@ float transientCoefficient (float transients, double sampleRate, int hopSize)
     const double seconds = std::pow (0.02, (double) limit (transients, 0.0f, 1.0f)) * 0.5;
     return (float) std::exp (-hopSize / (seconds * fs));
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

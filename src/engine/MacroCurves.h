@@ -17,4 +17,4 @@ float sharpLowBoostAt (float sharpness);
 
 // Per-hop smoothing factor of the excess: time constant 0.5 s at TRANSIENTS 0, 10 ms at 1.
 float transientCoefficient (float transients, double sampleRate, int hopSize);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -13,12 +13,12 @@ namespace
 {
 constexpr int peakLimit = 64;
 constexpr float candidateRidgeDb = 2.0f;
-constexpr int extentReach = 6;          // bins a peak may claim on each side
-constexpr float extentRiseDb = 6.0f;    // a rise this far above the valley belongs to the next peak
-constexpr float driftLimit = 0.1f;      // octaves per hop
-constexpr int coastLimit = 48;          // hops in a row inside another track's peak
-constexpr int missLimit = 8;            // hops in a row without a match
-constexpr float coastReach = 7.0f;      // bins around the prediction searched for a host
+constexpr int extentReach = 6;  // bins a peak may claim on each side
+constexpr float extentRiseDb = 6.0f;  // a rise this far above the valley belongs to the next peak
+constexpr float driftLimit = 0.1f;  // octaves per hop
+constexpr int coastLimit = 48;  // hops in a row inside another track's peak
+constexpr int missLimit = 8;  // hops in a row without a match
+constexpr float coastReach = 7.0f;  // bins around the prediction searched for a host
 constexpr float coastLevelSq = 288.0f;  // squared level distance (dB) to a host
 
 // Where the extent of the peak at bin k ends in direction step (-1 or +1).
@@ -46,15 +46,14 @@ void takePeak (ResonanceTrack& track, const PeakRecord& peak) noexcept
     track.spanLo = peak.spanLo;
     track.spanHi = peak.spanHi;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::detectPeaks (Detector& det, float coefficient)
 {
     const int n = analysedBins, T = slidingTopBin + 1;
     const auto need = (size_t) n;
-    if (ridgeExcess.size() < need || trackStrength.size() < need || binClaim.size() < need
-        || det.ridgeMin.size() < need || det.previousExcess.size() < need || peakCandidates.empty() || T < 1
-        || T >= n)
+    if (ridgeExcess.size() < need || trackStrength.size() < need || binClaim.size() < need || det.ridgeMin.size() < need
+        || det.previousExcess.size() < need || peakCandidates.empty() || T < 1 || T >= n)
         return;
 
     const float* L = rowLevelDb.data();
@@ -162,8 +161,8 @@ void HushwardenEngine::detectPeaks (Detector& det, float coefficient)
         track.matched = 1;
         peak.track = candidate.track;
         const float p = predicted[(size_t) candidate.track];
-        track.drift = limit (track.drift + 0.5f * (peak.logPosition - (track.logBin + track.drift)), -driftLimit,
-                             driftLimit);
+        track.drift =
+            limit (track.drift + 0.5f * (peak.logPosition - (track.logBin + track.drift)), -driftLimit, driftLimit);
         track.logBin = peak.logPosition;
         const float miss = peak.position - p;
         track.spread = limit (std::sqrt (0.25f * miss * miss + 0.75f * track.spread * track.spread), 0.3f, 4.0f);
@@ -286,4 +285,4 @@ void HushwardenEngine::detectPeaks (Detector& det, float coefficient)
     for (int k = T; k < n; ++k)
         floor[k] = (1.0f - coefficient) * R[k] + coefficient * floor[k];
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -12,7 +12,7 @@
 #include <vector>
 
 #if HUSH_HAVE_FFTW
- #include <fftw3.h>
+#include <fftw3.h>
 #endif
 
 namespace Wembrix::DSP
@@ -32,7 +32,7 @@ std::mutex& plannerLock()
 // are made at once, and the same plan is chosen in every session, so a render repeats bit for bit.
 constexpr unsigned planFlags = FFTW_ESTIMATE;
 #endif
-} // namespace
+}  // namespace
 
 struct RealFft::Impl
 {
@@ -207,4 +207,4 @@ void RealFft::inverse (const float* in, float* out) noexcept
     if (impl != nullptr)
         impl->inverse (in, out);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -10,7 +10,12 @@ class RealFft
 {
 public:
     // FFTW (single precision, measured plans) where it was built in; JUCE's FFT otherwise.
-    enum class Backend { automatic, fftw, juce };
+    enum class Backend
+    {
+        automatic,
+        fftw,
+        juce
+    };
 
     RealFft();
     ~RealFft();
@@ -23,7 +28,7 @@ public:
     void release();
 
     bool isPrepared() const noexcept;
-    int getSize() const noexcept;   // points, 0 when not prepared
+    int getSize() const noexcept;  // points, 0 when not prepared
     int getOrder() const noexcept;  // log2 of the size, 0 when not prepared
     Backend getBackend() const noexcept;
 
@@ -42,4 +47,4 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -15,8 +15,16 @@ public:
     constexpr Relaxed() noexcept : value (T {}) {}
     constexpr Relaxed (T v) noexcept : value (v) {}
     Relaxed (const Relaxed& other) noexcept : value (other.load()) {}
-    Relaxed& operator= (const Relaxed& other) noexcept { store (other.load()); return *this; }
-    Relaxed& operator= (T v) noexcept { store (v); return *this; }
+    Relaxed& operator= (const Relaxed& other) noexcept
+    {
+        store (other.load());
+        return *this;
+    }
+    Relaxed& operator= (T v) noexcept
+    {
+        store (v);
+        return *this;
+    }
 
     operator T() const noexcept { return load(); }
     T load() const noexcept { return value.load (std::memory_order_relaxed); }
@@ -25,4 +33,4 @@ public:
 private:
     std::atomic<T> value;
 };
-} // namespace Wembrix
+}  // namespace Wembrix

@@ -83,7 +83,7 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
         const float l = level[i];
         const float rise = l - valley[i];
         const bool peak = (l >= top - 60.0f) & (l >= envelope[i] - 20.0f) & (l >= level[i - 1]) & (l >= level[i + 1])
-                          & (rise >= 12.0f);
+            & (rise >= 12.0f);
         prominence[i] = peak ? std::min (rise, 40.0f) : 0.0f;
     }
     // The candidate fits look for the first strongest peak near a harmonic and read its refined
@@ -339,7 +339,7 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
     result = { f0, (double) chosen.found / span, span };
     return true;
 }
-} // namespace
+}  // namespace
 
 double HushwardenEngine::refinePeak (int i) const
 {
@@ -497,19 +497,17 @@ void HushwardenEngine::collectPartials (double f0, double inharmonicity, int max
     }
 }
 
-void HushwardenEngine::fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq,
-                                          int count, float strength, bool anchorMode,
-                                          const double* precisePositions)
+void HushwardenEngine::fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count,
+                                          float strength, bool anchorMode, const double* precisePositions)
 {
     count = std::min (count, PartialSet::capacity);
     const int last = analysedBins - 1;
     const LevelLine first = fitLevelLine (bins, levels, log2Freq, count, [] (int) { return 1.0; });
-    const LevelLine line = fitLevelLine (bins, levels, log2Freq, count, [&] (int i)
-                                         { return levels[i] > first.at (log2Freq[i]) + 6.0 ? 0.15 : 1.0; });
+    const LevelLine line = fitLevelLine (bins, levels, log2Freq, count,
+                                         [&] (int i) { return levels[i] > first.at (log2Freq[i]) + 6.0 ? 0.15 : 1.0; });
 
-    AnchorGroup* group = anchorMode && anchorGroupCount < (int) anchorGroups.size()
-                             ? &anchorGroups[(size_t) anchorGroupCount]
-                             : nullptr;
+    AnchorGroup* group =
+        anchorMode && anchorGroupCount < (int) anchorGroups.size() ? &anchorGroups[(size_t) anchorGroupCount] : nullptr;
     for (int n = 0; n < count; ++n)
     {
         const int g = bins[n];
@@ -549,8 +547,9 @@ void HushwardenEngine::fitHarmonicLevels (const int32_t* bins, const float* leve
         {
             for (int j = std::max (g - 6, 0); j <= std::min (g + 6, last); ++j)
             {
-                const float protection = std::max (std::min (rowLevelDb[(size_t) j], expected) - referenceDb[(size_t) j], 0.0f)
-                                         * strength * partialTaper (std::abs (j - g));
+                const float protection =
+                    std::max (std::min (rowLevelDb[(size_t) j], expected) - referenceDb[(size_t) j], 0.0f) * strength
+                    * partialTaper (std::abs (j - g));
                 detectionOffsetUpdate[(size_t) j] = std::max (detectionOffsetUpdate[(size_t) j], protection);
             }
         }
@@ -563,4 +562,4 @@ void HushwardenEngine::fitHarmonicLevels (const int32_t* bins, const float* leve
             ++anchorGroupCount;
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

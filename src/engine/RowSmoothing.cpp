@@ -28,7 +28,8 @@ PyramidLevels levelsOf (const HushwardenEngine& e) noexcept
 }
 
 // Extreme over bins lo..hi of the pyramid's source: two overlapping blocks of 2^k bins.
-inline float pyramidExtreme (const HushwardenEngine& e, const PyramidLevels& levels, int lo, int hi, bool wantMax) noexcept
+inline float pyramidExtreme (const HushwardenEngine& e, const PyramidLevels& levels, int lo, int hi,
+                             bool wantMax) noexcept
 {
     const int k = std::min<int> (e.floorLog2[(size_t) (hi - lo + 1)], pyramidLevels - 1);
     const float* level = levels[(size_t) k];
@@ -172,7 +173,7 @@ float medianFall (HushwardenEngine& e, HushwardenEngine::Detector& d, bool onset
     d.medianValid = 1;
     return fall;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::smoothRow (Detector& d, bool hard)
 {
@@ -314,7 +315,8 @@ void HushwardenEngine::runningExtreme (const std::vector<float>& source, int rad
     const int width = std::min (2 * r + 1, analysedBins);
     const int k = std::min<int> (floorLog2[(size_t) width], pyramidLevels - 1);
     buildExtremePyramid (source, wantMax, k);
-    pyramidWindows (*this, [r] (int) { return r; }, out, wantMax);
+    pyramidWindows (
+        *this, [r] (int) { return r; }, out, wantMax);
 }
 
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
@@ -322,4 +324,4 @@ void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const 
 {
     quantileWindows (*this, source, radii, hard, [&out] (int bin, float value) { out[(size_t) bin] = value; });
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

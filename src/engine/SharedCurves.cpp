@@ -12,7 +12,7 @@ namespace
 {
 constexpr double ln8 = 2.0794415416798357;
 constexpr double releaseKnee = 0.16970562748477142;  // 0.06 sqrt 8: 169.7 ms at 0.75
-} // namespace
+}  // namespace
 
 float attackSecondsFromNormalized (float v)
 {
@@ -31,8 +31,7 @@ float releaseTimeFromNormalized (float v)
     if (a >= 1.0f)
         return 2.0f;
     const double b = (double) a - 0.75;
-    return (float) (releaseKnee
-                    * std::exp (2.0 * ln8 * b + 16.0 * (std::log (2.0 / releaseKnee) - 0.5 * ln8) * b * b));
+    return (float) (releaseKnee * std::exp (2.0 * ln8 * b + 16.0 * (std::log (2.0 / releaseKnee) - 0.5 * ln8) * b * b));
 }
 
 float focusFromNormalized (float v)
@@ -53,4 +52,4 @@ float ratioCrossfade (double a, double b, bool aOverB)
         return 0.0f;
     return (float) (0.5 - 0.5 * std::cos (std::numbers::pi * std::log (r / 0.8) / std::log (1.25)));
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

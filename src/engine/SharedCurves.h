@@ -16,4 +16,4 @@ float normalizedToSensitivityDb (float v);
 float normalizedToCeilingDb (float v);
 // r = a / b when aOverB, else b / a: 1 from r >= 1, 0 at r <= 0.8, raised cosine in log r between.
 float ratioCrossfade (double a, double b, bool aOverB);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -17,10 +17,7 @@ constexpr float fullCutDb = -300.0f;
 constexpr float fractionCap = 0.9999999f;
 
 // 1 - 10^(db / 20): the fraction of a bin a gain removes (all of it at -300 dB or below).
-inline float fractionOf (float db) noexcept
-{
-    return db <= fullCutDb ? 1.0f : 1.0f - std::exp (db * dbToNeper);
-}
+inline float fractionOf (float db) noexcept { return db <= fullCutDb ? 1.0f : 1.0f - std::exp (db * dbToNeper); }
 
 // 20 log10(1 - c) floored at -300 dB, 0 when nothing is removed.
 inline float gainDbOf (float c) noexcept
@@ -31,10 +28,7 @@ inline float gainDbOf (float c) noexcept
     return db > fullCutDb ? db : fullCutDb;
 }
 
-inline float linearOf (float db) noexcept
-{
-    return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f;
-}
+inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
 
 // A monotone index queue over a sliding window of at most 256 bins: the front is the index of
 // the smallest value, the lowest index among equal ones.
@@ -95,7 +89,7 @@ void followRoots (const int32_t* argMin, int lo, int hi, int32_t* root) noexcept
         root[k] = x;
     }
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::applyLocalSharpening (Detector& d)
 {
@@ -272,7 +266,7 @@ void HushwardenEngine::continueRidge (Detector& d, int x, int p)
     float leak = 0.0f;
     if (distance <= 3 && interpolationWeights[(size_t) (distance + 3)] != 0.0f)
         leak = std::exp (2.0f * (peak - a) * dbToNeper) * interpolationWeights[(size_t) (distance + 3)]
-               / interpolationWeights[3];
+            / interpolationWeights[3];
     const float strength = limit ((0.5f - leak) * 2.0f, 0.0f, 1.0f) * limit (b / 3.0f, 0.0f, 1.0f);
     if (! (strength > 0.0f))
         return;
@@ -402,10 +396,10 @@ void HushwardenEngine::applySpreading (Detector& d)
         const float before = removedBefore[group], after = removedAfter[group];
         const float factor = after > before && after > 1e-30f ? before / after : 1.0f;
         const float c = newFraction[kk] * factor;
-        const float g = std::min (std::max (c > 0.0f ? gainDbOf (std::min (c, fractionCap)) : 0.0f, cutLimitPerBin[kk]),
-                                  0.0f);
+        const float g =
+            std::min (std::max (c > 0.0f ? gainDbOf (std::min (c, fractionCap)) : 0.0f, cutLimitPerBin[kk]), 0.0f);
         d.gainDb[kk] = g;
         d.gain[kk] = g == 0.0f ? 1.0f : linearOf (g);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

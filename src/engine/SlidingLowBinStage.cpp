@@ -14,17 +14,14 @@ namespace
 constexpr double sqrtHalf = 0.7071067811865476;
 constexpr float skipBelow = 1e-4f;
 
-inline void glide (float& smoothed, float target, float s) noexcept
-{
-    smoothed = (smoothed - target) * s + target;
-}
+inline void glide (float& smoothed, float target, float s) noexcept { smoothed = (smoothed - target) * s + target; }
 
 // Re (a x t) without forming the product.
 inline double realOfProduct (const std::complex<double>& a, const std::complex<double>& t) noexcept
 {
     return a.real() * t.real() - a.imag() * t.imag();
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::resyncSlidingChannel (int channel) noexcept
 {
@@ -118,7 +115,8 @@ void glideWeights (HushwardenEngine& engine, const SynthesisSetup& setup, Sample
         out.f = engine.crossLowBinSmoothed[1];
         for (size_t m = 0; m < (size_t) lowBinCount; ++m)
         {
-            const uint8_t loud = (uint8_t) (! (std::abs (out.g[m]) < skipBelow)) | (uint8_t) (! (std::abs (out.f[m]) < skipBelow));
+            const uint8_t loud =
+                (uint8_t) (! (std::abs (out.g[m]) < skipBelow)) | (uint8_t) (! (std::abs (out.f[m]) < skipBelow));
             out.active[m] |= loud;
             any |= loud;
         }
@@ -185,8 +183,8 @@ void synthesiseBin (HushwardenEngine& engine, const SynthesisSetup& setup, const
 // bin's accumulators kept in registers between the samples, and with weights the synthesis of
 // every sample right after its step. The arithmetic and its order are those of separate steps.
 template <int count>
-void advanceBins (HushwardenEngine& engine, const double (&diff)[count][2], bool stereo,
-                  const SynthesisSetup* setup, const SampleWeights* weights, double (&sums)[count][2]) noexcept
+void advanceBins (HushwardenEngine& engine, const double (&diff)[count][2], bool stereo, const SynthesisSetup* setup,
+                  const SampleWeights* weights, double (&sums)[count][2]) noexcept
 {
     const int n = engine.slidingLength;
     const std::complex<double>* twiddle = engine.slidingTwiddle.data();
@@ -248,7 +246,7 @@ void pushSample (HushwardenEngine& engine, float a, float b, double (&diff)[2]) 
     right.ring[pos] = b;
     engine.slidingPos = engine.slidingPos + 1 < engine.slidingLength ? engine.slidingPos + 1 : 0;
 }
-} // namespace
+}  // namespace
 
 void HushwardenEngine::slidingStep (float a, float b, int numChannels, float& out0, float& out1,
                                     bool synthesize) noexcept
@@ -304,4 +302,4 @@ void HushwardenEngine::slidingStepPair (float a0, float b0, float a1, float b1, 
         next1 += (float) sums[1][1];
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -46,4 +46,4 @@ void buildBinKernel (double position, LowBinKernel& out)
         }
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

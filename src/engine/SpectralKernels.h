@@ -14,4 +14,4 @@ double hannPowerKernel (double x);
 // FFT-gain taps around a fractional FFT-bin position: bins floor(x) - 4 .. floor(x) + 5 weighted
 // by hannPowerKernel((j - x) / 2), positive weights only.
 void buildBinKernel (double position, LowBinKernel& out);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

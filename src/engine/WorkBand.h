@@ -8,12 +8,26 @@ namespace Wembrix::DSP
 {
 struct WorkBand
 {
-    enum Shape : int32_t { bell = 0, lowCut = 1, highCut = 2, lowShelf = 3, highShelf = 4 };
-    enum Target : int32_t { stereo = 0, mid = 1, side = 2, left = 3, right = 4 };
+    enum Shape : int32_t
+    {
+        bell = 0,
+        lowCut = 1,
+        highCut = 2,
+        lowShelf = 3,
+        highShelf = 4
+    };
+    enum Target : int32_t
+    {
+        stereo = 0,
+        mid = 1,
+        side = 2,
+        left = 3,
+        right = 4
+    };
 
-    float hz = 0.0f;      // 0 or below: empty band
+    float hz = 0.0f;  // 0 or below: empty band
     float weight = 0.0f;  // -1 never, below 0 softer, above 0 harder
-    float width = 1.6f;   // octaves
+    float width = 1.6f;  // octaves
     int32_t shape = bell;
     int32_t target = stereo;
     uint8_t on = 1;
@@ -42,4 +56,4 @@ struct WorkBandParams
 
 constexpr int workBandCount = 8;
 constexpr int workBandLaneCount = 6;
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

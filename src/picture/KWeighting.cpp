@@ -25,7 +25,7 @@ double warpedCorner (double piF0, double sampleRate)
     const double maxAngle = 0.49 * std::numbers::pi;
     return std::tan (std::min (piF0 / sampleRate, maxAngle));
 }
-} // namespace
+}  // namespace
 
 KWeightingStage designKShelf (double sampleRate)
 {
@@ -56,4 +56,4 @@ KWeightingStage designKHighPass (double sampleRate)
     s.a2 = (1.0 - k / highPassQ + k * k) / a0;
     return s;
 }
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

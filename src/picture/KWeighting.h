@@ -24,4 +24,4 @@ struct KWeightingStage
 // coefficients.
 KWeightingStage designKShelf (double sampleRate);
 KWeightingStage designKHighPass (double sampleRate);
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

@@ -80,7 +80,7 @@ void countDownClip (Relaxed<float>& hold, bool clipped, float seconds) noexcept
     else if (hold > 0.0f)
         hold = std::max (0.0f, hold - seconds);
 }
-} // namespace
+}  // namespace
 
 void LoudnessMeter::prepare (double rate)
 {
@@ -234,8 +234,8 @@ void LoudnessMeter::carryOutRequests() noexcept
         peakLinearRight = 0.0f;
         peakLevelDb = peakLevelDbLeft = peakLevelDbRight = noPeakDb;
     }
-    if (clipClearRequested.load (std::memory_order_relaxed) &&
-        clipClearRequested.exchange (false, std::memory_order_acquire))
+    if (clipClearRequested.load (std::memory_order_relaxed)
+        && clipClearRequested.exchange (false, std::memory_order_acquire))
     {
         maxSinceClear = 0.0f;
         clipHold = 0.0f;
@@ -267,4 +267,4 @@ double integratedLoudness (const LoudnessMeter& meter, double gate)
     }
     return count > 0 && energy / count > 0.0 ? 10.0 * std::log10 (energy / count) + loudnessOffset : noLoudness;
 }
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

@@ -98,4 +98,4 @@ private:
 // Gated energy mean of the histogram: the bins strictly above the gate, each at its own loudness;
 // -100 when none qualifies. Reads only.
 double integratedLoudness (const LoudnessMeter& meter, double gate);
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

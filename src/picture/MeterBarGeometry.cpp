@@ -33,4 +33,4 @@ void splitMeterBar (juce::Rectangle<float> bar, float physicalScale, float c, ju
     first = { (float) (left * cell), bar.getY(), (float) (width * cell), bar.getHeight() };
     second = { (float) ((left + width + gap) * cell), bar.getY(), (float) (width * cell), bar.getHeight() };
 }
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

@@ -13,4 +13,4 @@ juce::Rectangle<float> meterBarRect (juce::Rectangle<float> column, float c, boo
 // context's physical pixel scale.
 void splitMeterBar (juce::Rectangle<float> bar, float physicalScale, float c, juce::Rectangle<float>& first,
                     juce::Rectangle<float>& second);
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

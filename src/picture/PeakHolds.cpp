@@ -21,12 +21,12 @@ void dropOldest (PeakHoldList& list)
     std::copy (list.entries.begin() + 1, list.entries.begin() + list.count, list.entries.begin());
     --list.count;
 }
-} // namespace
+}  // namespace
 
 void pushPeakHold (PeakHoldList& list, float levelDb, double timeMs, int32_t tag)
 {
-    while (list.count > 0 && levelDb >= list.entries[(size_t) list.count - 1].level &&
-           timeMs >= list.entries[(size_t) list.count - 1].time)
+    while (list.count > 0 && levelDb >= list.entries[(size_t) list.count - 1].level
+           && timeMs >= list.entries[(size_t) list.count - 1].time)
         --list.count;
     if (list.count == PeakHoldList::capacity)
         dropOldest (list);
@@ -64,4 +64,4 @@ float decayPeakHolds (PeakHoldList& list, double nowMs)
     list.fallTime = list.entries[(size_t) best].time + holdMs;
     return (float) bestLevel;
 }
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

@@ -11,9 +11,9 @@ struct PeakHoldList
 {
     struct Entry
     {
-        float level = -200.0f; // dB
+        float level = -200.0f;  // dB
         int32_t tag = 0;
-        double time = 0.0; // ms
+        double time = 0.0;  // ms
     };
 
     static constexpr int capacity = 256;
@@ -32,4 +32,4 @@ void pushPeakHold (PeakHoldList& list, float levelDb, double timeMs, int32_t tag
 // The hold level now (dB; -200 when empty). Drops the entries that have fallen away or below
 // -61 dB from the front and sets the list's fall time.
 float decayPeakHolds (PeakHoldList& list, double nowMs);
-} // namespace Wembrix::UI
+}  // namespace Wembrix::UI

@@ -10,10 +10,11 @@ namespace Wembrix::Hushwarden
 namespace
 {
 using S = DSP::WorkBand;
-} // namespace
+}  // namespace
 
 // Settings columns: amount, SHARPNESS, sensitivity dB, maximum cut dB, focus, attack ms, release ms,
 // stereo mode, transients.
+// clang-format off
 const BankRow bankRows[bankRowCount] = {
     { "VOCAL - Harsh Tamer", "VOICE",
       "The upper-mid bite on a close vocal. Narrow window and a fast attack, because harshness rides the "
@@ -303,4 +304,5 @@ const BankRow bankRows[bankRowCount] = {
         { 900, 0, 1.2, S::highCut, S::stereo },
         { 450, 12, 1.6, S::bell, S::stereo } } },
 };
-} // namespace Wembrix::Hushwarden
+// clang-format on
+}  // namespace Wembrix::Hushwarden

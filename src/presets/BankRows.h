@@ -14,10 +14,10 @@ constexpr double noDuck = -1.0;
 // The slot fields a few renditions write besides macros and bands, in the order listed.
 struct DirectWrites
 {
-    double duck = noDuck;     // 0..1
-    bool tilt = false;        // sets the tilt-on flag and the main tilt pair below
-    double tiltAbove = 0.0;   // main tilt above 1 kHz
-    double tiltBelow = 0.0;   // main tilt below 1 kHz
+    double duck = noDuck;  // 0..1
+    bool tilt = false;  // sets the tilt-on flag and the main tilt pair below
+    double tiltAbove = 0.0;  // main tilt above 1 kHz
+    double tiltBelow = 0.0;  // main tilt below 1 kHz
 };
 
 constexpr int maxRowBands = 6;
@@ -29,7 +29,7 @@ struct BankRow
     const char* description;
     PresetSettings settings;  // `detail` is the SHARPNESS
     DirectWrites writes;
-    int bandCount;            // 0: the rendition leaves the work bands alone
+    int bandCount;  // 0: the rendition leaves the work bands alone
     PresetBand bands[maxRowBands];
 };
 
@@ -45,4 +45,4 @@ void writeDirectFields (DSP::FxRack& rack, int slot, const DirectWrites& writes)
 
 // The current rendition of a row: settings, direct writes, then bands.
 void renderBankRow (const BankRow& row, DSP::FxRack& rack, int slot);
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

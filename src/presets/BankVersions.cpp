@@ -2,9 +2,9 @@
 // to 5, which render the current bank's rows with the settings those versions changed.
 #include "presets/BankVersions.h"
 
+#include "engine/DetailMapping.h"
 #include "engine/WorkBand.h"
 #include "presets/BankRows.h"
-#include "engine/DetailMapping.h"
 #include "presets/FactoryBank.h"
 #include "shell/FxRack.h"
 #include "shell/ValueMappings.h"
@@ -39,6 +39,7 @@ constexpr int versionZeroRowCount = 24;
 
 // Settings columns: amount, width, sensitivity dB, maximum cut dB, focus, attack ms, release ms,
 // stereo mode, transients.
+// clang-format off
 constexpr VersionZeroRow versionZeroRows[versionZeroRowCount] = {
     { "VOCAL - Harsh Tamer", { 0.5, 0.34, 7, -24, 0.62, 0.7, 45, 0, 0.5 }, {}, 0, {}, 0, {} },
     { "VOCAL - De-Ess", { 0.58, 0.28, 6.5, -24, 0.66, 0.6, 40, 0, 0.5 }, {},
@@ -104,10 +105,12 @@ constexpr BandOverride versionOneOverrides[] = {
 // The one name version 1 re-bands with preset bands rather than weight records.
 constexpr const char* versionOneKickName = "DRUMS - Kick Low Cut";
 constexpr PresetBand versionOneKickBands[] = {
+
     { 110, 0, 1.6, S::lowCut, S::stereo },
     { 280, 8, 1.0, S::bell, S::stereo },
     { 400, 9, 1.0, S::bell, S::stereo },
 };
+// clang-format on
 
 // Versions 3 to 5 render the current bank's row of the same name with the changes below; where no
 // older value is recorded the current row's value stands (a NaN amount keeps the row's amount, a
@@ -123,6 +126,7 @@ struct VersionChange
     bool withoutTilt = false;
 };
 
+// clang-format off
 constexpr VersionChange laterVersionChanges[] = {
     { 3, "VOCAL - Harsh Tamer", 0.6, 0.3 },
     { 3, "DRUMS - Kick Low Cut", 0.55, 0.36 },
@@ -136,6 +140,7 @@ constexpr VersionChange laterVersionChanges[] = {
     { 5, "SYNTH - Needle", 0.26, 0.01 },
     { 5, "SIDECHAIN - Duck For Vocal", 0.32, asInBank },
 };
+// clang-format on
 
 constexpr int versionThreeRowCount = 24;
 
@@ -249,7 +254,7 @@ const VersionTables& versionTables()
     static const VersionTables tables = buildVersionTables();
     return tables;
 }
-} // namespace
+}  // namespace
 
 std::span<const LegacyPreset> bankVersionTable (int version)
 {
@@ -312,4 +317,4 @@ void setLegacyPresetBands (DSP::FxRack& rack, int slot, std::span<const LegacyPr
     for (size_t i = 0; i < count; ++i)
         DSP::setWorkBand (rack, slot, (int) i, (float) bands[i].frequency, (float) bands[i].weight);
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

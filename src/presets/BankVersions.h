@@ -52,4 +52,4 @@ void applyLegacyUnitSettings (DSP::FxRack& rack, int slot, const PresetSettings&
 // Writes frequency and weight of work bands 0, 1, ... as setWorkBand stores them; at most eight.
 // A band with a frequency keeps its width, shape, target and on state.
 void setLegacyPresetBands (DSP::FxRack& rack, int slot, std::span<const LegacyPresetBand> bands);
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

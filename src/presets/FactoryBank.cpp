@@ -35,7 +35,7 @@ std::array<FactoryPreset, bankSize> makeBank (std::index_sequence<Rows...>)
         { bankRows[Rows].name, bankRows[Rows].category, bankRows[Rows].description, applyBankRow<Rows> }...,
     } };
 }
-} // namespace
+}  // namespace
 
 std::span<const PresetBand> rowBands (const BankRow& row)
 {
@@ -70,4 +70,4 @@ std::span<const FactoryPreset> factoryBank()
     static const auto rows = makeBank (std::make_index_sequence<bankRowCount> {});
     return rows;
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

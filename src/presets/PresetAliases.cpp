@@ -13,7 +13,7 @@ namespace
 // Settings columns: amount, width, sensitivity dB, maximum cut dB, focus, attack ms, release ms,
 // stereo mode, transients.
 constexpr PresetSettings withdrawnSettings[] = {
-    { 0.35, 0.7, 8, -6, 0.5, 4, 120, 0, 0.5 },     // "FREE - Sparkle Guard"
+    { 0.35, 0.7, 8, -6, 0.5, 4, 120, 0, 0.5 },  // "FREE - Sparkle Guard"
     { 0.6, 0.3, 4.5, -30, 0.72, 7, 160, 0, 0.5 },  // "FREE - Ring Hunter"
 };
 
@@ -24,7 +24,7 @@ void applyWithdrawn (DSP::FxRack& rack, int slot)
     const DSP::LegacyMappingScope legacyLaw (true);
     applyLegacyUnitSettings (rack, slot, withdrawnSettings[Row]);
 }
-} // namespace
+}  // namespace
 
 std::span<const PresetAlias> presetAliases()
 {
@@ -48,4 +48,4 @@ juce::String currentPresetName (const juce::String& storedName)
             return row.newName != nullptr ? juce::String::fromUTF8 (row.newName) : juce::String();
     return storedName;
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -15,8 +15,8 @@ struct PresetAlias
 {
     const char* oldName;
     const char* category;  // the folder the old file lived in
-    const char* newName;   // null for a withdrawn preset
-    PresetApplyFn apply;   // null for a renamed preset
+    const char* newName;  // null for a withdrawn preset
+    PresetApplyFn apply;  // null for a renamed preset
 };
 
 // The seven rows in their fixed order, built once on first use (thread-safe).
@@ -25,4 +25,4 @@ std::span<const PresetAlias> presetAliases();
 // The name a stored current-preset name stands for now: the new name of the first row whose old
 // name matches exactly, empty for a withdrawn preset, else the name unchanged.
 juce::String currentPresetName (const juce::String& storedName);
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -21,14 +21,11 @@ constexpr std::array<PresetBand, 3> freshStartBandRecords { {
     { 5000.0, 6.0, 1.4, WorkBand::bell, WorkBand::stereo },
     { 16000.0, 0.0, 1.0, WorkBand::highCut, WorkBand::stereo },
 } };
-} // namespace
+}  // namespace
 
 bool isRackSlot (int slot) { return slot >= 0 && slot < DSP::rackSlotCount; }
 
-bool samePresetName (const char* a, const char* b)
-{
-    return a != nullptr && b != nullptr && std::strcmp (a, b) == 0;
-}
+bool samePresetName (const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp (a, b) == 0; }
 
 void writePresetMacros (DSP::FxRack& rack, int slot, const PresetSettings& settings, float sharpness)
 {
@@ -98,4 +95,4 @@ void applyFreshStart (DSP::FxRack& rack, int slot)
     DSP::setSlotParam (rack, slot, 9, DSP::releaseMsToNormalized (250.0));
     setPresetBands (rack, slot, freshStartBands());
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

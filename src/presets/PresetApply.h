@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <span>
 
-namespace Wembrix::DSP { class FxRack; }
+namespace Wembrix::DSP
+{
+class FxRack;
+}
 
 namespace Wembrix::Hushwarden
 {
@@ -13,10 +16,10 @@ namespace Wembrix::Hushwarden
 struct PresetBand
 {
     double frequency = 0.0;  // Hz; 0 or below means no band
-    double amountDb = 0.0;   // harder (+) or softer (-); -23.95 or below never works there
-    double width = 1.6;      // octaves, stored limited to 0.05..4
-    int32_t shape = 0;       // DSP::WorkBand::Shape, stored limited to 0..4
-    int32_t target = 0;      // DSP::WorkBand::Target, stored limited to 0..4
+    double amountDb = 0.0;  // harder (+) or softer (-); -23.95 or below never works there
+    double width = 1.6;  // octaves, stored limited to 0.05..4
+    int32_t shape = 0;  // DSP::WorkBand::Shape, stored limited to 0..4
+    int32_t target = 0;  // DSP::WorkBand::Target, stored limited to 0..4
 };
 static_assert (sizeof (PresetBand) == 32);
 
@@ -26,8 +29,8 @@ using PresetApplyFn = void (*) (DSP::FxRack& rack, int slot);
 // One bank row, constant once its bank is built.
 struct FactoryPreset
 {
-    const char* name;         // unique within its bank, compared byte for byte
-    const char* category;     // browser category and preset sub-folder
+    const char* name;  // unique within its bank, compared byte for byte
+    const char* category;  // browser category and preset sub-folder
     const char* description;  // the preset file's note
     PresetApplyFn apply;
 };
@@ -73,4 +76,4 @@ bool isRackSlot (int slot);
 // Preset names compare exactly: whole text, byte for byte, letter case included. A null name
 // matches nothing.
 bool samePresetName (const char* a, const char* b);
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -13,4 +13,4 @@ std::span<const ResearchSwitch> researchSwitchTable()
     };
     return rows;
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -17,4 +17,4 @@ struct ResearchSwitch
 
 // The four rows, built once (thread-safe).
 std::span<const ResearchSwitch> researchSwitchTable();
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

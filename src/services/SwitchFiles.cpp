@@ -9,4 +9,4 @@ void readGestureSwitch (HushwardenProcessor&, const juce::File&) {}
 void readHostWritesSwitch (HushwardenProcessor&, const juce::File&) {}
 void readUnmaskSwitch (HushwardenProcessor&, const juce::File&) {}
 void readResearchSwitches (HushwardenProcessor&, const juce::File&) {}
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -14,4 +14,4 @@ void readGestureSwitch (HushwardenProcessor& processor, const juce::File& home);
 void readHostWritesSwitch (HushwardenProcessor& processor, const juce::File& home);
 void readUnmaskSwitch (HushwardenProcessor& processor, const juce::File& home);
 void readResearchSwitches (HushwardenProcessor& processor, const juce::File& home);
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -8,12 +8,9 @@ namespace Wembrix::Standalone
 namespace
 {
 std::atomic<int> checks { 0 };
-} // namespace
+}  // namespace
 
-void UnitTelemetry::maybeSend (const juce::String&, const juce::String&, const juce::String&)
-{
-    checks.fetch_add (1);
-}
+void UnitTelemetry::maybeSend (const juce::String&, const juce::String&, const juce::String&) { checks.fetch_add (1); }
 
 int UnitTelemetry::checkCount() noexcept { return checks.load(); }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

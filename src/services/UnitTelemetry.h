@@ -17,4 +17,4 @@ public:
     // How often maybeSend was called in this process (diagnostics and tests).
     static int checkCount() noexcept;
 };
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

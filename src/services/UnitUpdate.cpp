@@ -8,7 +8,7 @@ namespace Wembrix::Standalone
 namespace
 {
 std::atomic<int> servicesCreated { 0 };
-} // namespace
+}  // namespace
 
 UnitUpdate::UnitUpdate (juce::String tag, juce::String v)
     : juce::Thread ("WEMBRIX update"), unitTag (std::move (tag)), version (std::move (v))
@@ -36,4 +36,4 @@ std::shared_ptr<UnitUpdate> startUnitUpdate (int kind, const juce::String& versi
 {
     return std::make_shared<UnitUpdate> (juce::String (DSP::unitKindName (kind)), version);
 }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

@@ -30,4 +30,4 @@ private:
 // Creates a new service for the kind's unit tag ("HUSHWARDEN" for kind 14); its thread is not
 // started.
 std::shared_ptr<UnitUpdate> startUnitUpdate (int kind, const juce::String& version);
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

@@ -97,7 +97,7 @@ void FxUnitProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, ju
     bypassRequest.store (true, std::memory_order_relaxed);
     processBlock (buffer, midi);
 }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone
 
 namespace Wembrix::Hushwarden
 {
@@ -203,4 +203,4 @@ void HushwardenProcessor::applyBandSolo (juce::AudioBuffer<float>& buffer, int c
     bandListen.process ({ buffer.getWritePointer (0), c >= 2 ? buffer.getWritePointer (1) : nullptr }, std::min (c, 2),
                         n, bands, mask, active);
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

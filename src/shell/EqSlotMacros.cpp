@@ -16,7 +16,7 @@ void storeMacro (RackSlot& slot, int macro, float value)
 {
     slot.macroTarget[(size_t) macro].store (clamp01 (value), std::memory_order_relaxed);
 }
-} // namespace
+}  // namespace
 
 int selectedEqBand (const FxRack& rack, int slot)
 {
@@ -134,7 +134,8 @@ void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, c
             b = CorvaneEQ::Band { 0 };
     s.eqBands = bands;
 
-    static constexpr float plain[12] = { 1.0f / 48.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.375f };
+    static constexpr float plain[12] = { 1.0f / 48.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f,
+                                         0.5f,         0.5f, 0.5f, 0.5f, 0.5f, 0.375f };
     for (int i = 0; i < macroCount; ++i)
         storeMacro (s, i, plain[i]);
     storeMacro (s, 5, mix);
@@ -150,4 +151,4 @@ void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, c
     s.kind.store (FxRack::EQ, std::memory_order_release);
     eqBandToParameters (rack, slot);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -18,4 +18,4 @@ void eqBandToParameters (FxRack& rack, int slot);
 void applyEqMacroToBand (FxRack& rack, int slot, int macro);
 // Turns a stored PARAMETRIC or TILT EQ slot, whose first six macros were just read, into an EQ slot.
 void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, const float (&oldMacros)[6]);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

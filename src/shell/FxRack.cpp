@@ -72,31 +72,62 @@ void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind)
     switch (kind)
     {
         case FxRack::CHORUS:
-            if (! slot.chorus) { slot.chorus = std::make_unique<ChorusEngine>(); slot.chorus->prepare (fs); }
+            if (! slot.chorus)
+            {
+                slot.chorus = std::make_unique<ChorusEngine>();
+                slot.chorus->prepare (fs);
+            }
             break;
         case FxRack::DELAY:
-            if (! slot.delay) { slot.delay = std::make_unique<DelayEngine>(); slot.delay->prepare (fs); }
+            if (! slot.delay)
+            {
+                slot.delay = std::make_unique<DelayEngine>();
+                slot.delay->prepare (fs);
+            }
             break;
         case FxRack::REVERB:
-            if (! slot.reverb) { slot.reverb = std::make_unique<ReverbEngine>(); slot.reverb->prepare (fs, block); }
+            if (! slot.reverb)
+            {
+                slot.reverb = std::make_unique<ReverbEngine>();
+                slot.reverb->prepare (fs, block);
+            }
             break;
         case FxRack::FLANGER:
-            if (! slot.flanger) { slot.flanger = std::make_unique<FlangerEngine>(); slot.flanger->prepare (fs); }
+            if (! slot.flanger)
+            {
+                slot.flanger = std::make_unique<FlangerEngine>();
+                slot.flanger->prepare (fs);
+            }
             break;
         case FxRack::HUSHWARDEN:
-            if (! slot.hushwarden) { slot.hushwarden = std::make_unique<HushwardenEngine>(); slot.hushwarden->prepare (fs); }
+            if (! slot.hushwarden)
+            {
+                slot.hushwarden = std::make_unique<HushwardenEngine>();
+                slot.hushwarden->prepare (fs);
+            }
             break;
         case FxRack::DISPERSER:
-            if (! slot.disperser) { slot.disperser = std::make_unique<DisperserEngine>(); slot.disperser->prepare (fs); }
+            if (! slot.disperser)
+            {
+                slot.disperser = std::make_unique<DisperserEngine>();
+                slot.disperser->prepare (fs);
+            }
             break;
         case FxRack::EQ:
-            if (! slot.eq) { slot.eq = std::make_unique<CorvaneEQ::Engine>(); slot.eq->prepare (fs, block); }
+            if (! slot.eq)
+            {
+                slot.eq = std::make_unique<CorvaneEQ::Engine>();
+                slot.eq->prepare (fs, block);
+            }
             break;
         case FxRack::BOOMRIG:
-            if (! slot.boomrig) { slot.boomrig = std::make_unique<BoomrigEngine>(); slot.boomrig->prepare (fs, block); }
+            if (! slot.boomrig)
+            {
+                slot.boomrig = std::make_unique<BoomrigEngine>();
+                slot.boomrig->prepare (fs, block);
+            }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -126,4 +157,4 @@ void setSlotKind (FxRack& rack, int index, int kind)
         eqBandToParameters (rack, index);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

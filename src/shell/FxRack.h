@@ -25,7 +25,10 @@ class FlangerEngine;
 class ReverbEngine;
 class DisperserEngine;
 class BoomrigEngine;
-namespace CorvaneEQ { class Engine; }
+namespace CorvaneEQ
+{
+class Engine;
+}
 
 constexpr int rackSlotCount = 24;
 constexpr int rackLaneCount = 4;
@@ -128,10 +131,31 @@ class FxRack
 public:
     enum Type : int32_t
     {
-        EMPTY = 0, DRIVE = 1, CHORUS = 2, DELAY = 3, FILTER = 4, PHASER = 5, REVERB = 6,
-        COMPRESSOR = 7, TILT_EQ = 8, FLANGER = 9, RING_MOD = 10, WIDENER = 11, GATE = 12,
-        BITCRUSHER = 13, HUSHWARDEN = 14, GRIT = 15, UTILITY = 16, DISPERSER = 17, TRANSIENT = 18,
-        EXCITER = 19, VARI_MU = 20, PARAMETRIC = 21, SPRING = 22, ETHEREAL = 23, EQ = 24,
+        EMPTY = 0,
+        DRIVE = 1,
+        CHORUS = 2,
+        DELAY = 3,
+        FILTER = 4,
+        PHASER = 5,
+        REVERB = 6,
+        COMPRESSOR = 7,
+        TILT_EQ = 8,
+        FLANGER = 9,
+        RING_MOD = 10,
+        WIDENER = 11,
+        GATE = 12,
+        BITCRUSHER = 13,
+        HUSHWARDEN = 14,
+        GRIT = 15,
+        UTILITY = 16,
+        DISPERSER = 17,
+        TRANSIENT = 18,
+        EXCITER = 19,
+        VARI_MU = 20,
+        PARAMETRIC = 21,
+        SPRING = 22,
+        ETHEREAL = 23,
+        EQ = 24,
         BOOMRIG = 25
     };
 
@@ -185,4 +209,4 @@ int fourWayIndex (float normalised);
 
 // Replaces NaN, infinities and samples beyond +-10000 by 0 in the first channels.
 void sanitiseBuffer (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -21,7 +21,7 @@ juce::String lowerUnitTag (int kind)
         return "boomrig";
     return juce::String (DSP::unitKindName (kind)).toLowerCase();
 }
-} // namespace
+}  // namespace
 
 FxUnitProcessor::BusesProperties FxUnitProcessor::makeBusesProperties (int kind, bool withSidechain)
 {
@@ -87,11 +87,13 @@ double FxUnitProcessor::getTailLengthSeconds() const
 {
     switch (kind)
     {
-        case Type::DELAY: case Type::REVERB: case Type::WIDENER:
-        case Type::DISPERSER: case Type::SPRING: case Type::ETHEREAL:
-            return 12.0;
-        default:
-            return 0.0;
+        case Type::DELAY:
+        case Type::REVERB:
+        case Type::WIDENER:
+        case Type::DISPERSER:
+        case Type::SPRING:
+        case Type::ETHEREAL: return 12.0;
+        default: return 0.0;
     }
 }
 
@@ -120,4 +122,4 @@ bool FxUnitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return true;
 }
 
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

@@ -159,4 +159,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxUnitProcessor)
 };
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

@@ -19,4 +19,4 @@ struct HostParameterCache
     Relaxed<bool> tiltOn {};
     Relaxed<float> eqScale {};
 };
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

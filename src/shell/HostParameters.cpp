@@ -14,8 +14,7 @@ juce::ParameterID versioned (const juce::String& id) { return { id, 1 }; }
 // "p2" runs against its knob: the slot gets one minus the host's normalised position.
 juce::NormalisableRange<float> invertedRange()
 {
-    return { 0.0f, 1.0f,
-             [] (float, float, float normalised) { return DSP::invertedUnitRange (normalised); },
+    return { 0.0f, 1.0f, [] (float, float, float normalised) { return DSP::invertedUnitRange (normalised); },
              [] (float, float, float value) { return DSP::invertedUnitRange (value); },
              [] (float, float, float value) { return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f; } };
 }
@@ -31,7 +30,7 @@ const juce::StringArray& workBandTargetChoices()
     static const juce::StringArray choices { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
     return choices;
 }
-} // namespace
+}  // namespace
 
 juce::RangedAudioParameter* FxUnitProcessor::addFloatParameter (const juce::String& id, const juce::String& name,
                                                                 juce::NormalisableRange<float> range,
@@ -41,7 +40,8 @@ juce::RangedAudioParameter* FxUnitProcessor::addFloatParameter (const juce::Stri
     auto attributes = juce::AudioParameterFloatAttributes();
     if (toText)
         attributes = attributes.withStringFromValueFunction (std::move (toText));
-    auto parameter = std::make_unique<juce::AudioParameterFloat> (versioned (id), name, range, defaultValue, attributes);
+    auto parameter =
+        std::make_unique<juce::AudioParameterFloat> (versioned (id), name, range, defaultValue, attributes);
     auto* raw = parameter.get();
     addParameter (parameter.release());
     return raw;
@@ -74,9 +74,10 @@ void FxUnitProcessor::createHostParameters()
         std::function<juce::String (float, int)> toText;
         if (kind == Type::HUSHWARDEN)
             toText = [i] (float v, int) { return DSP::hushwardenMacroText (i, v); };
-        const auto range = (kind == Type::HUSHWARDEN && i == 2) ? invertedRange() : juce::NormalisableRange<float> (0.0f, 1.0f);
-        macroParams[(size_t) i] = addFloatParameter ("p" + juce::String (i), caption, range,
-                                                     slot.macroTarget[(size_t) i].load(), toText);
+        const auto range =
+            (kind == Type::HUSHWARDEN && i == 2) ? invertedRange() : juce::NormalisableRange<float> (0.0f, 1.0f);
+        macroParams[(size_t) i] =
+            addFloatParameter ("p" + juce::String (i), caption, range, slot.macroTarget[(size_t) i].load(), toText);
     }
 
     if (kind == Type::HUSHWARDEN)
@@ -117,10 +118,9 @@ void FxUnitProcessor::addWorkBandFloatParameter (int band, const char* suffix, c
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
                           .withValueFromStringFunction ([fromText] (const juce::String& t) { return fromText (t); });
-    auto parameter = std::make_unique<juce::AudioParameterFloat> (versioned ("wb" + number + suffix),
-                                                                  "B" + number + " " + caption,
-                                                                  juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                  defaultValue, attributes);
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
+        versioned ("wb" + number + suffix), "B" + number + " " + caption, juce::NormalisableRange<float> (0.0f, 1.0f),
+        defaultValue, attributes);
     const int lane = juce::String (suffix) == "hz" ? 1 : (juce::String (suffix) == "amt" ? 2 : 3);
     workBandParams[(size_t) band][(size_t) lane] = parameter.get();
     addParameter (parameter.release());
@@ -139,8 +139,9 @@ void FxUnitProcessor::addWorkBandParameters()
         const float storedWidth = slot.bandWidth[b];
         const float width = storedWidth > 0.0f ? juce::jlimit (0.05f, 4.0f, storedWidth) : 1.6f;
 
-        auto shapeParam = std::make_unique<juce::AudioParameterChoice> (
-            versioned ("wb" + number + "shape"), "B" + number + " SHAPE", workBandShapeChoices(), hz > 0.0f ? shape + 1 : 0);
+        auto shapeParam =
+            std::make_unique<juce::AudioParameterChoice> (versioned ("wb" + number + "shape"), "B" + number + " SHAPE",
+                                                          workBandShapeChoices(), hz > 0.0f ? shape + 1 : 0);
         workBandParams[b][0] = shapeParam.get();
         addParameter (shapeParam.release());
 
@@ -149,8 +150,8 @@ void FxUnitProcessor::addWorkBandParameters()
         addWorkBandFloatParameter (band, "amt", "AMOUNT",
                                    DSP::workBandAmountToNormalized (DSP::weightToAmountDb (weight)),
                                    DSP::workBandAmountText, DSP::workBandAmountFromText);
-        addWorkBandFloatParameter (band, "w", "WIDTH", DSP::workBandWidthToNormalized (width),
-                                   DSP::workBandWidthText, DSP::workBandWidthFromText);
+        addWorkBandFloatParameter (band, "w", "WIDTH", DSP::workBandWidthToNormalized (width), DSP::workBandWidthText,
+                                   DSP::workBandWidthFromText);
 
         auto targetParam = std::make_unique<juce::AudioParameterChoice> (
             versioned ("wb" + number + "tgt"), "B" + number + " TARGET", workBandTargetChoices(),
@@ -164,4 +165,4 @@ void FxUnitProcessor::addWorkBandParameters()
         addParameter (bypass.release());
     }
 }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

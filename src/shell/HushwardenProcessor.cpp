@@ -57,6 +57,7 @@ juce::String HushwardenProcessor::getPresetName() const
 
 bool HushwardenProcessor::isBypassed() const
 {
-    return bypassParam != nullptr && static_cast<const juce::AudioProcessorParameter*> (bypassParam)->getValue() >= 0.5f;
+    return bypassParam != nullptr
+        && static_cast<const juce::AudioProcessorParameter*> (bypassParam)->getValue() >= 0.5f;
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -87,4 +87,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushwardenProcessor)
 };
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

@@ -19,7 +19,7 @@ bool approximatelyEqual (float a, float b)
 }
 
 bool flagOf (const juce::RangedAudioParameter* p) { return p->getValue() >= 0.5f; }
-} // namespace
+}  // namespace
 
 void FxUnitProcessor::pullHostParameters (int numSamples, bool withBands)
 {
@@ -68,7 +68,8 @@ void FxUnitProcessor::pullHostParameters (int numSamples, bool withBands)
 
     for (size_t t = 0; t < 3; ++t)
     {
-        const std::pair<juce::RangedAudioParameter*, bool> lanes[2] = { { tiltParams[t], true }, { tiltParams[t + 3], false } };
+        const std::pair<juce::RangedAudioParameter*, bool> lanes[2] = { { tiltParams[t], true },
+                                                                        { tiltParams[t + 3], false } };
         for (const auto& [p, high] : lanes)
         {
             if (p == nullptr)
@@ -201,4 +202,4 @@ void FxUnitProcessor::setDelta (bool on)
     }
     rack.slots[0].delta.store (on ? 1 : 0, std::memory_order_relaxed);
 }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

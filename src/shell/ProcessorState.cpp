@@ -1,11 +1,11 @@
 // The processor state document: written for the host, presets and undo; read back with defaults,
 // clamps and migrations, never failing and leaving the processor untouched when it cannot be read.
 #include "engine/HushwardenEngine.h"
+#include "presets/PresetAliases.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/RackState.h"
 #include "shell/StateFiles.h"
 #include "shell/StateText.h"
-#include "presets/PresetAliases.h"
 #include "shell/UnitVocabulary.h"
 #include "units/JsonValues.h"
 
@@ -14,7 +14,7 @@ namespace Wembrix::Standalone
 namespace
 {
 constexpr const char* viewKeys[9] = { "w", "h", "sv", "sp", "sz", "nt", "mt", "pk", "hd" };
-} // namespace
+}  // namespace
 
 void FxUnitProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
@@ -80,11 +80,13 @@ juce::DynamicObject* firstSlotObject (const juce::var& state)
 
 juce::File stateFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("WEMBRIX").getChildFile ("State");
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("WEMBRIX")
+        .getChildFile ("State");
 }
 
 juce::String buildId() { return juce::String ("1.0.3 ") + __DATE__ + " " + __TIME__; }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone
 
 namespace Wembrix::Hushwarden
 {
@@ -129,12 +131,16 @@ void HushwardenProcessor::readProductState (const juce::var& state)
     if (root != nullptr && root->hasProperty ("law"))
         requested = std::clamp (DSP::jsonIntProperty (state, "law", 2), 1, 2);
     else
-        requested = (root != nullptr && root->hasProperty ("factory")) ? 2 : ((root != nullptr && root->hasProperty ("ui")) ? 1 : 2);
+        requested = (root != nullptr && root->hasProperty ("factory"))
+            ? 2
+            : ((root != nullptr && root->hasProperty ("ui")) ? 1 : 2);
     setLaw (requested);
 
     auto& slot = rack.slots[0];
-    if (root != nullptr && root->hasProperty ("scmode") && slot.kind.load() == Type::HUSHWARDEN && slot.hushwarden != nullptr)
-        slot.hushwarden->sidechainMode = state.getProperty ("scmode", "").toString().trim().equalsIgnoreCase ("UNMASK") ? 1 : 0;
+    if (root != nullptr && root->hasProperty ("scmode") && slot.kind.load() == Type::HUSHWARDEN
+        && slot.hushwarden != nullptr)
+        slot.hushwarden->sidechainMode =
+            state.getProperty ("scmode", "").toString().trim().equalsIgnoreCase ("UNMASK") ? 1 : 0;
 
     if (! internalLoad)
         setResolution (state.getProperty ("resolution", "").toString().equalsIgnoreCase ("HIGH"));
@@ -171,4 +177,4 @@ void HushwardenProcessor::restoreStateKeepingUi (const void* data, int size)
     if (bypassKept)
         updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

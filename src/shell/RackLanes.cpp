@@ -15,7 +15,7 @@ bool laneHoldsASlot (const FxRack& rack, int lane)
             return true;
     return false;
 }
-} // namespace
+}  // namespace
 
 void sanitiseBuffer (juce::AudioBuffer<float>& buffer, int numSamples, int numChannels)
 {
@@ -69,7 +69,7 @@ void FxRack::processLanes (juce::AudioBuffer<float>& buffer)
     bool summing = false;
     for (int lane = 0; lane < rackLaneCount && ! summing; ++lane)
         summing = lanes[(size_t) lane].enabled.load (std::memory_order_relaxed)
-                  && lanes[(size_t) lane].mode.load (std::memory_order_relaxed) == 1 && laneHoldsASlot (*this, lane);
+            && lanes[(size_t) lane].mode.load (std::memory_order_relaxed) == 1 && laneHoldsASlot (*this, lane);
     if (summing && ! sumBuffer.hasBeenCleared())
     {
         if (n == sumBuffer.getNumSamples())
@@ -135,4 +135,4 @@ void FxRack::processLanes (juce::AudioBuffer<float>& buffer)
     }
     sanitiseBuffer (buffer, n, k);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

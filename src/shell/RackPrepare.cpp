@@ -40,7 +40,7 @@ int boomrigLatency (double fs)
     }
     return 192;
 }
-} // namespace
+}  // namespace
 
 int frameFactor (double sampleRate)
 {
@@ -81,10 +81,8 @@ int slotLatencySamples (const FxRack& rack, int slotIndex)
                 case 2: return 4351;
                 default: return 0;
             }
-        case FxRack::BOOMRIG:
-            return boomrigLatency (rack.sampleRate);
-        default:
-            return 0;
+        case FxRack::BOOMRIG: return boomrigLatency (rack.sampleRate);
+        default: return 0;
     }
 }
 
@@ -151,14 +149,22 @@ void FxRack::prepare (double fs, int n)
         }
         slot.phaser.prepare (fs);
 
-        if (slot.chorus != nullptr) slot.chorus->prepare (fs);
-        if (slot.delay != nullptr) slot.delay->prepare (fs);
-        if (slot.flanger != nullptr) slot.flanger->prepare (fs);
-        if (slot.reverb != nullptr) slot.reverb->prepare (fs, maxBlockSize);
-        if (slot.hushwarden != nullptr) slot.hushwarden->prepare (fs);
-        if (slot.disperser != nullptr) slot.disperser->prepare (fs);
-        if (slot.eq != nullptr) slot.eq->prepare (fs, maxBlockSize);
-        if (slot.boomrig != nullptr) slot.boomrig->prepare (fs, maxBlockSize);
+        if (slot.chorus != nullptr)
+            slot.chorus->prepare (fs);
+        if (slot.delay != nullptr)
+            slot.delay->prepare (fs);
+        if (slot.flanger != nullptr)
+            slot.flanger->prepare (fs);
+        if (slot.reverb != nullptr)
+            slot.reverb->prepare (fs, maxBlockSize);
+        if (slot.hushwarden != nullptr)
+            slot.hushwarden->prepare (fs);
+        if (slot.disperser != nullptr)
+            slot.disperser->prepare (fs);
+        if (slot.eq != nullptr)
+            slot.eq->prepare (fs, maxBlockSize);
+        if (slot.boomrig != nullptr)
+            slot.boomrig->prepare (fs, maxBlockSize);
         slot.boomrigHold = 0;
         slot.boomrigRunning = false;
     }
@@ -170,4 +176,4 @@ void FxRack::prepare (double fs, int n)
         buffer->clear();
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -19,4 +19,4 @@ void readRackState (FxRack& rack, const juce::var& value);
 // The detection width in octaves that a stored SHARPNESS value stands for ("hushdetailoct"): down
 // to 0.01 at 1, without the engine's floor.
 float storedDetailOctaves (float sharpness);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -65,7 +65,10 @@ int exactChoice (int kind, int macro, const juce::String& text)
     return -1;
 }
 
-float macroOf (const FxRack& rack, int g, int macro) { return rack.slots[(size_t) g].macroTarget[(size_t) macro].load(); }
+float macroOf (const FxRack& rack, int g, int macro)
+{
+    return rack.slots[(size_t) g].macroTarget[(size_t) macro].load();
+}
 
 void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
 {
@@ -88,7 +91,8 @@ void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
 
         // Older meanings of macros stored before their choice lists grew.
         const float x = macroOf (rack, g, k);
-        auto mapped = [&] (float scale, int last) {
+        auto mapped = [&] (float scale, int last)
+        {
             const int e = std::clamp ((int) (x * scale), 0, last);
             setSlotParam (rack, g, k, ((float) e + 0.5f) / (float) n);
         };
@@ -180,7 +184,8 @@ UnitSnapshot readAlternate (const juce::var& a, int K)
     s.macroTarget = defaultUnitParameters (K);
     if (auto* p = a.getProperty ("p", {}).getArray())
         for (int i = 0; i < std::min (p->size(), macroCount); ++i)
-            s.macroTarget[(size_t) i] = limit (elementOr (a.getProperty ("p", {}), i, s.macroTarget[(size_t) i]), 0.0f, 1.0f);
+            s.macroTarget[(size_t) i] =
+                limit (elementOr (a.getProperty ("p", {}), i, s.macroTarget[(size_t) i]), 0.0f, 1.0f);
     for (int k = 0; k < macroCount; ++k)
     {
         const auto key = "m" + juce::String (k);
@@ -239,10 +244,14 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
             setSlotParam (rack, g, i, elementOr (o.getProperty ("p", {}), i, macroOf (rack, g, i)));
     }
     eq.lufsTarget = limit (numberOr (o, "eqlufs", -14.0f), -40.0f, -3.0f);
-    eq.loudnessMode = indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
+    eq.loudnessMode =
+        indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
 
     const int t = std::clamp (jsonIntProperty (o, "t", 0), 0, 25);
-    const int K = t == 20 ? FxRack::COMPRESSOR : (t == 22 || t == 23) ? FxRack::REVERB : (t == 21 || t == 8) ? FxRack::EQ : t;
+    const int K = t == 20      ? FxRack::COMPRESSOR
+        : (t == 22 || t == 23) ? FxRack::REVERB
+        : (t == 21 || t == 8)  ? FxRack::EQ
+                               : t;
     const auto defaults = defaultUnitParameters (K);
     for (int j = P; j < macroCount; ++j)
         setSlotParam (rack, g, j, defaults[(size_t) j]);
@@ -355,7 +364,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
         slot.abActive = boolOr (o, "ab", false);
     }
 }
-} // namespace
+}  // namespace
 
 void readRackState (FxRack& rack, const juce::var& value)
 {
@@ -379,4 +388,4 @@ void readRackState (FxRack& rack, const juce::var& value)
             lane.level.store (limit (numberOr (l, "l", 1.0f), 0.0f, 2.0f), std::memory_order_relaxed);
         }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

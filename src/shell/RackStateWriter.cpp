@@ -114,8 +114,10 @@ void addBands (juce::DynamicObject& o, const BandArrays& b, bool slotRules)
         amt.add (number (slotRules ? limit (b.weight[j], -1.0f, 8.0f) : b.weight[j]));
         const float width = b.width[j] > 0.0f ? (slotRules ? limit (b.width[j], 0.05f, 4.0f) : b.width[j]) : 1.6f;
         w.add (number (width));
-        const int s = slotRules ? std::clamp ((int) b.shape[j], 0, 4) : (b.shape[j] >= 1 && b.shape[j] <= 4 ? b.shape[j] : 0);
-        const int t = slotRules ? std::clamp ((int) b.target[j], 0, 4) : (b.target[j] >= 1 && b.target[j] <= 4 ? b.target[j] : 0);
+        const int s =
+            slotRules ? std::clamp ((int) b.shape[j], 0, 4) : (b.shape[j] >= 1 && b.shape[j] <= 4 ? b.shape[j] : 0);
+        const int t =
+            slotRules ? std::clamp ((int) b.target[j], 0, 4) : (b.target[j] >= 1 && b.target[j] <= 4 ? b.target[j] : 0);
         shape.add (shapeNames[s]);
         tgt.add (targetNames[t]);
         on.add (! b.bypass[j]);
@@ -261,11 +263,13 @@ juce::var slotObject (const RackSlot& slot)
     if (slot.eqSettings.lufsTarget != -14.0f)
         o->setProperty ("eqlufs", number (slot.eqSettings.lufsTarget));
     if (slot.eqSettings.loudnessMode != 0)
-        o->setProperty ("eqlumode", slot.eqSettings.loudnessMode == 1 ? "SHORT"
-                                    : slot.eqSettings.loudnessMode == 2 ? "MOMENTARY" : "INTEGRATED");
+        o->setProperty ("eqlumode",
+                        slot.eqSettings.loudnessMode == 1       ? "SHORT"
+                            : slot.eqSettings.loudnessMode == 2 ? "MOMENTARY"
+                                                                : "INTEGRATED");
     return juce::var (o);
 }
-} // namespace
+}  // namespace
 
 float storedDetailOctaves (float sharpness)
 {
@@ -294,4 +298,4 @@ juce::var writeRackJson (const FxRack& rack)
     root->setProperty ("racks", lanes);
     return juce::var (root);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -116,4 +116,4 @@ void HushwardenProcessor::setLaw (int requested)
     else
         engine->applySwitches (block);
 }
-} // namespace Wembrix::Hushwarden
+}  // namespace Wembrix::Hushwarden

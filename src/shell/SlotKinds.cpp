@@ -44,13 +44,13 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
     const bool tiltOn = slot.tiltOn;
     engine.setTilt (tiltOn ? slot.tiltHi.load() : 0.0f, tiltOn ? slot.tiltLo.load() : 0.0f);
     auto t = [tiltOn] (float v) { return tiltOn ? v : 0.0f; };
-    engine.setTimeTilts (t (slot.timeTiltHi[0]), t (slot.timeTiltHi[1]), t (slot.timeTiltHi[2]),
-                         t (slot.timeTiltLo[0]), t (slot.timeTiltLo[1]), t (slot.timeTiltLo[2]));
+    engine.setTimeTilts (t (slot.timeTiltHi[0]), t (slot.timeTiltHi[1]), t (slot.timeTiltHi[2]), t (slot.timeTiltLo[0]),
+                         t (slot.timeTiltLo[1]), t (slot.timeTiltLo[2]));
     engine.duck = clamp01 (slot.duck);
     const bool keyed = slot.sidechainOn;
     engine.keyChannels = { keyed ? rack.sidechainLeft : nullptr, keyed ? rack.sidechainRight : nullptr };
 }
-} // namespace
+}  // namespace
 
 bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>& buffer, float*, float*,
                       bool stereo, int numSamples)
@@ -69,7 +69,8 @@ void processIdleSlot (FxRack&, RackSlot& slot, int kind, const float* left, cons
                       int numSamples)
 {
     auto* engine = slot.hushwarden.get();
-    if (kind != FxRack::HUSHWARDEN || engine == nullptr || engine->prepared == 0 || engine->channelRings[0].inRing.empty())
+    if (kind != FxRack::HUSHWARDEN || engine == nullptr || engine->prepared == 0
+        || engine->channelRings[0].inRing.empty())
         return;
     // The engine runs its idle path on a copy so that its rings stay current; its output is dropped.
     constexpr int run = 256;
@@ -85,4 +86,4 @@ void processIdleSlot (FxRack&, RackSlot& slot, int kind, const float* left, cons
         engine->processIdle (channels, n, count);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -13,4 +13,4 @@ bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<
 // Keeps a fully bypassed slot's engine current without using its output.
 void processIdleSlot (FxRack& rack, RackSlot& slot, int kind, const float* left, const float* right, bool stereo,
                       int numSamples);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -36,7 +36,7 @@ void writeHistory (RackSlot& slot, const float* left, const float* right, bool s
     slot.historyWrite = w;
     slot.historyCount = (int32_t) ((uint32_t) slot.historyCount.load() + (uint32_t) n);
 }
-} // namespace
+}  // namespace
 
 bool FxRack::hasTilt (int slotIndex) const
 {
@@ -79,8 +79,8 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         for (size_t m = 0; m < (size_t) macroCount; ++m)
         {
             const float target = slot.macroTarget[m].load (std::memory_order_relaxed);
-            slot.macroSmoothed[m] = slot.macrosPrimed ? slot.macroSmoothed[m] + (target - slot.macroSmoothed[m]) * smoothing
-                                                      : target;
+            slot.macroSmoothed[m] =
+                slot.macrosPrimed ? slot.macroSmoothed[m] + (target - slot.macroSmoothed[m]) * smoothing : target;
         }
         slot.macrosPrimed = true;
 
@@ -97,9 +97,8 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
             slot.dryWrite = idx;
         }
         const int latency = slotLatencySamples (*this, index);
-        auto dryAt = [w0, latency, mask] (const std::vector<float>& ring, int i) {
-            return ring[(size_t) ((w0 + i - latency) & mask)];
-        };
+        auto dryAt = [w0, latency, mask] (const std::vector<float>& ring, int i)
+        { return ring[(size_t) ((w0 + i - latency) & mask)]; };
 
         const float bypassTarget = (slot.bypass.load (std::memory_order_relaxed) || slot.hostBypass) ? 1.0f : 0.0f;
         Ramp bypass;
@@ -128,8 +127,8 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         // Tail: delta, output gain and bypass crossfade, each ramped.
         const float deltaTarget = (slot.delta.load (std::memory_order_relaxed) == 1 && ! ownDelta) ? 1.0f : 0.0f;
         const float dB = slot.outputGainDb;
-        const float gainTarget = (dB == 0.0f || ! std::isfinite (dB)) ? 1.0f
-                                 : (dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f);
+        const float gainTarget =
+            (dB == 0.0f || ! std::isfinite (dB)) ? 1.0f : (dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f);
         const float g0 = slot.outputGainPrimed ? slot.outputGain : gainTarget;
         float g1 = g0 + (gainTarget - g0) * smoothing;
         if (std::abs (g1 - gainTarget) < 1e-7f)
@@ -177,4 +176,4 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         writeHistory (slot, left, right, stereo, n);
     }
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

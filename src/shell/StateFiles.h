@@ -12,4 +12,4 @@ juce::DynamicObject* firstSlotObject (const juce::var& state);
 juce::File stateFolder();
 // This build's identity: the version, the build date and the build time.
 juce::String buildId();
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

@@ -32,7 +32,7 @@ int nestingDepth (const juce::String& text)
     }
     return deepest;
 }
-} // namespace
+}  // namespace
 
 std::optional<juce::var> parseStateText (const void* data, size_t size)
 {
@@ -48,4 +48,4 @@ std::optional<juce::var> parseStateText (const void* data, size_t size)
 }
 
 juce::String stateToText (const juce::var& state) { return juce::JSON::toString (state, false, 15); }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -19,4 +19,4 @@ std::optional<juce::var> parseStateText (const void* data, size_t size);
 
 // The state text: JSON in the multi-line layout, CR LF line ends.
 juce::String stateToText (const juce::var& state);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -30,4 +30,4 @@ struct UnitSnapshot
 
     bool operator== (const UnitSnapshot&) const = default;
 };
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -12,6 +12,7 @@ namespace
 {
 constexpr int kindCount = 26;
 
+// clang-format off
 constexpr const char* kindNames[kindCount] = {
     "EMPTY", "DRIVE", "CHORUS", "DELAY", "FILTER", "PHASER", "REVERB", "COMPRESSOR", "TILT EQ",
     "FLANGER", "RING MOD", "WIDENER", "GATE", "BITCRUSHER", "HUSHWARDEN", "GRIT", "UTILITY",
@@ -117,6 +118,7 @@ const DefaultRow defaults[kindCount] = {
     D(0.7f, 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f),
 };
 #undef D
+// clang-format on
 
 bool knownKind (int kind) { return kind >= 1 && kind < kindCount; }
 
@@ -127,7 +129,7 @@ const ChoiceList* findChoiceList (int kind, int macro)
             return &list;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 const char* unitKindName (int kind) { return knownKind (kind) ? kindNames[kind] : kindNames[0]; }
 
@@ -170,4 +172,4 @@ int choiceCount (int kind, int macro)
 std::array<float, 12> defaultUnitParameters (int kind) { return defaults[knownKind (kind) ? kind : 0]; }
 
 float defaultControlValue (int macro) { return defaults[14][(size_t) std::clamp (macro, 0, 11)]; }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

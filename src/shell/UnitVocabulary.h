@@ -23,4 +23,4 @@ std::array<float, 12> defaultUnitParameters (int kind);
 
 // The HUSHWARDEN kind's default for one macro, the index limited to 0..11.
 float defaultControlValue (int macro);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

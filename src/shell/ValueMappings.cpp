@@ -38,7 +38,7 @@ double readNumberKeeping (const juce::String& text, const char* allowed)
 }
 
 thread_local uint8_t legacyFlag = 0;
-} // namespace
+}  // namespace
 
 int nearestEven (double x)
 {
@@ -291,4 +291,4 @@ LegacyMappingScope::LegacyMappingScope (bool raise) : previous (legacyFlag)
 }
 
 LegacyMappingScope::~LegacyMappingScope() { legacyFlag = previous; }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -69,4 +69,4 @@ public:
 private:
     uint8_t previous;
 };
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

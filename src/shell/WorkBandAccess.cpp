@@ -12,7 +12,7 @@ bool valid (int slot, int band) { return slot >= 0 && slot < rackSlotCount && ba
 // Limits x to lo..hi with NaN taken as lo, so no NaN lands in a slot.
 float limit (float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; }
 int limit (int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
-} // namespace
+}  // namespace
 
 float workBandAmount (const FxRack& rack, int slot, int band)
 {
@@ -77,4 +77,4 @@ void setWorkBandFromRecord (FxRack& rack, int slot, int band, const WorkBand& re
     s.bandTarget[b] = limit (rec.target, 0, 4);
     s.bandBypass[b] = rec.on == 0;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

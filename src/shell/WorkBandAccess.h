@@ -2,8 +2,8 @@
 // outside 0..23 and band numbers outside 0..7 do nothing or give the default.
 #pragma once
 
-#include "shell/FxRack.h"
 #include "engine/WorkBand.h"
+#include "shell/FxRack.h"
 
 namespace Wembrix::DSP
 {
@@ -12,4 +12,4 @@ float workBandAmount (const FxRack& rack, int slot, int band);
 float tiltValue (const FxRack& rack, int slot, int index);
 void setWorkBand (FxRack& rack, int slot, int band, float hz, float weight);
 void setWorkBandFromRecord (FxRack& rack, int slot, int band, const WorkBand& rec);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -65,8 +65,16 @@ struct BandGrip
     uint8_t laneMask = 0;
 };
 
-enum class GestureMode : int32_t { BAND = 0, LANES = 1 };
-enum class HostWriteMode : int32_t { RUN = 0, ALL = 1 };
+enum class GestureMode : int32_t
+{
+    BAND = 0,
+    LANES = 1
+};
+enum class HostWriteMode : int32_t
+{
+    RUN = 0,
+    ALL = 1
+};
 
 struct HostWriteStats
 {
@@ -74,4 +82,4 @@ struct HostWriteStats
     double totalMs = 0.0;
     double maxMs = 0.0;
 };
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

@@ -11,7 +11,15 @@ namespace Wembrix::Standalone
 {
 namespace
 {
-enum Lane { shapeLane = 0, hzLane = 1, amountLane = 2, widthLane = 3, targetLane = 4, bypassLane = 5 };
+enum Lane
+{
+    shapeLane = 0,
+    hzLane = 1,
+    amountLane = 2,
+    widthLane = 3,
+    targetLane = 4,
+    bypassLane = 5
+};
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
@@ -38,15 +46,14 @@ DSP::WorkBand bandFromParams (const DSP::WorkBandParams& h)
     }
     return rec;
 }
-} // namespace
+}  // namespace
 
 std::array<float, DSP::workBandLaneCount> FxUnitProcessor::laneValuesOf (const DSP::WorkBand& rec) const
 {
     std::array<float, DSP::workBandLaneCount> v {};
     const auto& lanes = workBandParams[0];
-    auto choicePosition = [] (const juce::RangedAudioParameter* p, int index) {
-        return p != nullptr ? p->convertTo0to1 ((float) index) : 0.0f;
-    };
+    auto choicePosition = [] (const juce::RangedAudioParameter* p, int index)
+    { return p != nullptr ? p->convertTo0to1 ((float) index) : 0.0f; };
     v[shapeLane] = choicePosition (lanes[shapeLane], rec.hz > 0.0f ? rec.shape + 1 : 0);
     v[hzLane] = DSP::workBandHzToNormalized (rec.hz);
     v[amountLane] = DSP::workBandAmountToNormalized (DSP::weightToAmountDb (rec.weight));
@@ -304,8 +311,8 @@ void FxUnitProcessor::pushWorkBandValues (int band, const DSP::WorkBand& rec)
     if (lanes[hzLane] == nullptr)
         return;
     // A band that turns on in the host should already carry its frequency, amount and width.
-    const bool shapeLast = hostPushGesture && rec.hz > 0.0f && lanes[shapeLane] != nullptr
-                           && indexOf (lanes[shapeLane]) == 0;
+    const bool shapeLast =
+        hostPushGesture && rec.hz > 0.0f && lanes[shapeLane] != nullptr && indexOf (lanes[shapeLane]) == 0;
     if (! shapeLast)
         setParameterFromState (lanes[shapeLane], rec.hz > 0.0f ? rec.shape + 1 : 0);
     if (rec.hz > 0.0f)
@@ -374,7 +381,8 @@ void FxUnitProcessor::applyWorkBandParameters (int numSamples)
             continue;
         }
 
-        auto unchangedSince = [&handover, s] {
+        auto unchangedSince = [&handover, s]
+        {
             std::atomic_thread_fence (std::memory_order_acquire);
             return handover.sequence.load (std::memory_order_relaxed) == s;
         };
@@ -397,4 +405,4 @@ void FxUnitProcessor::applyWorkBandParameters (int numSamples)
         DSP::setWorkBandFromRecord (rack, 0, band, bandFromParams (h));
     }
 }
-} // namespace Wembrix::Standalone
+}  // namespace Wembrix::Standalone

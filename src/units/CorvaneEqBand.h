@@ -33,7 +33,7 @@ struct Band
 
 constexpr int bandCount = 24;
 using BandSet = std::array<Band, bandCount>;
-} // namespace Wembrix::DSP::CorvaneEQ
+}  // namespace Wembrix::DSP::CorvaneEQ
 
 namespace Wembrix::DSP
 {
@@ -48,4 +48,4 @@ CorvaneEQ::Band sanitiseEqBand (const CorvaneEQ::Band& band);
 // The bands a slot takes with the EQ kind: defaults with the first seven set to a shelf, three
 // bells, a shelf and two spare bands.
 CorvaneEQ::BandSet defaultEqBandLayout();
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -11,7 +11,7 @@ namespace
 {
 const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
 
-} // namespace
+}  // namespace
 
 float readFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback)
 {
@@ -46,7 +46,11 @@ juce::var writeEqBand (const CorvaneEQ::Band& band)
     o->setProperty ("range", number (band.rangeDb));
     if (band.modSource != 0)
     {
-        o->setProperty ("msrc", band.modSource == 1 ? "LFO 1" : band.modSource == 2 ? "LFO 2" : band.modSource == 3 ? "ENV" : "OFF");
+        o->setProperty ("msrc",
+                        band.modSource == 1       ? "LFO 1"
+                            : band.modSource == 2 ? "LFO 2"
+                            : band.modSource == 3 ? "ENV"
+                                                  : "OFF");
         o->setProperty ("mtgt", band.modTarget == 1 ? "FREQ" : band.modTarget == 2 ? "Q" : "GAIN");
         o->setProperty ("mdep", number (band.modDepth));
         if (band.modPhase != 0.0f)
@@ -95,10 +99,11 @@ CorvaneEQ::Band readEqBand (const juce::var& object)
         band.rangeDb = -24.0f;
     band.ratio = band.ratio >= 1.0f ? std::min (band.ratio, 20.0f) : 1.0f;
 
-    band.modSource = indexIgnoringCase (object.getProperty ("msrc", "OFF").toString(), { "OFF", "LFO 1", "LFO 2", "ENV" });
+    band.modSource =
+        indexIgnoringCase (object.getProperty ("msrc", "OFF").toString(), { "OFF", "LFO 1", "LFO 2", "ENV" });
     band.modTarget = indexIgnoringCase (object.getProperty ("mtgt", "GAIN").toString(), { "GAIN", "FREQ", "Q" });
     band.modDepth = std::clamp (readFloatProperty (object, "mdep", 0.0f), -1.0f, 1.0f);
     band.modPhase = std::clamp (readFloatProperty (object, "mph", 0.0f), 0.0f, 1.0f);
     return band;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -13,4 +13,4 @@ juce::var writeEqBand (const CorvaneEQ::Band& band);
 CorvaneEQ::Band readEqBand (const juce::var& object);
 // A number property narrowed to float; the fallback when missing or not finite.
 float readFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

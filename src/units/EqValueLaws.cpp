@@ -12,10 +12,13 @@ namespace
 {
 float clamp01 (float x) { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
 float limit (float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; }
-} // namespace
+}  // namespace
 
 float frequencyFromNormalized (float v) { return 10.0f * std::pow (3000.0f, clamp01 (v)); }
-float hzToNormalized (float hz) { return clamp01 (std::log (limit (hz, 10.0f, 30000.0f) / 10.0f) / std::log (3000.0f)); }
+float hzToNormalized (float hz)
+{
+    return clamp01 (std::log (limit (hz, 10.0f, 30000.0f) / 10.0f) / std::log (3000.0f));
+}
 float eqGainFromNormalized (float v) { return (clamp01 (v) - 0.5f) * 60.0f; }
 float eqGainToNormalized (float dB) { return clamp01 (dB / 60.0f + 0.5f); }
 float normalizedToEqQ (float v) { return 0.025f * std::pow (4000.0f, clamp01 (v)); }
@@ -56,11 +59,17 @@ float normalizedToRatio (float v)
 
 float ratioToNormalized (float ratio) { return clamp01 (std::sqrt ((limit (ratio, 1.0f, 20.0f) - 1.0f) / 19.0f)); }
 float normalizedToEqAttack (float v) { return 0.1f * std::pow (2000.0f, clamp01 (v)); }
-float eqAttackToNormalized (float ms) { return clamp01 (std::log (limit (ms, 0.1f, 200.0f) / 0.1f) / std::log (2000.0f)); }
+float eqAttackToNormalized (float ms)
+{
+    return clamp01 (std::log (limit (ms, 0.1f, 200.0f) / 0.1f) / std::log (2000.0f));
+}
 float normalizedToEqRelease (float v) { return 5.0f * std::pow (400.0f, clamp01 (v)); }
-float eqReleaseToNormalized (float ms) { return clamp01 (std::log (limit (ms, 5.0f, 2000.0f) / 5.0f) / std::log (400.0f)); }
+float eqReleaseToNormalized (float ms)
+{
+    return clamp01 (std::log (limit (ms, 5.0f, 2000.0f) / 5.0f) / std::log (400.0f));
+}
 int eqTypeFromNormalized (float v) { return std::clamp ((int) (clamp01 (v) * 18.99f), 0, 18); }
 float eqTypeToNormalized (int type) { return clamp01 (((float) type + 0.5f) / 19.0f); }
 int eqBandFromNormalized (float v) { return std::clamp ((int) (clamp01 (v) * 23.99f), 0, 23); }
 float eqBandToNormalized (int band) { return clamp01 (((float) band + 0.5f) / 24.0f); }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

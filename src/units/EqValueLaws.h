@@ -25,4 +25,4 @@ int eqTypeFromNormalized (float v);
 float eqTypeToNormalized (int type);
 int eqBandFromNormalized (float v);
 float eqBandToNormalized (int band);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -40,4 +40,4 @@ inline int indexIgnoringCase (const juce::String& text, std::initializer_list<co
     }
     return 0;
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

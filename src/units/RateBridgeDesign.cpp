@@ -9,7 +9,7 @@ namespace Wembrix::DSP
 namespace
 {
 int roundUpTo16 (int n) { return ((n + 15) / 16) * 16; }
-} // namespace
+}  // namespace
 
 RateBridgeDesign RateBridgeDesign::design (int L, int M, int c)
 {
@@ -41,4 +41,4 @@ int rateBridgeLatency (int L, int M, int engineLatency)
     const auto d = RateBridgeDesign::design (L, M, engineLatency);
     return (int) (((long long) engineLatency * d.downFactor + d.outHalf + d.inHalf) / d.upFactor);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -24,4 +24,4 @@ struct RateBridgeDesign
 
 // Round-trip latency of the bridge in host samples.
 int rateBridgeLatency (int upFactor, int downFactor, int engineLatency);
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

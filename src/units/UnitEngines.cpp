@@ -8,7 +8,7 @@ namespace Wembrix::DSP
 namespace
 {
 double validRate (double fs) { return fs > 0.0 ? fs : 48000.0; }
-} // namespace
+}  // namespace
 
 void ChorusEngine::prepare (double fs)
 {
@@ -45,4 +45,4 @@ void BoomrigEngine::prepare (double fs, int)
 void BoomrigEngine::reset() {}
 
 void CorvaneEQ::Engine::prepare (double fs, int) { sampleRate = validRate (fs); }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -66,5 +66,5 @@ public:
     void prepare (double sampleRate, int blockSize);
     double sampleRate = 48000.0;
 };
-} // namespace CorvaneEQ
-} // namespace Wembrix::DSP
+}  // namespace CorvaneEQ
+}  // namespace Wembrix::DSP

@@ -8,13 +8,12 @@ namespace Wembrix::DSP
 namespace
 {
 double validRate (double fs) { return fs > 0.0 ? fs : 48000.0; }
-} // namespace
+}  // namespace
 
 void DriveUnit::prepare (double fs)
 {
     sampleRate = validRate (fs);
-    coefficients = { (float) (1.0 / (0.08 * sampleRate)),
-                     (float) (1.0 - std::exp (-1.0 / (0.003 * sampleRate))),
+    coefficients = { (float) (1.0 / (0.08 * sampleRate)), (float) (1.0 - std::exp (-1.0 / (0.003 * sampleRate))),
                      (float) (1.0 - std::exp (-1.0 / (0.012 * sampleRate))),
                      (float) (1.0 - std::exp (-1.0 / (0.4 * sampleRate))) };
     for (auto& c : channels)
@@ -62,4 +61,4 @@ void PhaserStage::prepare (double fs)
     for (auto& c : channelState)
         c.fill (0.0f);
 }
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -53,14 +53,33 @@ struct LightKindState
     void prepare (double fs);
 };
 
-struct RingModState : LightKindState {};
-struct WidenerState : LightKindState {};
-struct GateState : LightKindState { float gain = 1.0f; void prepare (double fs); };
-struct CrusherState : LightKindState {};
-struct GritState : LightKindState { uint32_t seed = 0x1234567u; };
-struct UtilityState : LightKindState {};
-struct TransientState : LightKindState {};
-struct ExciterState : LightKindState {};
+struct RingModState : LightKindState
+{
+};
+struct WidenerState : LightKindState
+{
+};
+struct GateState : LightKindState
+{
+    float gain = 1.0f;
+    void prepare (double fs);
+};
+struct CrusherState : LightKindState
+{
+};
+struct GritState : LightKindState
+{
+    uint32_t seed = 0x1234567u;
+};
+struct UtilityState : LightKindState
+{
+};
+struct TransientState : LightKindState
+{
+};
+struct ExciterState : LightKindState
+{
+};
 
 struct FilterSection
 {
@@ -84,4 +103,4 @@ struct PhaserStage
 
     void prepare (double fs);
 };
-} // namespace Wembrix::DSP
+}  // namespace Wembrix::DSP

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -18,7 +18,10 @@ using namespace Wembrix::DSP;
 
 namespace
 {
-WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f) { return Wembrix::Testing::makeBand (hz, 0.0f, width, shape); }
+WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f)
+{
+    return Wembrix::Testing::makeBand (hz, 0.0f, width, shape);
+}
 
 WorkBands bandsOf (std::initializer_list<WorkBand> live)
 {
@@ -67,7 +70,7 @@ float twoTones (int i, int channel, double rate)
     return (float) (0.45 * std::sin (2.0 * std::numbers::pi * 100.0 * t + channel)
                     + 0.45 * std::sin (2.0 * std::numbers::pi * 400.0 * t));
 }
-} // namespace
+}  // namespace
 
 TEST (BandListen, SoloedRegionsHaveTheirEdgesAtMinusThreeDecibels)
 {
@@ -94,18 +97,17 @@ TEST (BandListen, SoloedRegionsHaveTheirEdgesAtMinusThreeDecibels)
           0.05 },
         { "low cut: passes below", 48000.0, bandsOf ({ band (80.0f, WorkBand::lowCut) }), 1, 30.0, 0.0, 0.05 },
         { "low shelf: octave above", 48000.0, bandsOf ({ band (80.0f, WorkBand::lowShelf) }), 1, 160.0, -48.2, 0.3 },
-        { "high cut: high-pass at its frequency", 48000.0, bandsOf ({ band (12000.0f, WorkBand::highCut) }), 1,
-          12000.0, -3.01, 0.05 },
+        { "high cut: high-pass at its frequency", 48000.0, bandsOf ({ band (12000.0f, WorkBand::highCut) }), 1, 12000.0,
+          -3.01, 0.05 },
         { "high shelf: passes above", 48000.0, bandsOf ({ band (12000.0f, WorkBand::highShelf) }), 1, 18000.0, 0.0,
           0.05 },
-        { "upper edge past the guard is dropped", 44100.0, bandsOf ({ band (15000.0f) }), 1,
-          15000.0 * std::exp2 (-0.8), -3.01, 0.05 },
+        { "upper edge past the guard is dropped", 44100.0, bandsOf ({ band (15000.0f) }), 1, 15000.0 * std::exp2 (-0.8),
+          -3.01, 0.05 },
         { "upper edge past the guard: no low-pass", 44100.0, bandsOf ({ band (15000.0f) }), 1, 20000.0, 0.0, 0.05 },
-        { "overlapping bells form one region", 48000.0, bandsOf ({ band (1000.0f), band (1200.0f) }), 2, 1100.0,
-          0.0, 0.05 },
-        { "separate regions add: low", 48000.0, bandsOf ({ band (100.0f), band (5000.0f) }), 2, 100.0, 0.0, 0.05 },
-        { "separate regions add: high", 48000.0, bandsOf ({ band (100.0f), band (5000.0f) }), 2, 5000.0, 0.0,
+        { "overlapping bells form one region", 48000.0, bandsOf ({ band (1000.0f), band (1200.0f) }), 2, 1100.0, 0.0,
           0.05 },
+        { "separate regions add: low", 48000.0, bandsOf ({ band (100.0f), band (5000.0f) }), 2, 100.0, 0.0, 0.05 },
+        { "separate regions add: high", 48000.0, bandsOf ({ band (100.0f), band (5000.0f) }), 2, 5000.0, 0.0, 0.05 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (soloGainDb (c.rate, c.bands, allOf (c.bandCount), c.hz), c.expectedDb, c.toleranceDb) << c.what;
@@ -274,9 +276,9 @@ TEST (BandListen, OutputStaysFiniteForAnyInputRateAndBlockSize)
                     const int at = start + i;
                     // Non-finite samples only while soloed: at rest the block passes untouched.
                     const bool soloed = at < 4000;
-                    left[(size_t) i] = soloed && at % 97 == 5   ? nan
-                                       : soloed && at % 89 == 7 ? inf
-                                                                : random.nextFloat() * 2.0f - 1.0f;
+                    left[(size_t) i] = soloed && at % 97 == 5 ? nan
+                        : soloed && at % 89 == 7              ? inf
+                                                              : random.nextFloat() * 2.0f - 1.0f;
                     right[(size_t) i] = soloed && at % 101 == 9 ? -inf : 4000.0f * (random.nextFloat() - 0.5f);
                 }
                 // Solo on, regroup and off again along the way.

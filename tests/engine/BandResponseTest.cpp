@@ -30,7 +30,7 @@ std::array<WorkBand, workBandCount> bandsOf (std::initializer_list<WorkBand> liv
     std::copy (live.begin(), live.end(), bands.begin());
     return bands;
 }
-} // namespace
+}  // namespace
 
 TEST (BandResponse, StereoWeightAtCentreAndOctaveUnderBothLaws)
 {
@@ -43,16 +43,12 @@ TEST (BandResponse, StereoWeightAtCentreAndOctaveUnderBothLaws)
         float expected;
     };
     const Case cases[] = {
-        { bandLawAddValue, 1, 8.0f, 1000.0, 13.0f },
-        { bandLawMax, 1, 8.0f, 1000.0, 13.0f },
+        { bandLawAddValue, 1, 8.0f, 1000.0, 13.0f },     { bandLawMax, 1, 8.0f, 1000.0, 13.0f },
         { bandLawAddValue, 1, 8.0f, 2000.0, 2.6240f },  // boost 8 e^-2 = 1.0827
-        { bandLawMax, 1, 8.0f, 2000.0, 2.6240f },
-        { bandLawAddValue, 1, 1.0f, 1000.0, 2.5f },
-        { bandLawAddValue, 1, 0.5f, 1000.0, 1.75f },
-        { bandLawAddValue, 2, 0.5f, 1000.0, 2.125f },   // ADD: B = 0.75
-        { bandLawMax, 2, 0.5f, 1000.0, 1.75f },         // MAX: B = 0.5
-        { bandLawAddValue, 2, 0.5f, 2000.0, 1.196134f },
-        { bandLawMax, 2, 0.5f, 2000.0, 1.101501f },
+        { bandLawMax, 1, 8.0f, 2000.0, 2.6240f },        { bandLawAddValue, 1, 1.0f, 1000.0, 2.5f },
+        { bandLawAddValue, 1, 0.5f, 1000.0, 1.75f },     { bandLawAddValue, 2, 0.5f, 1000.0, 2.125f },  // ADD: B = 0.75
+        { bandLawMax, 2, 0.5f, 1000.0, 1.75f },  // MAX: B = 0.5
+        { bandLawAddValue, 2, 0.5f, 2000.0, 1.196134f }, { bandLawMax, 2, 0.5f, 2000.0, 1.101501f },
     };
     for (const auto& c : cases)
     {

@@ -21,17 +21,19 @@ TEST (BandSoloConcurrency, NarrowingKeepsTheBitsOfPresentBands)
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> b (4, 64);
-        juce::MidiBuffer midi;
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            b.clear();
-            b.setSample (0, 0, 0.5f);
-            p.processBlock (b, midi);
-            ++blocks;
-        }
-    });
+            juce::AudioBuffer<float> b (4, 64);
+            juce::MidiBuffer midi;
+            while (! stop.load())
+            {
+                b.clear();
+                b.setSample (0, 0, 0.5f);
+                p.processBlock (b, midi);
+                ++blocks;
+            }
+        });
 
     // Band 3 comes and goes; band 0 stays and is soloed and unsoloed as the editor does it.
     for (int k = 0; k < 3000 || blocks.load() < 500; ++k)

@@ -18,7 +18,10 @@ using Hushwarden::HushwardenProcessor;
 
 namespace
 {
-WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f) { return Testing::makeBand (hz, 1.0f, width, shape); }
+WorkBand band (float hz, int shape = WorkBand::bell, float width = 1.6f)
+{
+    return Testing::makeBand (hz, 1.0f, width, shape);
+}
 
 void setBands (HushwardenProcessor& p, std::initializer_list<std::pair<int, WorkBand>> bands)
 {
@@ -51,7 +54,7 @@ juce::AudioBuffer<float> runBlock (HushwardenProcessor& p, int n, int seed, bool
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST (BandSoloPath, SoloFiltersTheRackOutputWithSlotZerosBands)
 {
@@ -109,11 +112,13 @@ TEST (BandSoloPath, EveryWayOutFadesBackWithinTwentyFiveMilliseconds)
     const Case cases[] = {
         { "mask cleared", [] (HushwardenProcessor& p) { p.bandListenMask = 0; } },
         { "soloed bands removed",
-          [] (HushwardenProcessor& p) {
+          [] (HushwardenProcessor& p)
+          {
               setWorkBandFromRecord (p.getRack(), 0, 0, WorkBand {});
               setWorkBandFromRecord (p.getRack(), 0, 1, WorkBand {});
           } },
-        { "slot bypassed", [] (HushwardenProcessor& p) { Testing::parameter (p, "bypass")->setValueNotifyingHost (1.0f); } },
+        { "slot bypassed",
+          [] (HushwardenProcessor& p) { Testing::parameter (p, "bypass")->setValueNotifyingHost (1.0f); } },
         { "host bypass", [] (HushwardenProcessor&) {}, true },
     };
     for (const auto& c : cases)
@@ -141,7 +146,7 @@ TEST (BandSoloPath, EveryWayOutFadesBackWithinTwentyFiveMilliseconds)
         for (int block = 20; block < 30; ++block)
         {
             const bool same = Testing::bitIdentical (runBlock (plain, 240, block, c.bypassedEntry),
-                                        runBlock (soloed, 240, block, c.bypassedEntry));
+                                                     runBlock (soloed, 240, block, c.bypassedEntry));
             EXPECT_EQ (same, block >= 25) << c.what << ", block " << block;
         }
         EXPECT_EQ (soloed.bandListen.planHash, 0u) << c.what;
@@ -156,8 +161,11 @@ TEST (BandSoloPath, FiniteAndAllocationFreeAtAnyRateAndBlockSize)
         {
             HushwardenProcessor p;
             p.prepareToPlay (rate, 512);
-            setBands (p, { { 0, band (1000.0f) }, { 1, band (12000.0f, WorkBand::highCut) },
-                           { 2, band (20.0f, WorkBand::lowShelf) }, { 3, band (19000.0f, WorkBand::bell, 4.0f) } });
+            setBands (p,
+                      { { 0, band (1000.0f) },
+                        { 1, band (12000.0f, WorkBand::highCut) },
+                        { 2, band (20.0f, WorkBand::lowShelf) },
+                        { 3, band (19000.0f, WorkBand::bell, 4.0f) } });
             juce::AudioBuffer<float> b (4, n);
             juce::MidiBuffer midi;
             size_t allocations = 0;
@@ -171,7 +179,10 @@ TEST (BandSoloPath, FiniteAndAllocationFreeAtAnyRateAndBlockSize)
                     for (int i = 0; i < n; ++i)
                     {
                         const int at = start + i;
-                        b.setSample (ch, i, at % 31 == 3 ? nan : at % 37 == 5 ? -INFINITY : std::sin (0.05f * (float) at));
+                        b.setSample (ch, i,
+                                     at % 31 == 3       ? nan
+                                         : at % 37 == 5 ? -INFINITY
+                                                        : std::sin (0.05f * (float) at));
                     }
                 {
                     Testing::ScopedAllocationCounter counter;

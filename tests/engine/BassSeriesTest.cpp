@@ -23,7 +23,7 @@ bool noOffsetFrom (const RowBench& bench, int first)
     const auto& offset = bench.offset();
     return std::all_of (offset.begin() + first, offset.end(), [] (float x) { return x == 0.0f; });
 }
-} // namespace
+}  // namespace
 
 TEST (BassSeries, A55HzToneIsRecognisedThroughTheBassSeries)
 {
@@ -85,9 +85,20 @@ TEST (BassSeries, ProtectionOfALowPartialByFrequencyStandingAndDistance)
         float expected, neighbour, strength;
         std::vector<std::pair<int, float>> offsets;  // bin, protection
     } cases[] = {
-        { "94 Hz, full", false, 4.0, 0.0f, -12.0f, 1.0f, { { 2, 0.0f }, { 3, 10.0f }, { 4, 20.0f }, { 5, 10.0f }, { 6, 0.0f } } },
+        { "94 Hz, full",
+          false,
+          4.0,
+          0.0f,
+          -12.0f,
+          1.0f,
+          { { 2, 0.0f }, { 3, 10.0f }, { 4, 20.0f }, { 5, 10.0f }, { 6, 0.0f } } },
         { "half strength", false, 4.0, 0.0f, -12.0f, 0.5f, { { 3, 5.0f }, { 4, 10.0f } } },
-        { "200 Hz, partly", false, 200.0 / 23.4375, 0.0f, -12.0f, 1.0f,
+        { "200 Hz, partly",
+          false,
+          200.0 / 23.4375,
+          0.0f,
+          -12.0f,
+          1.0f,
           { { 8, 20.0f * 0.43683f }, { 9, 20.0f * 0.43683f }, { 10, 0.0f } } },
         { "300 Hz, none", false, 12.8, 0.0f, -12.0f, 1.0f, { { 12, 0.0f }, { 13, 0.0f } } },
         { "6 dB over its series line", false, 4.0, -6.0f, -12.0f, 1.0f, { { 4, 7.0f } } },  // g 1/2, capped at H

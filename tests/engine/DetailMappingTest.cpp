@@ -65,11 +65,11 @@ TEST (DetailMapping, DetailTiltsShapeTheTablesOverFrequency)
         int bin, median, maximum;
     };
     const Case cases[] = {
-        { 1.0f, 0.0f, 682, 80, 15 },   // 16 kHz narrowed: minimum 8
-        { 1.0f, 0.0f, 85, 18, 8 },     // 2 kHz
-        { -1.0f, 0.0f, 682, 128, 32 }, // 16 kHz widened: minimum 48
-        { 0.0f, 1.0f, 1, 48, 3 },      // 40 Hz widened
-        { 0.0f, -1.0f, 1, 8, 1 },      // 40 Hz narrowed
+        { 1.0f, 0.0f, 682, 80, 15 },  // 16 kHz narrowed: minimum 8
+        { 1.0f, 0.0f, 85, 18, 8 },  // 2 kHz
+        { -1.0f, 0.0f, 682, 128, 32 },  // 16 kHz widened: minimum 48
+        { 0.0f, 1.0f, 1, 48, 3 },  // 40 Hz widened
+        { 0.0f, -1.0f, 1, 8, 1 },  // 40 Hz narrowed
     };
     for (const auto& c : cases)
     {

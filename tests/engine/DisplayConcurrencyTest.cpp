@@ -22,19 +22,22 @@ TEST (DisplayConcurrency, EditorReadsTheSpectraWhileBlocksRun)
 
     std::atomic<bool> done { false };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> b (4, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 600; ++block)
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    b.setSample (ch, i, 0.5f * std::sin (0.3f * (float) (block * 256 + i)) + 0.001f * (float) (i % 7));
-            p.processBlock (b, midi);
-            blocks.store (block + 1, std::memory_order_relaxed);
-        }
-        done = true;
-    });
+            juce::AudioBuffer<float> b (4, 256);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 600; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        b.setSample (ch, i,
+                                     0.5f * std::sin (0.3f * (float) (block * 256 + i)) + 0.001f * (float) (i % 7));
+                p.processBlock (b, midi);
+                blocks.store (block + 1, std::memory_order_relaxed);
+            }
+            done = true;
+        });
 
     int32_t lastCount = engine->pictureRowCount.load();
     int advances = 0;
@@ -51,7 +54,7 @@ TEST (DisplayConcurrency, EditorReadsTheSpectraWhileBlocksRun)
                 const float level = engine->display.inputDb[(size_t) i];
                 const float gain = engine->display.gainDb[(size_t) i];
                 sane = sane && level >= -140.0f && level < 200.0f && gain <= 0.0f && std::isfinite (gain)
-                       && std::isfinite (engine->display.detectionReferenceDb[(size_t) i]);
+                    && std::isfinite (engine->display.detectionReferenceDb[(size_t) i]);
             }
             sane = sane && engine->deepestCutDb.load() <= 0.0f && engine->deepestCutHz.load() >= 0.0f;
         }

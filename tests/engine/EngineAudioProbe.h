@@ -55,11 +55,12 @@ inline std::vector<double> frameSpectrum (const float* x, int from, int to)
     {
         std::fill (work.begin(), work.end(), 0.0f);
         for (int i = 0; i < frame; ++i)
-            work[(size_t) i] = x[start + i] * (0.5f - 0.5f * std::cos (2.0f * std::numbers::pi_v<float> * (float) i / frame));
+            work[(size_t) i] =
+                x[start + i] * (0.5f - 0.5f * std::cos (2.0f * std::numbers::pi_v<float> * (float) i / frame));
         fft.forward (work.data(), work.data());
         for (int k = 0; k <= size / 2; ++k)
             power[(size_t) k] += (double) work[(size_t) (2 * k)] * work[(size_t) (2 * k)]
-                                 + (double) work[(size_t) (2 * k + 1)] * work[(size_t) (2 * k + 1)];
+                + (double) work[(size_t) (2 * k + 1)] * work[(size_t) (2 * k + 1)];
     }
     for (auto& v : power)
         v /= std::max (count, 1);
@@ -95,4 +96,4 @@ inline juce::AudioBuffer<float> stereoOf (const std::vector<float>& left, const 
     std::copy (right.begin(), right.end(), b.getWritePointer (1));
     return b;
 }
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

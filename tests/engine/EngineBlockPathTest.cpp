@@ -45,18 +45,25 @@ void runBlock (HushwardenEngine& e, juce::AudioBuffer<float>& buffer, int block)
     handOver (e, block);
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 0.3f * std::sin (0.05f * (float) (i + block * 7) * (float) (ch + 1))
-                                         + 0.01f * (float) ((i * 7919 + block * 104729) % 200 - 100) / 100.0f);
+            buffer.setSample (ch, i,
+                              0.3f * std::sin (0.05f * (float) (i + block * 7) * (float) (ch + 1))
+                                  + 0.01f * (float) ((i * 7919 + block * 104729) % 200 - 100) / 100.0f);
     e.keyChannels = { buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() - 1) };
     e.processBlock (buffer);
 }
-} // namespace
+}  // namespace
 
 TEST (EngineBlockPath, AllocatesNothingWithEverySwitchOn)
 {
-    struct Case { double rate; bool high; int channels; int size; };
-    for (const auto& c : { Case { 48000.0, false, 2, 512 }, Case { 48000.0, false, 1, 511 }, Case { 96000.0, true, 2, 700 },
-                           Case { 44100.0, false, 2, 1 } })
+    struct Case
+    {
+        double rate;
+        bool high;
+        int channels;
+        int size;
+    };
+    for (const auto& c : { Case { 48000.0, false, 2, 512 }, Case { 48000.0, false, 1, 511 },
+                           Case { 96000.0, true, 2, 700 }, Case { 44100.0, false, 2, 1 } })
     {
         HushwardenEngine e;
         EngineSwitches all;

@@ -35,7 +35,7 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int bloc
     return runBlocks (p, input, block);
 }
 
-} // namespace
+}  // namespace
 
 TEST (EngineBlock, MixZeroIsTheInputDelayedByTheLatencyAtAnyBlockSize)
 {
@@ -64,7 +64,8 @@ TEST (EngineBlock, ProcessedOutputIsTheSameForAnyBlockSize)
         const auto reference = render (input, 64, 1.0f, stereo);
         EXPECT_FALSE (Wembrix::Testing::bitIdentical (reference, render (input, 64, 0.0f, stereo)));
         for (int block : { 1, 511, 4096 })
-            EXPECT_TRUE (Wembrix::Testing::bitIdentical (render (input, block, 1.0f, stereo), reference)) << block << " " << stereo;
+            EXPECT_TRUE (Wembrix::Testing::bitIdentical (render (input, block, 1.0f, stereo), reference))
+                << block << " " << stereo;
     }
 }
 

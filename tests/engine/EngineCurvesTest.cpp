@@ -18,7 +18,7 @@ std::unique_ptr<HushwardenEngine> engineAt48k()
     e->setParameters (0.5f, 0.6f, 1.0f / 3.0f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);  // maximum cut -71 dB
     return e;
 }
-} // namespace
+}  // namespace
 
 TEST (TiltCurves, WeightingAroundOneKilohertz)
 {
@@ -79,7 +79,7 @@ TEST (Ceilings, LimitTheCutDepth)
         ASSERT_TRUE (v <= 0.0f && v >= -71.0f);
 
     notch[3] = std::nanf ("");  // a missing ceiling reads as none
-    notch[4] = -2.0f;           // below 0 is no cut at all
+    notch[4] = -2.0f;  // below 0 is no cut at all
     e->setCeilings (notch.data(), ceilingCount);
     EXPECT_EQ (e->ceilings[3], 1.0f);
     EXPECT_EQ (e->ceilings[4], 0.0f);
@@ -162,8 +162,8 @@ TEST (TimeTilts, TablesOnlyWhileATiltActs)
     const float top = frequencyPosition (682 * 48000.0 / 2048.0);  // just below 16 kHz
     EXPECT_NEAR (top, 1.0f, 1e-3);
     EXPECT_NEAR (e->attackTiltTable[682], std::exp (base / std::pow (4.0f, top)), 1e-6);  // four times longer
-    EXPECT_NEAR (e->attackTiltTable[43], std::exp (base), 1e-3);          // about 1 kHz: unchanged
-    EXPECT_EQ (e->releaseTiltTable[682], 0.0f);                           // never filled
+    EXPECT_NEAR (e->attackTiltTable[43], std::exp (base), 1e-3);  // about 1 kHz: unchanged
+    EXPECT_EQ (e->releaseTiltTable[682], 0.0f);  // never filled
 
     const auto filled = e->attackTiltTable;
     e->setTimeTilts (0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);

@@ -9,8 +9,8 @@
 
 using namespace Wembrix;
 using namespace Wembrix::Testing;
-using DSP::Testing::Partial;
 using DSP::Testing::makeSignal;
+using DSP::Testing::Partial;
 using Hushwarden::HushwardenProcessor;
 
 namespace
@@ -29,9 +29,9 @@ double noiseBinDb (const std::vector<float>& noise, int lo, int hi)
 
 struct Measured
 {
-    double cutDb = 0.0;           // output against input at the probe frequency
-    double belowDb = 0.0;         // noise band an octave and more below
-    double aboveDb = 0.0;         // noise band an octave and more above
+    double cutDb = 0.0;  // output against input at the probe frequency
+    double belowDb = 0.0;  // noise band an octave and more below
+    double aboveDb = 0.0;  // noise band an octave and more above
 };
 
 // Runs a mono signal (both channels alike) through a fresh processor and compares output and
@@ -53,14 +53,12 @@ Measured measure (const std::vector<float>& signal, double hz, double amplitude,
     const auto outPower = frameSpectrum (y + latency, settled, length - latency);
     const int bin = (int) std::lround (hz / binHz);
     m.belowDb = bandDb (outPower, bin / 8, bin / 2 - 2) - bandDb (in, bin / 8, bin / 2 - 2);
-    m.aboveDb = bandDb (outPower, bin * 2 + 2, std::min (bin * 8, 1000)) - bandDb (in, bin * 2 + 2, std::min (bin * 8, 1000));
+    m.aboveDb =
+        bandDb (outPower, bin * 2 + 2, std::min (bin * 8, 1000)) - bandDb (in, bin * 2 + 2, std::min (bin * 8, 1000));
     return m;
 }
 
-std::vector<float> pink (double rms, uint32_t seed = 11)
-{
-    return makeSignal (length, {}, rms, seed);
-}
+std::vector<float> pink (double rms, uint32_t seed = 11) { return makeSignal (length, {}, rms, seed); }
 
 // Amplitude whose engine bin level stands `aboveDb` over the noise's level around hz.
 double amplitudeOver (const std::vector<float>& noise, double hz, double aboveDb)
@@ -75,7 +73,7 @@ std::vector<float> plus (std::vector<float> a, const std::vector<float>& b)
         a[i] += b[i];
     return a;
 }
-} // namespace
+}  // namespace
 
 TEST (EngineCut, SineOverPinkNoiseIsCutAndTheNoiseAroundItPasses)
 {
@@ -83,7 +81,8 @@ TEST (EngineCut, SineOverPinkNoiseIsCutAndTheNoiseAroundItPasses)
     const auto noise = pink (0.05);
     const double a = amplitudeOver (noise, hz, 20.0);
     // SENSITIVITY ("p2" runs against its knob) so that the noise's own peaks are hardly cut.
-    const auto m = measure (plus (makeSignal (length, { { hz, a } }), noise), hz, a, { { "p0", 1.0f }, { "p2", 0.7f } });
+    const auto m =
+        measure (plus (makeSignal (length, { { hz, a } }), noise), hz, a, { { "p0", 1.0f }, { "p2", 0.7f } });
     EXPECT_LE (m.cutDb, -15.0);
     EXPECT_LT (std::abs (m.belowDb), 1.0);
     EXPECT_LT (std::abs (m.aboveDb), 1.0);
@@ -161,7 +160,7 @@ CutShape cutShape (float sharpness, int law, bool step = false, std::vector<floa
     shape.width /= counted;
     return shape;
 }
-} // namespace
+}  // namespace
 
 TEST (EngineCut, SharpnessNarrowsAndWidensTheCut)
 {
@@ -225,7 +224,7 @@ double channelChangeDb (const juce::AudioBuffer<float>& in, const juce::AudioBuf
     const auto b = frameSpectrum (out.getReadPointer (ch) + 1024, settled, length - 1024);
     return bandDb (b, lo, hi) - bandDb (a, lo, hi);
 }
-} // namespace
+}  // namespace
 
 TEST (EngineCut, StereoModesRouteTheCut)
 {

@@ -31,7 +31,7 @@ std::unique_ptr<HushwardenEngine> engineAt48k()
     Macros {}.applyTo (*e);
     return e;
 }
-} // namespace
+}  // namespace
 
 TEST (EngineParameters, MacrosMapToTheirRanges)
 {
@@ -182,14 +182,14 @@ std::pair<double, double> lowBinCut (const HushwardenEngine& e, int bin, double 
     const double p0 = ms ? (pl + pr) * r : pl, p1 = ms ? (pl - pr) * r : pr;
     const double c = e.detectors[0].lowCoefficientsSmoothed[(size_t) bin];
     const double ec = e.stereoMode == linked ? (e.rightLowBinActive ? e.rightLowBinSmoothed[(size_t) bin] : c)
-                                           : e.detectors[1].lowCoefficientsSmoothed[(size_t) bin];
+                                             : e.detectors[1].lowCoefficientsSmoothed[(size_t) bin];
     const bool cross = e.crossLowBinActive != 0;
     const double g = cross ? e.crossLowBinSmoothed[0][(size_t) bin] : 0.0;
     const double f = cross ? e.crossLowBinSmoothed[1][(size_t) bin] : 0.0;
     const double out0 = p0 * c + p1 * g, out1 = p1 * ec + p0 * f;
     return ms ? std::pair { (out0 + out1) * r, (out0 - out1) * r } : std::pair { out0, out1 };
 }
-} // namespace
+}  // namespace
 
 TEST (StereoTransfer, RoutedLowCutsRotateIntoAndOutOfMidSide)
 {

@@ -26,7 +26,7 @@ std::unique_ptr<HushwardenEngine> preparedEngine (double rate, bool high = false
     engine->prepare (rate);
     return engine;
 }
-} // namespace
+}  // namespace
 
 TEST (EngineSizes, FollowRateAndResolution)
 {
@@ -140,7 +140,7 @@ TEST (EngineSizes, ConstructionGivesInitialValuesAndUnpreparedSizes)
     EXPECT_EQ (e.boost.size(), 1025u);
     EXPECT_EQ (e.boost[500], 1.0f);
     EXPECT_TRUE (e.channelRings[0].inRing.empty());  // block processing waits for prepare
-    EXPECT_FALSE (e.baseFft.isPrepared());          // plans are made by prepare only
+    EXPECT_FALSE (e.baseFft.isPrepared());  // plans are made by prepare only
     EXPECT_EQ (e.amount, 0.5f);
     EXPECT_EQ (e.maxCutDb, -36.0f);
     EXPECT_EQ (e.pictureCutDb, -71.0f);
@@ -197,7 +197,7 @@ void expectSameTables (const HushwardenEngine& a, const HushwardenEngine& b)
     EXPECT_EQ (a.transientCoeff, b.transientCoeff);
     EXPECT_EQ (a.attackCoeff, b.attackCoeff);
 }
-} // namespace
+}  // namespace
 
 TEST (EnginePreparation, RepeatedPreparationGivesIdenticalTables)
 {
@@ -213,7 +213,7 @@ TEST (EnginePreparation, RepeatedPreparationGivesIdenticalTables)
     reused.prepare (96000.0);
     EXPECT_EQ (reused.scaledFft.get(), scaled);  // same size: the plan stays
     reused.prepare (48000.0);
-    EXPECT_EQ (reused.scaledFft, nullptr);      // back to 2048 points: released
+    EXPECT_EQ (reused.scaledFft, nullptr);  // back to 2048 points: released
     reused.prepare (96000.0);
     expectSameTables (fresh, reused);
 }

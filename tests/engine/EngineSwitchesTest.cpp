@@ -13,7 +13,7 @@ EngineSwitches with (std::initializer_list<int> on, EngineSwitches block = {})
         block[index] = 1;
     return block;
 }
-} // namespace
+}  // namespace
 
 TEST (EngineSwitches, ConstructionValues)
 {
@@ -21,7 +21,7 @@ TEST (EngineSwitches, ConstructionValues)
     for (int i = 0; i < EngineSwitches::count; ++i)
     {
         const bool on = (i <= 9) || i == 11 || i == 12 || i == 15 || i == 16 || (i >= 18 && i <= 20) || i == 28
-                        || (i >= 31 && i <= 34);
+            || (i >= 31 && i <= 34);
         EXPECT_EQ (s.isOn (i), on) << i;
     }
 }

@@ -74,7 +74,7 @@ bool allEqual (const std::vector<float>& v, int count, float value)
 {
     return std::all_of (v.begin(), v.begin() + count, [value] (float x) { return x == value; });
 }
-} // namespace
+}  // namespace
 
 TEST (KeyAnalysis, DuckExcessFollowsTheKeysResonanceAndIsZeroWhereTheKeyIsQuiet)
 {
@@ -240,8 +240,8 @@ TEST (KeyAnalysis, WithoutAKeyOrWithASilentKeyTheDetectionIsLeftAlone)
 {
     enum class Expect
     {
-        noPath,     // neither flag, duckExcess untouched
-        duckPath,   // duckActive, duckExcess all 0 (silent) or set (loud)
+        noPath,  // neither flag, duckExcess untouched
+        duckPath,  // duckActive, duckExcess all 0 (silent) or set (loud)
         unmaskPath  // unmaskActive, no zone cut for a loud signal
     };
     struct Case
@@ -330,7 +330,8 @@ TEST (KeyAnalysis, KeyPathsAllocateNothingAndStayFiniteForTheLoudestKey)
 
     ASSERT_EQ (duck.e.duckActive, 1);
     ASSERT_EQ (unmask.e.unmaskActive, 1);
-    const auto finite = [] (const auto& v, int n) { return std::all_of (v.begin(), v.begin() + n, [] (float x) { return std::isfinite (x); }); };
+    const auto finite = [] (const auto& v, int n)
+    { return std::all_of (v.begin(), v.begin() + n, [] (float x) { return std::isfinite (x); }); };
     EXPECT_TRUE (finite (duck.e.duckExcess, duck.e.analysedBins));
     EXPECT_TRUE (finite (unmask.e.keyCutDb, unmask.e.analysedBins));
     EXPECT_TRUE (finite (unmask.e.keyZoneDb, unmask.e.zoneCount));

@@ -27,15 +27,17 @@ TEST (KeyModeConcurrency, EveryHopTakesOneWholeKeyPathWhileTheModeChanges)
 
     std::atomic<bool> stop { false };
     std::atomic<int> hops { 0 }, wrong { 0 };
-    std::thread audio ([&] {
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            e.selectKeyPath();
-            if (e.unmaskActive + e.duckActive != 1)
-                ++wrong;
-            ++hops;
-        }
-    });
+            while (! stop.load())
+            {
+                e.selectKeyPath();
+                if (e.unmaskActive + e.duckActive != 1)
+                    ++wrong;
+                ++hops;
+            }
+        });
     for (int k = 0; k < 2000 || hops.load() < 200; ++k)
     {
         e.sidechainMode = k % 2;

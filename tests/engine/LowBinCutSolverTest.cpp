@@ -62,7 +62,7 @@ void setCutLimits (HushwardenEngine& e, const std::array<float, lowBinCount>& li
     e.cutLimitLowBins = limits;
     ++e.cutLimitVersion;
 }
-} // namespace
+}  // namespace
 
 TEST (LowBinCutSolver, NoWantedCutLeavesTheSlidingPathOut)
 {
@@ -206,9 +206,9 @@ TEST (LowBinCutSolver, RoutesTheMasksOfEachRowsTargets)
         float expectedDb;
     };
     const Case cases[] = {
-        { 1, 1, 0, false, mid, -9.0f },    { 1, 1, 0, false, left, -9.0f },  { 1, 1, 0, false, right, -18.0f },
-        { 2, 2, 1, true, side, -9.0f },    { 2, 2, 1, true, mid, -18.0f },   { 2, 2, 0, true, mid, -9.0f },
-        { 2, 2, 1, false, right, -9.0f },  { 2, 2, 0, false, right, -18.0f },
+        { 1, 1, 0, false, mid, -9.0f },   { 1, 1, 0, false, left, -9.0f },   { 1, 1, 0, false, right, -18.0f },
+        { 2, 2, 1, true, side, -9.0f },   { 2, 2, 1, true, mid, -18.0f },    { 2, 2, 0, true, mid, -9.0f },
+        { 2, 2, 1, false, right, -9.0f }, { 2, 2, 0, false, right, -18.0f },
     };
     for (const auto& c : cases)
     {

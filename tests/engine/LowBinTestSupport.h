@@ -46,8 +46,5 @@ inline double toneAmplitude (const std::vector<double>& signal, size_t start, si
     return 2.0 * std::sqrt (c * c + s * s) / (double) count;
 }
 
-inline double toDb (double ratio)
-{
-    return 20.0 * std::log10 (std::max (ratio, 1e-12));
-}
-} // namespace LowBinTest
+inline double toDb (double ratio) { return 20.0 * std::log10 (std::max (ratio, 1e-12)); }
+}  // namespace LowBinTest

@@ -22,7 +22,7 @@ constexpr float baseDb = -40.0f;
 // triangular peaks on it, the ridge excess being the height above the flat level.
 struct PeakBench
 {
-    RowBench bench { { EngineSwitches::ridgeTrack } };
+    RowBench bench { std::initializer_list<int> { EngineSwitches::ridgeTrack } };
     HushwardenEngine& e = bench.engine;
     HushwardenEngine::Detector& d = e.detectors[0];
 
@@ -89,7 +89,8 @@ std::vector<float> glide (int length, double startHz, double hzPerSecond)
     for (int i = 0; i < length; ++i)
     {
         const double t = i / 48000.0;
-        out[(size_t) i] += (float) (0.05 * std::sin (2.0 * std::numbers::pi * (startHz * t + 0.5 * hzPerSecond * t * t)));
+        out[(size_t) i] +=
+            (float) (0.05 * std::sin (2.0 * std::numbers::pi * (startHz * t + 0.5 * hzPerSecond * t * t)));
     }
     return out;
 }
@@ -99,7 +100,7 @@ std::vector<float> glide (int length, double startHz, double hzPerSecond)
 // neighbourhood of the blended excess, the tracks' strength update and the swap of the excess.
 struct GlideBench
 {
-    RowBench bench { { EngineSwitches::ridgeTrack } };
+    RowBench bench { std::initializer_list<int> { EngineSwitches::ridgeTrack } };
     bool tracking = true;
 
     void hop (const std::vector<float>& signal, int end)
@@ -147,7 +148,7 @@ struct GlideBench
         return *std::max_element (v.begin() + bin - 3, v.begin() + bin + 4);
     }
 };
-} // namespace
+}  // namespace
 
 TEST (PeakTracking, PeaksAreLocalMaximaWithRidgeAtTheirParabolicVertex)
 {
@@ -163,7 +164,7 @@ TEST (PeakTracking, PeaksAreLocalMaximaWithRidgeAtTheirParabolicVertex)
         p.e.ridgeExcess[(size_t) (400 + j)] = 30.0f;
     }
     p.peak (600, 1.9f, 0.5f);  // ridge excess below 2 dB
-    p.peak (T, 30.0f);         // bins up to T belong to the sliding stage
+    p.peak (T, 30.0f);  // bins up to T belong to the sliding stage
     p.hop();
 
     ASSERT_EQ (p.activeTracks(), 2);
@@ -378,7 +379,8 @@ TEST (PeakTracking, AGlidingSineKeepsItsTrackWhileTheBinNeighbourhoodLosesItWhen
             off.hop (signal, end);
 
             const auto& tracks = on.bench.engine.detectors[0].tracks;
-            const auto holder = std::find_if (tracks.begin(), tracks.end(), [bin] (const ResonanceTrack& t)
+            const auto holder = std::find_if (tracks.begin(), tracks.end(),
+                                              [bin] (const ResonanceTrack& t)
                                               { return t.active != 0 && std::abs (std::exp2 (t.logBin) - bin) < 1.5; });
             ASSERT_NE (holder, tracks.end()) << binsPerHop << " hop " << hop;
             if (identity < 0)

@@ -1,7 +1,7 @@
 // The engine's real FFT: both backends against a direct DFT, the round trip, the copying path
 // and freedom from allocation while transforming.
-#include "engine/AlignedBuffer.h"
 #include "engine/RealFft.h"
+#include "engine/AlignedBuffer.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ AlignedFloats testSignal (int n)
         x[(size_t) i] = (float) (std::sin (0.3 * i) + 0.25 * std::cos (2.1 * i + 0.4) + (i % 7 == 0 ? 0.5 : 0.0));
     return x;
 }
-} // namespace
+}  // namespace
 
 TEST (RealFft, ForwardMatchesDirectTransform)
 {

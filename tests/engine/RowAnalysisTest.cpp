@@ -38,13 +38,16 @@ void expectPartialsProtected (const RowBench& bench, double f0, int count)
     }
 }
 
-bool allZero (const std::vector<float>& v) { return std::all_of (v.begin(), v.end(), [] (float x) { return x == 0.0f; }); }
+bool allZero (const std::vector<float>& v)
+{
+    return std::all_of (v.begin(), v.end(), [] (float x) { return x == 0.0f; });
+}
 
 bool allFinite (const std::vector<float>& v, int count)
 {
     return std::all_of (v.begin(), v.begin() + count, [] (float x) { return std::isfinite (x); });
 }
-} // namespace
+}  // namespace
 
 TEST (RowAnalysis, HarmonicToneIsProtectedFromTheSecondHopAndALoneSineIsNot)
 {
@@ -119,12 +122,12 @@ TEST (RowAnalysis, RefinePeakIsTheParabolaVertex)
         float below, centre, above;
         double position;
     } cases[] = {
-        { 0.0f, 10.0f, 0.0f, 40.0 },      // symmetric
-        { 4.0f, 10.0f, 0.0f, 39.875 },    // leaning down
-        { 0.0f, 10.0f, 4.0f, 40.125 },    // leaning up
-        { 10.0f, 10.0f, 0.0f, 39.5 },     // limited to half a bin
-        { 5.0f, 5.0f, 5.0f, 40.0 },       // flat: no curvature
-        { 20.0f, 10.0f, 0.0f, 40.0 },     // a slope, not a peak
+        { 0.0f, 10.0f, 0.0f, 40.0 },  // symmetric
+        { 4.0f, 10.0f, 0.0f, 39.875 },  // leaning down
+        { 0.0f, 10.0f, 4.0f, 40.125 },  // leaning up
+        { 10.0f, 10.0f, 0.0f, 39.5 },  // limited to half a bin
+        { 5.0f, 5.0f, 5.0f, 40.0 },  // flat: no curvature
+        { 20.0f, 10.0f, 0.0f, 40.0 },  // a slope, not a peak
     };
     for (const auto& c : cases)
     {

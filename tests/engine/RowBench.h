@@ -70,10 +70,7 @@ inline std::vector<float> makeSignal (int length, const std::vector<Partial>& pa
 }
 
 // Bin level of a steady sine of the given amplitude through the engine's window (sum 512).
-inline float sineLevelDb (double amplitude)
-{
-    return (float) (20.0 * std::log10 (amplitude * 256.0));
-}
+inline float sineLevelDb (double amplitude) { return (float) (20.0 * std::log10 (amplitude * 256.0)); }
 
 class RowBench
 {
@@ -181,4 +178,4 @@ private:
         return i >= 0 && i < (int) signal.size() ? signal[(size_t) i] : 0.0f;
     }
 };
-} // namespace Wembrix::DSP::Testing
+}  // namespace Wembrix::DSP::Testing

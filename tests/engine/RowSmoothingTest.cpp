@@ -11,10 +11,7 @@ using namespace Wembrix::DSP::Testing;
 
 namespace
 {
-int levelCodeOf (float v)
-{
-    return (int) std::floor (std::clamp ((v + 140.0f) * 2.0f, 0.0f, 399.0f));
-}
+int levelCodeOf (float v) { return (int) std::floor (std::clamp ((v + 140.0f) * 2.0f, 0.0f, 399.0f)); }
 
 float gridCentre (int code) { return ((float) code + 0.5f) * 0.5f - 140.0f; }
 
@@ -55,7 +52,7 @@ std::vector<float> afterOnset (std::initializer_list<float> tail)
     hops.insert (hops.end(), tail);
     return hops;
 }
-} // namespace
+}  // namespace
 
 TEST (RowSmoothing, SlidingQuantileIsTheRankOfEveryWindowOnTheHalfDecibelGrid)
 {
@@ -101,7 +98,7 @@ TEST (RowSmoothing, FlatSpectrumGivesItsGridCentreLessTheOffset)
         { -37.3f, -37.25f - 4.0f },
         { 0.0f, 0.25f - 4.0f },
         { -140.0f, -139.75f - 4.0f },  // the floor: silent, yet the first call takes it
-        { 80.0f, 59.75f - 4.0f },      // at or above 59.5 dB all levels share the top step
+        { 80.0f, 59.75f - 4.0f },  // at or above 59.5 dB all levels share the top step
     };
     for (const auto& c : cases)
     {
@@ -170,7 +167,7 @@ TEST (RowSmoothing, RisesAreFollowedFastOrAtOnceAndFallsSlowly)
     e.maxLevelDb = -40.0f;
     e.smoothRow (d, false);
     EXPECT_FLOAT_EQ (d.levelDb[105], -50.0f + (-60.0f + 50.0f) * e.onsetFastCoeff);  // +10 dB
-    EXPECT_FLOAT_EQ (d.levelDb[205], -40.0f);                                        // +20 dB: at once
+    EXPECT_FLOAT_EQ (d.levelDb[205], -40.0f);  // +20 dB: at once
     EXPECT_FLOAT_EQ (d.levelDb[305], -70.0f + (-60.0f + 70.0f) * e.onsetSlowCoeff);  // falling
     EXPECT_FLOAT_EQ (d.levelDb[500], -60.0f);
 

@@ -22,8 +22,8 @@ constexpr int length = 3 * 48000;
 constexpr int settled = 48000;
 
 // Runs main and key (mono each, played on both channels of their bus) through the processor.
-juce::AudioBuffer<float> runWithKey (HushwardenProcessor& p, const std::vector<float>& main, const std::vector<float>* key,
-                                     int block = 512)
+juce::AudioBuffer<float> runWithKey (HushwardenProcessor& p, const std::vector<float>& main,
+                                     const std::vector<float>* key, int block = 512)
 {
     const int channels = p.getTotalNumInputChannels();
     juce::AudioBuffer<float> out (2, length), work (channels, block);
@@ -64,7 +64,7 @@ double levelDb (const juce::AudioBuffer<float>& out, int latency, double hz)
 {
     return 20.0 * std::log10 (sineAmplitude (out.getReadPointer (0) + latency, settled, length - latency, hz) + 1e-12);
 }
-} // namespace
+}  // namespace
 
 TEST (SidechainProcessor, NoKeyOrASilentKeyChangesNothing)
 {
@@ -79,7 +79,13 @@ TEST (SidechainProcessor, NoKeyOrASilentKeyChangesNothing)
     prepare (withoutBus, 1.0f);
     const auto reference = runWithKey (withoutBus, main, nullptr);
 
-    struct Case { const char* name; float duck; const std::vector<float>* key; int unmask; };
+    struct Case
+    {
+        const char* name;
+        float duck;
+        const std::vector<float>* key;
+        int unmask;
+    };
     for (const auto& c : { Case { "silent key", 1.0f, &silence, 0 }, Case { "silent key, unmask", 1.0f, &silence, 1 },
                            Case { "duck at 0", 0.0f, &key, 0 }, Case { "duck at 0, unmask", 0.0f, &key, 1 } })
     {
@@ -129,7 +135,8 @@ TEST (SidechainProcessor, UnmaskCutsWhereTheSignalMasksTheKey)
 TEST (SidechainProcessor, TrackingKeepsAGlidingResonanceCut)
 {
     // A sine gliding over pink noise, at a slow and at a fast rate (bins per hop of 5.33 ms).
-    auto glide = [] (double binsPerHop) {
+    auto glide = [] (double binsPerHop)
+    {
         auto noise = makeSignal (length, {}, 0.01, 9);
         const double hzPerSample = binsPerHop * 23.4375 / 256.0;
         double phase = 0.0;
@@ -141,7 +148,8 @@ TEST (SidechainProcessor, TrackingKeepsAGlidingResonanceCut)
         }
         return noise;
     };
-    auto cutDb = [] (const std::vector<float>& signal, bool tracking) {
+    auto cutDb = [] (const std::vector<float>& signal, bool tracking)
+    {
         HushwardenProcessor p, dry;
         prepare (p, 0.0f);
         prepare (dry, 0.0f);

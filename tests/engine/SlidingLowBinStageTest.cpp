@@ -63,7 +63,8 @@ std::vector<float> noise (size_t n, float amplitude, unsigned seed)
 
 // The output of the block path where only the sliding stage acts: the input delayed by
 // slidingHalf minus the removed signal.
-std::vector<double> afterRemoval (const HushwardenEngine& e, const std::vector<float>& x, const std::vector<double>& removed)
+std::vector<double> afterRemoval (const HushwardenEngine& e, const std::vector<float>& x,
+                                  const std::vector<double>& removed)
 {
     std::vector<double> y (x.size(), 0.0);
     for (size_t i = (size_t) e.slidingHalf; i < x.size(); ++i)
@@ -93,7 +94,7 @@ double largestDifference (const std::vector<double>& removed, const std::vector<
         worst = std::max (worst, std::abs (removed[i] - (double) x[i - (size_t) delay]));
     return worst;
 }
-} // namespace
+}  // namespace
 
 // A sinusoid centred on a sliding bin with that bin's coefficient at 1 comes back, one window in,
 // as the input delayed by slidingHalf: the subtraction in the block removes it exactly.
@@ -159,9 +160,11 @@ TEST (SlidingLowBinStage, CutsAWantedLowResonance)
             const auto removed = run (*e, a, b, channels);
 
             const auto& cutChannel = channels == 2 && mode == splitMode ? b : a;
-            const auto y = afterRemoval (*e, cutChannel, channels == 2 && mode == splitMode ? removed.right : removed.left);
+            const auto y =
+                afterRemoval (*e, cutChannel, channels == 2 && mode == splitMode ? removed.right : removed.left);
             const size_t from = n / 2, count = n / 2;
-            const double before = toneAmplitude (std::vector<double> (cutChannel.begin(), cutChannel.end()), from, count, 140.0, rate);
+            const double before =
+                toneAmplitude (std::vector<double> (cutChannel.begin(), cutChannel.end()), from, count, 140.0, rate);
             const double after = toneAmplitude (y, from, count, 140.0, rate);
             EXPECT_LT (toDb (after / before), -12.0) << "mode " << mode << " channels " << channels;
             EXPECT_NEAR (toDb (toneAmplitude (y, from, count, 281.0, rate) / 0.2), 0.0, 0.5) << "mode " << mode;
@@ -301,7 +304,8 @@ TEST (SlidingLowBinStage, LongRunsStayFiniteAndDoNotDrift)
             const auto kept = e->slidingChannels[(size_t) channel].acc;
             e->resyncSlidingChannel (channel);
             for (int k = 1; k < slidingBinCount; ++k)
-                drift = std::max (drift, std::abs (kept[(size_t) k] - e->slidingChannels[(size_t) channel].acc[(size_t) k]));
+                drift = std::max (drift,
+                                  std::abs (kept[(size_t) k] - e->slidingChannels[(size_t) channel].acc[(size_t) k]));
         }
         // Relative to a full-scale bin (N / 2 for a unit sinusoid): far below any audible level.
         EXPECT_LT (drift / (0.5 * e->slidingLength), 1e-10) << c.rate;

@@ -12,7 +12,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBundle()
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }
-} // namespace
+}  // namespace
 
 TEST (BundleIdentity, HostSeesOneEffectClass)
 {
@@ -47,7 +47,11 @@ TEST (BundleIdentity, BusesProgramsMidiTailAndBypass)
     EXPECT_EQ (plugin->getBus (true, 1)->getName(), "Sidechain");
 
     using Set = juce::AudioChannelSet;
-    struct Case { Set main, key; bool accepted; };
+    struct Case
+    {
+        Set main, key;
+        bool accepted;
+    };
     for (const auto& c : { Case { Set::mono(), Set::disabled(), true }, Case { Set::stereo(), Set::stereo(), true },
                            Case { Set::stereo(), Set::mono(), true }, Case { Set::mono(), Set::stereo(), true } })
     {
@@ -101,7 +105,9 @@ TEST (BundleIdentity, HostToolListsTheParametersInOrderWithTheirDefaults)
         for (auto* suffix : { "shape", "hz", "amt", "w", "tgt", "byp" })
             ids.add ("wb" + juce::String (band) + suffix);
     ids.addArray ({ "trim", "bypass", "delta", "dtilt", "atilt", "rtilt", "dtiltlo", "atiltlo", "rtiltlo", "tilton" });
-    const juce::StringArray macroTexts { "45%", "60%", "65%", "100%", "LINKED", "50%", "even", "2.0ms", "60ms", "SOFT" };
+    const juce::StringArray macroTexts {
+        "45%", "60%", "65%", "100%", "LINKED", "50%", "even", "2.0ms", "60ms", "SOFT"
+    };
 
     juce::StringArray rows;
     for (const auto& line : juce::StringArray::fromLines (text))

@@ -18,7 +18,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int bloc
     return plugin;
 }
 
-} // namespace
+}  // namespace
 
 TEST (EngineBundle, ImpulseAtMixZeroComesOutExactlyLatencyLate)
 {

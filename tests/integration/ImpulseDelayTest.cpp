@@ -12,11 +12,16 @@ int firstNonZero (const juce::AudioBuffer<float>& b)
             return i;
     return -1;
 }
-} // namespace
+}  // namespace
 
 TEST (ImpulseDelay, EqualsTheReportedLatency)
 {
-    struct Case { double rate; int block; bool mono; };
+    struct Case
+    {
+        double rate;
+        int block;
+        bool mono;
+    };
     for (const auto& c : { Case { 48000.0, 512, false }, Case { 96000.0, 333, false }, Case { 44100.0, 64, true } })
     {
         juce::String error;

@@ -6,7 +6,8 @@
 
 TEST (RenderRepeats, TwoProcessesRenderTheSameBytes)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("repeat", "");
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("repeat", "");
     ASSERT_TRUE (folder.createDirectory());
     juce::MemoryBlock renders[2];
     for (int run = 0; run < 2; ++run)

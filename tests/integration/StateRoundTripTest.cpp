@@ -32,7 +32,7 @@ float difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
             sum += std::abs (a.getSample (ch, i) - b.getSample (ch, i));
     return (float) sum;
 }
-} // namespace
+}  // namespace
 
 TEST (StateRoundTrip, SavedStateRendersIdenticallyInAFreshInstance)
 {
@@ -55,7 +55,8 @@ TEST (StateRoundTrip, SavedStateRendersIdenticallyInAFreshInstance)
     const auto b = Wembrix::Tools::render (*second, input, restored);
     // The restored instance shows the saved values (a choice macro comes back at its centre).
     for (auto* p : second->getParameters())
-        EXPECT_NEAR (p->getValue(), first->getParameters()[p->getParameterIndex()]->getValue(), 1e-3f) << p->getName (64);
+        EXPECT_NEAR (p->getValue(), first->getParameters()[p->getParameterIndex()]->getValue(), 1e-3f)
+            << p->getName (64);
     ASSERT_EQ (a.output.getNumSamples(), b.output.getNumSamples());
     EXPECT_EQ (difference (a.output, b.output), 0.0f);
     EXPECT_TRUE (allFinite (b.output));

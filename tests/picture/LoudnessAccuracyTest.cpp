@@ -12,7 +12,7 @@ using namespace Wembrix::Testing;
 
 namespace
 {
-constexpr double tolerance = 0.1; // LU
+constexpr double tolerance = 0.1;  // LU
 
 struct Coefficients
 {
@@ -27,7 +27,7 @@ void expectCoefficients (const Wembrix::UI::KWeightingStage& s, const Coefficien
     EXPECT_NEAR (s.a1, want.a1, 1e-12);
     EXPECT_NEAR (s.a2, want.a2, 1e-12);
 }
-} // namespace
+}  // namespace
 
 TEST (KWeighting, At48kHzMatchesTheStandardsTable)
 {
@@ -136,16 +136,17 @@ TEST_P (LoudnessAtRate, Tech3341AlternatingToneHoldsShortTermAtMinus23)
 {
     LoudnessMeter meter;
     meter.prepare (fs());
-    const auto s = toneSequence (fs(), { { -20.0, 1.34 },
-                                         { -30.0, 1.66 },
-                                         { -20.0, 1.34 },
-                                         { -30.0, 1.66 },
-                                         { -20.0, 1.34 },
-                                         { -30.0, 1.66 },
-                                         { -20.0, 1.34 },
-                                         { -30.0, 1.66 },
-                                         { -20.0, 1.34 },
-                                         { -30.0, 1.66 } });
+    const auto s = toneSequence (fs(),
+                                 { { -20.0, 1.34 },
+                                   { -30.0, 1.66 },
+                                   { -20.0, 1.34 },
+                                   { -30.0, 1.66 },
+                                   { -20.0, 1.34 },
+                                   { -30.0, 1.66 },
+                                   { -20.0, 1.34 },
+                                   { -30.0, 1.66 },
+                                   { -20.0, 1.34 },
+                                   { -30.0, 1.66 } });
 
     const auto block = (size_t) meter.blockLength;
     for (size_t begin = 0; begin < s.size(); begin += block)

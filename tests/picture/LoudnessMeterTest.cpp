@@ -43,7 +43,7 @@ void fillHistogram (LoudnessMeter& meter, std::initializer_list<std::pair<double
     for (const auto& [lufs, count] : bins)
         meter.histogram[(size_t) std::lround ((lufs + 70.0) / 0.1)] = count;
 }
-} // namespace
+}  // namespace
 
 TEST (LoudnessMeter, StartsInTheQuiet48kHzState)
 {

@@ -124,4 +124,4 @@ private:
         return value;
     }
 };
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

@@ -16,7 +16,7 @@ std::vector<float> levelsOf (const PeakHoldList& list)
         levels.push_back (list.entries[(size_t) i].level);
     return levels;
 }
-} // namespace
+}  // namespace
 
 TEST (PeakHolds, NewPeakReplacesTheHeldPeaksItReaches)
 {

@@ -49,8 +49,8 @@ std::unique_ptr<FxRack> usedRack()
     for (int i = 0; i < 12; ++i)
         DSP::setSlotParam (*rack, 0, i, 0.07f * (float) (i + 1));
     for (int b = 0; b < 8; ++b)
-        DSP::setWorkBandFromRecord (*rack, 0, b, { 100.0f + 10.0f * (float) b, 2.5f, 0.7f, WorkBand::lowShelf,
-                                                   WorkBand::left, 0 });
+        DSP::setWorkBandFromRecord (*rack, 0, b,
+                                    { 100.0f + 10.0f * (float) b, 2.5f, 0.7f, WorkBand::lowShelf, WorkBand::left, 0 });
     s.duck = 0.9f;
     s.tiltHi = 2.0f;
     s.tiltLo = -2.0f;
@@ -58,7 +58,7 @@ std::unique_ptr<FxRack> usedRack()
         c = 0.4f;
     return rack;
 }
-} // namespace
+}  // namespace
 
 TEST (BankVersions, TablesHoldTheirNamesInLookupOrder)
 {
@@ -113,8 +113,10 @@ TEST (BankVersions, VersionCases)
         { "VOCAL - Harsh Tamer", -1, false, true },
         { "DRUMS - Kick Knock", 1, false, true },
         { "DRUMS - Kick Knock", 3, false, true },
-        { "DRUMS - Kick Knock", 4, true, false, unchecked, unchecked, 0.5f + (float) (std::log (35.0 / 60.0) / std::log (64.0)) },
-        { "VOCAL - Harsh Tamer", 0, true, false, 0.5f, (0.9f - 0.34f) / 0.78f, 0.5f + (float) (std::log (45.0 / 60.0) / std::log (64.0)) },
+        { "DRUMS - Kick Knock", 4, true, false, unchecked, unchecked,
+          0.5f + (float) (std::log (35.0 / 60.0) / std::log (64.0)) },
+        { "VOCAL - Harsh Tamer", 0, true, false, 0.5f, (0.9f - 0.34f) / 0.78f,
+          0.5f + (float) (std::log (45.0 / 60.0) / std::log (64.0)) },
         { "VOCAL - Harsh Tamer", 3, true, false, 0.6f, (0.9f - 0.3f) / 0.78f },
         { "VOCAL - Harsh Tamer", 4, true, false, 0.7f, (0.9f - 0.3f) / 0.78f },
         { "VOCAL - Harsh Tamer", 5, true, false, 0.65f, (0.9f - 0.3f) / 0.78f },
@@ -251,8 +253,8 @@ TEST (BankVersions, LegacyBandsWriteOnlyFrequencyAndWeight)
 
 TEST (BankVersions, WidthBecomesSharpness)
 {
-    const std::pair<float, float> cases[] = { { 0.01f, 1.0f }, { 0.005f, 1.0f }, { 0.237f, 0.85f }, { 0.51f, 0.5f },
-                                              { 0.9f, 0.0f },   { 1.5f, 0.0f } };
+    const std::pair<float, float> cases[] = { { 0.01f, 1.0f }, { 0.005f, 1.0f }, { 0.237f, 0.85f },
+                                              { 0.51f, 0.5f }, { 0.9f, 0.0f },   { 1.5f, 0.0f } };
     for (const auto& [width, sharpness] : cases)
         EXPECT_NEAR (DSP::widthToDetail (width), sharpness, 1e-6) << width;
     EXPECT_GT (DSP::widthToDetail (0.1f), 0.85f);
@@ -263,9 +265,17 @@ TEST (BankVersions, LegacyFlagIsRestoredOnEveryWayOut)
 {
     auto& flag = DSP::legacyMappingFlag();
     ASSERT_EQ (flag, 0);
-    struct Call { const char* name; int version; };
-    const Call calls[] = { { "BUS - Reverb Tail", 4 }, { "BUS - Reverb Tail", 5 }, { "no such preset", 0 },
-                           { "no such preset", 4 },    { nullptr, 3 },              { "VOCAL - Harsh Tamer", 1 },
+    struct Call
+    {
+        const char* name;
+        int version;
+    };
+    const Call calls[] = { { "BUS - Reverb Tail", 4 },
+                           { "BUS - Reverb Tail", 5 },
+                           { "no such preset", 0 },
+                           { "no such preset", 4 },
+                           { nullptr, 3 },
+                           { "VOCAL - Harsh Tamer", 1 },
                            { "BUS - Reverb Tail", 9 } };
     for (uint8_t before : { 0, 1 })
     {
@@ -307,14 +317,10 @@ TEST (PresetAliases, RenamedAndWithdrawnPresets)
     }
 
     const std::pair<const char*, const char*> names[] = {
-        { "PRO - Needle", "SYNTH - Needle" },
-        { "PRO - Reverb Ring Side", "BUS - Reverb Ring Side" },
-        { "FREE - Ring Hunter", "" },
-        { "FREE - Sparkle Guard", "" },
-        { "PRO - needle", "PRO - needle" },
-        { "PRO - Needle ", "PRO - Needle " },
-        { "SYNTH - Needle", "SYNTH - Needle" },
-        { "", "" },
+        { "PRO - Needle", "SYNTH - Needle" },   { "PRO - Reverb Ring Side", "BUS - Reverb Ring Side" },
+        { "FREE - Ring Hunter", "" },           { "FREE - Sparkle Guard", "" },
+        { "PRO - needle", "PRO - needle" },     { "PRO - Needle ", "PRO - Needle " },
+        { "SYNTH - Needle", "SYNTH - Needle" }, { "", "" },
     };
     for (const auto& [stored, current] : names)
         EXPECT_EQ (currentPresetName (stored), juce::String (current)) << stored;

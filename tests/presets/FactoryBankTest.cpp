@@ -34,7 +34,7 @@ bool isFileNameSafe (const std::string& name)
             return false;
     return juce::File::createLegalFileName (name) == juce::String (name);
 }
-} // namespace
+}  // namespace
 
 TEST (FactoryBank, HundredRowsWithUniqueFileSafeNamesInTheirCategories)
 {
@@ -56,8 +56,8 @@ TEST (FactoryBank, HundredRowsWithUniqueFileSafeNamesInTheirCategories)
         ++categories[row.category];
     }
     const std::map<std::string, int> expected {
-        { "VOICE", 31 }, { "BUS", 16 }, { "MASTER", 14 }, { "DRUMS", 12 }, { "SYNTH", 8 },
-        { "GUITAR", 6 }, { "KEYS", 6 },  { "BASS", 4 },    { "SIDECHAIN", 2 }, { "INIT", 1 },
+        { "VOICE", 31 }, { "BUS", 16 }, { "MASTER", 14 }, { "DRUMS", 12 },    { "SYNTH", 8 },
+        { "GUITAR", 6 }, { "KEYS", 6 }, { "BASS", 4 },    { "SIDECHAIN", 2 }, { "INIT", 1 },
     };
     EXPECT_EQ (categories, expected);
 
@@ -170,21 +170,27 @@ TEST (FactoryBank, NewProcessorStartsOnFreshStartAndTheHostSeesIt)
     for (auto* parameter : p.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             params[ranged->getParameterID()] = ranged;
-    auto plain = [&] (const char* id) {
+    auto plain = [&] (const char* id)
+    {
         auto* parameter = params.at (id);
         return parameter->convertFrom0to1 (parameter->getValue());
     };
 
     const std::pair<const char*, float> macros[] = {
-        { "p0", 0.55f }, { "p1", 0.5f }, { "p2", 0.35f }, { "p3", 1.0f },       { "p4", 0.1667f },
+        { "p0", 0.55f }, { "p1", 0.5f }, { "p2", 0.35f }, { "p3", 1.0f },      { "p4", 0.1667f },
         { "p5", 0.5f },  { "p7", 0.5f }, { "p8", 0.5f },  { "p9", 0.817863f }, { "p10", 0.25f },
     };
     for (const auto& [id, value] : macros)
         EXPECT_NEAR (plain (id), value, 1e-6) << id;
-    for (const char* id : { "trim", "bypass", "delta", "dtilt", "atilt", "rtilt", "dtiltlo", "atiltlo", "rtiltlo", "tilton" })
+    for (const char* id :
+         { "trim", "bypass", "delta", "dtilt", "atilt", "rtilt", "dtiltlo", "atiltlo", "rtiltlo", "tilton" })
         EXPECT_EQ (plain (id), 0.0f) << id;
 
-    struct Band { int shapeChoice; float hz, amountDb, width; };
+    struct Band
+    {
+        int shapeChoice;
+        float hz, amountDb, width;
+    };
     const Band bands[3] = { { 2, 600.0f, 0.0f, 1.0f }, { 1, 5000.0f, 6.0f, 1.4f }, { 3, 16000.0f, 0.0f, 1.0f } };
     for (int b = 0; b < 8; ++b)
     {
@@ -196,9 +202,11 @@ TEST (FactoryBank, NewProcessorStartsOnFreshStartAndTheHostSeesIt)
             continue;
         }
         EXPECT_EQ (shape, (float) bands[b].shapeChoice) << prefix;
-        EXPECT_NEAR (DSP::workBandHzFromNormalized (params.at (prefix + "hz")->getValue()), bands[b].hz, bands[b].hz * 1e-4)
+        EXPECT_NEAR (DSP::workBandHzFromNormalized (params.at (prefix + "hz")->getValue()), bands[b].hz,
+                     bands[b].hz * 1e-4)
             << prefix;
-        EXPECT_NEAR (DSP::workBandAmountFromNormalized (params.at (prefix + "amt")->getValue()), bands[b].amountDb, 0.01)
+        EXPECT_NEAR (DSP::workBandAmountFromNormalized (params.at (prefix + "amt")->getValue()), bands[b].amountDb,
+                     0.01)
             << prefix;
         EXPECT_NEAR (DSP::workBandWidthFromNormalized (params.at (prefix + "w")->getValue()), bands[b].width, 1e-3)
             << prefix;

@@ -16,12 +16,18 @@ using Testing::storedBand;
 
 TEST (PresetBands, AmountsBecomeWeights)
 {
-    struct Case { double amountDb; float weight; };
+    struct Case
+    {
+        double amountDb;
+        float weight;
+    };
     const Case cases[] = {
-        { -23.95, -1.0f }, { -24.0, -1.0f }, { -100.0, -1.0f },
-        { -23.9, (float) (std::pow (2.0, -23.9 / 12.0) - 1.0) },  // about -0.748
-        { -12.0, -0.5f }, { 0.0, 0.0f }, { 6.0, 0.2761f }, { 9.0, 0.4545f }, { 12.0, 0.6667f },
-        { 15.8, 0.9939f }, { 44.41, 8.0f }, { 50.0, 8.0f },
+        { -23.95, -1.0f }, { -24.0, -1.0f },
+        { -100.0, -1.0f }, { -23.9, (float) (std::pow (2.0, -23.9 / 12.0) - 1.0) },  // about -0.748
+        { -12.0, -0.5f },  { 0.0, 0.0f },
+        { 6.0, 0.2761f },  { 9.0, 0.4545f },
+        { 12.0, 0.6667f }, { 15.8, 0.9939f },
+        { 44.41, 8.0f },   { 50.0, 8.0f },
     };
     for (const auto& c : cases)
     {
@@ -51,7 +57,11 @@ TEST (PresetBands, AtMostEightAreWrittenAndLaterBandsAreLeftAlone)
 
 TEST (PresetBands, RecordsAreClampedAndEmptyRecordsClearTheirBand)
 {
-    struct Case { PresetBand in; WorkBand stored; };
+    struct Case
+    {
+        PresetBand in;
+        WorkBand stored;
+    };
     const Case cases[] = {
         // Out-of-range width, shape and target are limited; the band is switched on.
         { { 2000.0, 0.0, 0.01, 7, -2 }, { 2000.0f, 0.0f, 0.05f, WorkBand::highShelf, WorkBand::stereo, 1 } },
@@ -77,9 +87,19 @@ TEST (PresetBands, RecordsAreClampedAndEmptyRecordsClearTheirBand)
 
 TEST (PresetSettings, PhysicalValuesMapToMacros)
 {
-    struct Case { PresetSettings in; int macro; float expected; };
+    struct Case
+    {
+        PresetSettings in;
+        int macro;
+        float expected;
+    };
     const PresetSettings base { 0.5, 0.5, 9, -36, 0.5, 2, 60, 0, 0.5 };
-    auto with = [base] (auto change) { auto s = base; change (s); return s; };
+    auto with = [base] (auto change)
+    {
+        auto s = base;
+        change (s);
+        return s;
+    };
     const Case cases[] = {
         { with ([] (auto& s) { s.stereoMode = 5; }), 4, 5.0f / 6.0f },
         { with ([] (auto& s) { s.stereoMode = -1; }), 4, 1.0f / 6.0f },
@@ -142,8 +162,8 @@ TEST (FreshStart, TurnsAnyUsedSlotIntoTheStartingPreset)
     for (int i = 0; i < 12; ++i)
         DSP::setSlotParam (rack, 5, i, 0.93f);
     for (int b = 0; b < 8; ++b)
-        DSP::setWorkBandFromRecord (rack, 5, b, { 200.0f * (float) (b + 1), 2.0f, 0.3f, WorkBand::highShelf,
-                                                  WorkBand::right, 0 });
+        DSP::setWorkBandFromRecord (rack, 5, b,
+                                    { 200.0f * (float) (b + 1), 2.0f, 0.3f, WorkBand::highShelf, WorkBand::right, 0 });
     s.duck = 0.8f;
     s.tiltHi = -4.0f;
     s.tiltLo = 5.0f;

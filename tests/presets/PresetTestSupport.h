@@ -108,4 +108,4 @@ inline void expectFreshStart (const DSP::FxRack& rack, int slot)
     for (const auto& c : s.ceilings)
         EXPECT_EQ (c, 0.0f);
 }
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

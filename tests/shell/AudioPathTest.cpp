@@ -54,7 +54,7 @@ struct FixedTempo : juce::AudioPlayHead
         return info;
     }
 };
-} // namespace
+}  // namespace
 
 TEST (AudioPath, ChunksFollowThePreparedSize)
 {
@@ -101,8 +101,8 @@ TEST (AudioPath, SanitisingAndLaneLevels)
     FxRack rack;
     rack.prepare (48000.0, 512);
     juce::AudioBuffer<float> b (2, 8);
-    const float in[8] = { 0.5f, 20000.0f, -10001.0f, std::numeric_limits<float>::infinity(), std::nanf (""),
-                          10000.0f, -0.25f, -std::numeric_limits<float>::infinity() };
+    const float in[8] = { 0.5f,           20000.0f, -10001.0f, std::numeric_limits<float>::infinity(),
+                          std::nanf (""), 10000.0f, -0.25f,    -std::numeric_limits<float>::infinity() };
     for (int ch = 0; ch < 2; ++ch)
         b.copyFrom (ch, 0, in, 8);
     rack.lanes[0].level = 0.5f;
@@ -169,7 +169,11 @@ TEST (AudioPath, BypassCrossfadeLastsTwentyFiveMilliseconds)
 
 TEST (AudioPath, OutputGainGlidesAndSnaps)
 {
-    struct Case { int block; float fraction; };
+    struct Case
+    {
+        int block;
+        float fraction;
+    };
     for (const auto& c : { Case { 128, 0.101f }, Case { 512, 0.347f } })
     {
         FxRack rack;

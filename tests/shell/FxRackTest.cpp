@@ -1,6 +1,6 @@
 // Rack construction, slot kinds and engine reuse.
-#include "engine/HushwardenEngine.h"
 #include "shell/FxRack.h"
+#include "engine/HushwardenEngine.h"
 #include "units/UnitEngines.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@ juce::StringArray expectedIds()
     ids.addArray ({ "trim", "bypass", "delta", "dtilt", "atilt", "rtilt", "dtiltlo", "atiltlo", "rtiltlo", "tilton" });
     return ids;
 }
-} // namespace
+}  // namespace
 
 TEST (HostParameters, SixtyEightInTheirFixedOrderWithDefaultTexts)
 {
@@ -40,7 +40,8 @@ TEST (HostParameters, SixtyEightInTheirFixedOrderWithDefaultTexts)
     }
 
     // Defaults come from the kind's fresh slot; the start-up preset then moves the current values.
-    auto defaultText = [&p] (const char* id) {
+    auto defaultText = [&p] (const char* id)
+    {
         auto* q = parameter (p, id);
         return q->getText (q->getDefaultValue(), 64);
     };
@@ -63,8 +64,8 @@ TEST (HostParameters, SixtyEightInTheirFixedOrderWithDefaultTexts)
     // The start-up preset's first band is a low cut at 600 Hz.
     EXPECT_EQ (parameter (p, "wb1shape")->getCurrentValueAsText(), "LOW CUT");
     EXPECT_EQ (parameter (p, "wb1hz")->getCurrentValueAsText(), "600 Hz");
-    EXPECT_FLOAT_EQ (parameter (p, "wb1hz")->getValueForText ("2.5k"), parameter (p, "wb1hz")->convertTo0to1 (
-                                                                          DSP::workBandHzToNormalized (2500.0f)));
+    EXPECT_FLOAT_EQ (parameter (p, "wb1hz")->getValueForText ("2.5k"),
+                     parameter (p, "wb1hz")->convertTo0to1 (DSP::workBandHzToNormalized (2500.0f)));
 }
 
 TEST (HostParameters, SensitivityRunsInverted)

@@ -35,7 +35,11 @@ TEST (ProcessorShell, BusLayouts)
 {
     HushwardenProcessor p;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out, key; bool accepted; };
+    struct Case
+    {
+        Set in, out, key;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), Set::disabled(), true },
         { Set::mono(), Set::mono(), Set::mono(), true },
@@ -92,7 +96,8 @@ TEST (ProcessorShell, HostParametersReadBackSlotZeroAfterConstruction)
         if (id.startsWith ("p"))
         {
             const int macro = id.substring (1).getIntValue();
-            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValue()), slot.macroTarget[(size_t) macro].load(), 1e-6f) << id;
+            EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValue()), slot.macroTarget[(size_t) macro].load(), 1e-6f)
+                << id;
         }
     }
 }

@@ -25,8 +25,11 @@ void load (HushwardenProcessor& p, const juce::String& text)
     p.setStateInformation (utf8.getAddress(), (int) utf8.sizeInBytes() - 1);
 }
 
-juce::String withRack (const juce::String& extra) { return R"({"unit": "HUSHWARDEN", "rack": {"slots": [{"t": 14}]})" + extra + "}"; }
-} // namespace
+juce::String withRack (const juce::String& extra)
+{
+    return R"({"unit": "HUSHWARDEN", "rack": {"slots": [{"t": 14}]})" + extra + "}";
+}
+}  // namespace
 
 TEST (ProcessorState, DocumentLayoutAndLineEnds)
 {
@@ -59,7 +62,11 @@ TEST (ProcessorState, PresetNameAndLaw)
     EXPECT_TRUE (p.isLawOffered());
     EXPECT_FALSE (stateOf (p).hasProperty ("law"));
 
-    struct Case { const char* extra; int law; };
+    struct Case
+    {
+        const char* extra;
+        int law;
+    };
     for (const auto& c : { Case { R"(, "factory": 1)", 2 }, Case { "", 2 }, Case { R"(, "ui": {}, "law": 0)", 1 },
                            Case { R"(, "ui": {}, "law": 7)", 2 }, Case { R"(, "ui": {}, "law": 1e30)", 2 } })
     {
@@ -116,7 +123,8 @@ TEST (ProcessorState, InternalLoadKeepsBypassViewAndResolution)
     HushwardenProcessor p;
     p.uiWidth = 1100;
     p.uiHeight = 720;
-    const auto text = withRack (R"(, "ui": {"w": 10, "h": 20}, "resolution": "HIGH")").replace (R"({"t": 14})", R"({"t": 14, "b": true, "p": [0.9]})");
+    const auto text = withRack (R"(, "ui": {"w": 10, "h": 20}, "resolution": "HIGH")")
+                          .replace (R"({"t": 14})", R"({"t": 14, "b": true, "p": [0.9]})");
     const auto utf8 = text.toUTF8();
 
     HostRecorder recorder (p);
@@ -141,8 +149,10 @@ TEST (ProcessorState, UnreadableDataChangesNothing)
     juce::MemoryBlock before;
     p.getStateInformation (before);
     const juce::String deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
-    const juce::String tooDeepButSmall = juce::String::repeatedString ("{\"a\":", 40) + "1" + juce::String::repeatedString ("}", 40);
-    for (const auto& text : { juce::String(), juce::String ("not json"), juce::String ("{\"rack\": "), deep, tooDeepButSmall })
+    const juce::String tooDeepButSmall =
+        juce::String::repeatedString ("{\"a\":", 40) + "1" + juce::String::repeatedString ("}", 40);
+    for (const auto& text :
+         { juce::String(), juce::String ("not json"), juce::String ("{\"rack\": "), deep, tooDeepButSmall })
         load (p, text);
     p.setStateInformation (nullptr, 10);
     juce::MemoryBlock huge (DSP::maxStateBytes + 1, true);

@@ -9,11 +9,15 @@ using namespace Wembrix::DSP;
 
 TEST (RackLatency, FrameFactorAndHushwardenLatencyFollowTheRate)
 {
-    struct Case { double rate; int factor; };
-    for (const auto& c : { Case { 22050.0, 1 }, Case { 44100.0, 1 }, Case { 48000.0, 1 }, Case { 55999.0, 1 },
-                           Case { 56000.0, 2 }, Case { 88200.0, 2 }, Case { 96000.0, 2 }, Case { 176400.0, 4 },
-                           Case { 192000.0, 4 }, Case { 384000.0, 8 }, Case { 768000.0, 8 }, Case { 0.0, 1 },
-                           Case { -5.0, 1 } })
+    struct Case
+    {
+        double rate;
+        int factor;
+    };
+    for (const auto& c :
+         { Case { 22050.0, 1 }, Case { 44100.0, 1 }, Case { 48000.0, 1 }, Case { 55999.0, 1 }, Case { 56000.0, 2 },
+           Case { 88200.0, 2 }, Case { 96000.0, 2 }, Case { 176400.0, 4 }, Case { 192000.0, 4 }, Case { 384000.0, 8 },
+           Case { 768000.0, 8 }, Case { 0.0, 1 }, Case { -5.0, 1 } })
     {
         EXPECT_EQ (frameFactor (c.rate), c.factor) << c.rate;
         FxRack withEngine, without;
@@ -28,12 +32,19 @@ TEST (RackLatency, FrameFactorAndHushwardenLatencyFollowTheRate)
 
 TEST (RackLatency, OtherKinds)
 {
-    struct Case { int kind; int macro; float value; double rate; int latency; };
+    struct Case
+    {
+        int kind;
+        int macro;
+        float value;
+        double rate;
+        int latency;
+    };
     const Case cases[] = {
-        { FxRack::FLANGER, 4, 0.7f, 48000.0, 122 },  { FxRack::FLANGER, 4, 0.5f, 48000.0, 0 },
-        { FxRack::EQ, 11, 0.3f, 48000.0, 47 },       { FxRack::EQ, 11, 0.6f, 48000.0, 4351 },
-        { FxRack::EQ, 11, 0.0f, 48000.0, 0 },        { FxRack::EQ, 11, 1.0f, 48000.0, 0 },
-        { FxRack::BOOMRIG, 0, 0.5f, 48000.0, 192 },  { FxRack::BOOMRIG, 0, 0.5f, 96000.0, 384 },
+        { FxRack::FLANGER, 4, 0.7f, 48000.0, 122 },   { FxRack::FLANGER, 4, 0.5f, 48000.0, 0 },
+        { FxRack::EQ, 11, 0.3f, 48000.0, 47 },        { FxRack::EQ, 11, 0.6f, 48000.0, 4351 },
+        { FxRack::EQ, 11, 0.0f, 48000.0, 0 },         { FxRack::EQ, 11, 1.0f, 48000.0, 0 },
+        { FxRack::BOOMRIG, 0, 0.5f, 48000.0, 192 },   { FxRack::BOOMRIG, 0, 0.5f, 96000.0, 384 },
         { FxRack::BOOMRIG, 0, 0.5f, 500000.0, 1536 }, { FxRack::BOOMRIG, 0, 0.5f, 44100.0, 330 },
         { FxRack::REVERB, 0, 0.5f, 48000.0, 0 },
     };
@@ -54,7 +65,11 @@ TEST (RackLatency, OtherKinds)
 
 TEST (RackLatency, SerialLanesAddAndParallelLanesTakeTheLongest)
 {
-    struct Case { int parallelSlots; int expected; };
+    struct Case
+    {
+        int parallelSlots;
+        int expected;
+    };
     for (const auto& c : { Case { 2, 2048 }, Case { 1, 1024 } })
     {
         FxRack rack;
@@ -70,7 +85,12 @@ TEST (RackLatency, SerialLanesAddAndParallelLanesTakeTheLongest)
 
 TEST (RackLatency, PreparationSizesBuffersAndRings)
 {
-    struct Case { int hostBlock; int rackBlock; int ring; };
+    struct Case
+    {
+        int hostBlock;
+        int rackBlock;
+        int ring;
+    };
     for (const auto& c : { Case { 256, 512, 4096 }, Case { 512, 512, 4096 }, Case { 4096, 4096, 8192 } })
     {
         Wembrix::Hushwarden::HushwardenProcessor p;

@@ -1,7 +1,7 @@
 // The rack state: what the writer leaves out, the golden layout, the reader's migrations and
 // clamps, and write-read-write stability.
-#include "shell/EqSlotMacros.h"
 #include "shell/RackState.h"
+#include "shell/EqSlotMacros.h"
 #include "shell/UnitVocabulary.h"
 #include "shell/WorkBandAccess.h"
 
@@ -38,8 +38,8 @@ void readOne (FxRack& rack, const juce::String& slotText) { readRackState (rack,
     {
         const auto ka = keysOf (a), kb = keysOf (b);
         if (ka != kb)
-            return ::testing::AssertionFailure() << "keys differ at " << path << ": " << ka.joinIntoString (",")
-                                                 << " vs " << kb.joinIntoString (",");
+            return ::testing::AssertionFailure()
+                << "keys differ at " << path << ": " << ka.joinIntoString (",") << " vs " << kb.joinIntoString (",");
         for (const auto& key : ka)
             if (auto r = sameJson (a[juce::Identifier (key)], b[juce::Identifier (key)], path + "." + key); ! r)
                 return r;
@@ -61,8 +61,8 @@ void readOne (FxRack& rack, const juce::String& slotText) { readRackState (rack,
     // may move it by a rounding step.
     const double x = (double) a, y = (double) b;
     return std::abs (x - y) <= 2e-6 * std::max (1.0, std::abs (x))
-               ? ::testing::AssertionSuccess()
-               : ::testing::AssertionFailure() << path << ": " << a.toString() << " vs " << b.toString();
+        ? ::testing::AssertionSuccess()
+        : ::testing::AssertionFailure() << path << ": " << a.toString() << " vs " << b.toString();
 }
 
 void configureGoldenRack (FxRack& rack)
@@ -109,7 +109,7 @@ juce::File fixture (const char* name)
 {
     return juce::File (HUSH_TEST_SOURCE_DIR).getChildFile ("shell/fixtures").getChildFile (name);
 }
-} // namespace
+}  // namespace
 
 TEST (RackStateWriter, ConstructedRackWritesOnlyTheAlwaysKeys)
 {
@@ -193,9 +193,14 @@ TEST (RackStateReader, MigrationsAndClamps)
     };
     const Case cases[] = {
         { R"({"t": 20, "p": [0.5, 0.5, 0.5, 0.5, 0.1], "m4": "FET"})",
-          [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), FxRack::COMPRESSOR); EXPECT_FLOAT_EQ (s.macroTarget[4], 0.9f); } },
+          [] (const RackSlot& s)
+          {
+              EXPECT_EQ (s.kind.load(), FxRack::COMPRESSOR);
+              EXPECT_FLOAT_EQ (s.macroTarget[4], 0.9f);
+          } },
         { R"({"t": 22, "p": [0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7]})",
-          [] (const RackSlot& s) {
+          [] (const RackSlot& s)
+          {
               EXPECT_EQ (s.kind.load(), FxRack::REVERB);
               EXPECT_FLOAT_EQ (s.macroTarget[4], 0.8125f);
               EXPECT_FLOAT_EQ (s.macroTarget[6], 0.0f);
@@ -204,9 +209,14 @@ TEST (RackStateReader, MigrationsAndClamps)
               EXPECT_FLOAT_EQ (s.macroTarget[10], 0.3f);
           } },
         { R"({"t": 23, "p": [0.1, 0.2, 0.3, 0.4, 0.5]})",
-          [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.9375f); EXPECT_FLOAT_EQ (s.macroTarget[9], 0.5f); } },
+          [] (const RackSlot& s)
+          {
+              EXPECT_FLOAT_EQ (s.macroTarget[4], 0.9375f);
+              EXPECT_FLOAT_EQ (s.macroTarget[9], 0.5f);
+          } },
         { R"({"t": 21, "p": [0.5, 0.75, 0.5, 0.5, 0.25, 0.8], "eq": [{"shape": "NOTCH"}]})",
-          [] (const RackSlot& s) {
+          [] (const RackSlot& s)
+          {
               EXPECT_EQ (s.kind.load(), FxRack::EQ);
               EXPECT_EQ (s.eqBands[0].type, 4);
               EXPECT_EQ (s.eqBands[1].type, 1);
@@ -218,7 +228,8 @@ TEST (RackStateReader, MigrationsAndClamps)
               EXPECT_FLOAT_EQ (s.macroTarget[0], 1.5f / 24.0f);
           } },
         { R"({"t": 8, "p": [0.5, 1.0, 0.0, 0.7]})",
-          [] (const RackSlot& s) {
+          [] (const RackSlot& s)
+          {
               EXPECT_EQ (s.eqBands[0].type, 6);
               EXPECT_NEAR (s.eqBands[0].hz, 758.9f, 0.1f);
               EXPECT_FLOAT_EQ (s.eqBands[0].gainDb, 12.0f);
@@ -227,26 +238,44 @@ TEST (RackStateReader, MigrationsAndClamps)
         { R"({"t": -3})", [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), 0); } },
         { R"({"t": 14, "p": [0.5, 0.5, 0.5, 0.5, 0.9]})",
           [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 1.0f / 6.0f, 1e-6f); } },
-        { R"({"t": 14, "m4": "MID-SIDE"})", [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 5.0f / 6.0f, 1e-6f); } },
-        { R"j({"t": 6, "m4": "PLATE (TANK)"})j", [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.1875f); } },
-        { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0]})", [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 0.0f); } },
+        { R"({"t": 14, "m4": "MID-SIDE"})",
+          [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 5.0f / 6.0f, 1e-6f); } },
+        { R"j({"t": 6, "m4": "PLATE (TANK)"})j",
+          [] (const RackSlot& s) { EXPECT_FLOAT_EQ (s.macroTarget[4], 0.1875f); } },
+        { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0]})",
+          [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 0.0f); } },
         { R"({"t": 14, "hushbandhz": [440], "hushbandamt": [0], "hushbandon": [true]})",
-          [] (const RackSlot& s) { EXPECT_EQ (s.bandHz[0], 440.0f); EXPECT_EQ (s.bandWeight[0], 0.0f); } },
+          [] (const RackSlot& s)
+          {
+              EXPECT_EQ (s.bandHz[0], 440.0f);
+              EXPECT_EQ (s.bandWeight[0], 0.0f);
+          } },
         { R"({"t": 14, "p": [0.5, 1.0]})", [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[1], 0.8822f, 1e-4f); } },
         { R"({"t": 14, "p": [0.5, 0.2], "hushdetailoct": 0.12})",
           [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[1], 0.8822f, 1e-4f); } },
         { R"({"t": 24, "eqchar": "tube", "eqlfo1s": "tri", "eqlumode": "short"})",
-          [] (const RackSlot& s) {
+          [] (const RackSlot& s)
+          {
               EXPECT_EQ (s.eqSettings.character, 0);
               EXPECT_EQ (s.eqSettings.lfo1Shape, 1);
               EXPECT_EQ (s.eqSettings.loudnessMode, 1);
           } },
         { R"({"t": 1, "eqlufs": -60, "g": 30})",
-          [] (const RackSlot& s) { EXPECT_EQ (s.eqSettings.lufsTarget, -40.0f); EXPECT_EQ (s.outputGainDb, 24.0f); } },
+          [] (const RackSlot& s)
+          {
+              EXPECT_EQ (s.eqSettings.lufsTarget, -40.0f);
+              EXPECT_EQ (s.outputGainDb, 24.0f);
+          } },
         { R"({"t": 14, "alt": {"hushbandhz": [100], "hushbandamt": [6], "hushbandon": [true]}, "ab": true})",
-          [] (const RackSlot& s) { EXPECT_TRUE (s.alt.altValid); EXPECT_TRUE (s.abActive); EXPECT_EQ (s.alt.bandWeight[0], 6.0f); } },
+          [] (const RackSlot& s)
+          {
+              EXPECT_TRUE (s.alt.altValid);
+              EXPECT_TRUE (s.abActive);
+              EXPECT_EQ (s.alt.bandWeight[0], 6.0f);
+          } },
         { R"({"t": 14, "p": ["x", null, 1e400, -7], "hushtilt": "abc", "hushceil": [2, -1, null]})",
-          [] (const RackSlot& s) {
+          [] (const RackSlot& s)
+          {
               EXPECT_EQ (s.macroTarget[3].load(), 0.0f);
               EXPECT_EQ (s.tiltHi.load(), 0.0f);
               EXPECT_EQ (s.ceilings[0].load(), 1.0f);

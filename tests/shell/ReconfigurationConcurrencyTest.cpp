@@ -16,27 +16,29 @@ TEST (ReconfigurationConcurrency, ResolutionChangesWhileAudioRuns)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
     std::atomic<bool> finite { true };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> b (4, 256);
-        juce::MidiBuffer midi;
-        juce::Random r (3);
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 4; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    b.setSample (ch, i, r.nextFloat() - 0.5f);
+            juce::AudioBuffer<float> b (4, 256);
+            juce::MidiBuffer midi;
+            juce::Random r (3);
+            while (! stop.load())
             {
-                const juce::ScopedLock processing (p.getCallbackLock());
-                if (! p.isSuspended())
-                    p.processBlock (b, midi);
+                for (int ch = 0; ch < 4; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        b.setSample (ch, i, r.nextFloat() - 0.5f);
+                {
+                    const juce::ScopedLock processing (p.getCallbackLock());
+                    if (! p.isSuspended())
+                        p.processBlock (b, midi);
+                }
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (b.getSample (0, i)))
+                        finite = false;
+                blocks.fetch_add (1);
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
             }
-            for (int i = 0; i < 256; ++i)
-                if (! std::isfinite (b.getSample (0, i)))
-                    finite = false;
-            blocks.fetch_add (1);
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
+        });
 
     for (int change = 0; change < 6; ++change)
     {

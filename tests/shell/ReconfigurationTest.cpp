@@ -26,7 +26,7 @@ void runBlocks (HushwardenProcessor& p, int blocks, int n, float value, std::vec
             out->insert (out->end(), b.getReadPointer (0), b.getReadPointer (0) + n);
     }
 }
-} // namespace
+}  // namespace
 
 TEST (Reconfiguration, ResolutionChangeGivesSilenceForTheNewLatencyThenARamp)
 {
@@ -111,12 +111,14 @@ TEST (Reconfiguration, RequestOnTheAudioThreadIsCarriedOutOnTheMessageThread)
 {
     HushwardenProcessor p;
     p.prepareToPlay (48000.0, 512);
-    std::thread audio ([&p] {
-        runBlocks (p, 2, 512, 0.0f);
-        Testing::ScopedAllocationCounter counter;
-        p.setResolution (true);
-        EXPECT_EQ (counter.count(), 0u);
-    });
+    std::thread audio (
+        [&p]
+        {
+            runBlocks (p, 2, 512, 0.0f);
+            Testing::ScopedAllocationCounter counter;
+            p.setResolution (true);
+            EXPECT_EQ (counter.count(), 0u);
+        });
     audio.join();
     EXPECT_EQ (p.getRack().slots[0].hushwarden->highResolution.load(), 0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);

@@ -1,6 +1,6 @@
 // Unit kind names, captions, choice thresholds and default macro values.
-#include "shell/FxRack.h"
 #include "shell/UnitVocabulary.h"
+#include "shell/FxRack.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ std::string choice (int kind, int macro, float v)
     const char* name = choiceName (kind, macro, v);
     return name != nullptr ? name : "(none)";
 }
-} // namespace
+}  // namespace
 
 TEST (UnitVocabulary, KindNamesFallBackToEmpty)
 {
@@ -42,14 +42,19 @@ TEST (UnitVocabulary, CaptionsClampTheMacroIndex)
 
 TEST (UnitVocabulary, ChoiceThresholds)
 {
-    struct Case { int kind, macro; float value; const char* expected; };
+    struct Case
+    {
+        int kind, macro;
+        float value;
+        const char* expected;
+    };
     const Case cases[] = {
-        { 14, 4, 0.0f, "LINK" },          { 14, 4, 0.3344f, "LINK" },      { 14, 4, 0.33445f, "SPLIT" },
-        { 14, 4, 0.6688f, "SPLIT" },      { 14, 4, 0.66890f, "MID-SIDE" }, { 14, 4, -5.0f, "LINK" },
-        { 14, 10, 0.5f, "SOFT" },         { 14, 10, 0.5025f, "SOFT" },        { 14, 10, 0.50252f, "HARD" },     { 6, 4, 1.0f, "ETHEREAL" },
-        { 6, 4, 7.0f, "ETHEREAL" },       { 24, 0, 0.0208333f, "BAND 1" }, { 24, 0, 1.0f, "BAND 24" },
-        { 24, 1, 0.0f, "OFF" },           { 24, 1, 1.0f, "BAX HIGH" },     { 1, 2, 0.5f, "FOLD" },
-        { 14, 0, 0.5f, "(none)" },        { 0, 0, 0.5f, "(none)" },
+        { 14, 4, 0.0f, "LINK" },     { 14, 4, 0.3344f, "LINK" },      { 14, 4, 0.33445f, "SPLIT" },
+        { 14, 4, 0.6688f, "SPLIT" }, { 14, 4, 0.66890f, "MID-SIDE" }, { 14, 4, -5.0f, "LINK" },
+        { 14, 10, 0.5f, "SOFT" },    { 14, 10, 0.5025f, "SOFT" },     { 14, 10, 0.50252f, "HARD" },
+        { 6, 4, 1.0f, "ETHEREAL" },  { 6, 4, 7.0f, "ETHEREAL" },      { 24, 0, 0.0208333f, "BAND 1" },
+        { 24, 0, 1.0f, "BAND 24" },  { 24, 1, 0.0f, "OFF" },          { 24, 1, 1.0f, "BAX HIGH" },
+        { 1, 2, 0.5f, "FOLD" },      { 14, 0, 0.5f, "(none)" },       { 0, 0, 0.5f, "(none)" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (choice (c.kind, c.macro, c.value), c.expected) << c.kind << "/" << c.macro << " at " << c.value;

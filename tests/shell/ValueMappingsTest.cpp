@@ -9,14 +9,18 @@ using namespace Wembrix::DSP;
 
 TEST (ValueMappings, MacroHostTexts)
 {
-    struct Case { int macro; float value; const char* text; };
+    struct Case
+    {
+        int macro;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { 9, 0.0f, "7.5ms" }, { 9, 0.5f, "60ms" }, { 9, 0.75f, "170ms" }, { 9, 1.0f, "2.00s" },
-        { 8, 0.0f, "0.1ms" }, { 8, 0.5f, "2.0ms" }, { 8, 1.0f, "50ms" },
-        { 2, 0.35f, "65%" }, { 7, 0.5f, "even" }, { 7, 0.75f, "+50%" }, { 7, 0.0f, "-100%" },
-        { 6, 1.0f, "71dB" }, { 6, 0.0f, "1dB" }, { 0, 0.45f, "45%" }, { 0, 7.0f, "100%" },
-        { 4, 0.0f, "LINKED" }, { 4, 0.34f, "LEFT-RIGHT" }, { 4, 0.67f, "MID-SIDE" },
-        { 10, 0.5f, "SOFT" }, { 10, 0.51f, "HARD" },
+        { 9, 0.0f, "7.5ms" },       { 9, 0.5f, "60ms" },      { 9, 0.75f, "170ms" }, { 9, 1.0f, "2.00s" },
+        { 8, 0.0f, "0.1ms" },       { 8, 0.5f, "2.0ms" },     { 8, 1.0f, "50ms" },   { 2, 0.35f, "65%" },
+        { 7, 0.5f, "even" },        { 7, 0.75f, "+50%" },     { 7, 0.0f, "-100%" },  { 6, 1.0f, "71dB" },
+        { 6, 0.0f, "1dB" },         { 0, 0.45f, "45%" },      { 0, 7.0f, "100%" },   { 4, 0.0f, "LINKED" },
+        { 4, 0.34f, "LEFT-RIGHT" }, { 4, 0.67f, "MID-SIDE" }, { 10, 0.5f, "SOFT" },  { 10, 0.51f, "HARD" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (hushwardenMacroText (c.macro, c.value), c.text) << c.macro << " at " << c.value;
@@ -24,11 +28,16 @@ TEST (ValueMappings, MacroHostTexts)
 
 TEST (ValueMappings, EditorTexts)
 {
-    struct Case { int macro; float value; const char* text; };
+    struct Case
+    {
+        int macro;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { 2, 0.35f, "65 %" }, { 6, 1.0f, "71 DB" }, { 7, 0.5f, "EVEN" }, { 7, 0.25f, "-50 %" },
-        { 8, 0.5f, "2.0 MS" }, { 9, 1.0f, "2.00 S" }, { 9, 0.5f, "60 MS" }, { 11, 0.25f, "0.25" },
-        { 4, 0.5f, "LEFT-RIGHT" }, { 10, 1.0f, "HARD" }, { 0, 0.333f, "33 %" },
+        { 2, 0.35f, "65 %" },      { 6, 1.0f, "71 DB" },  { 7, 0.5f, "EVEN" },   { 7, 0.25f, "-50 %" },
+        { 8, 0.5f, "2.0 MS" },     { 9, 1.0f, "2.00 S" }, { 9, 0.5f, "60 MS" },  { 11, 0.25f, "0.25" },
+        { 4, 0.5f, "LEFT-RIGHT" }, { 10, 1.0f, "HARD" },  { 0, 0.333f, "33 %" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (controlValueText (c.macro, c.value), c.text) << c.macro << " at " << c.value;
@@ -90,7 +99,8 @@ TEST (ValueMappings, LaneTextsRoundTripThroughTextEntry)
         EXPECT_NEAR (workBandFrequencyFromText (workBandFrequencyText (v)), v, 2e-3f) << v;
         // The width text has two decimals, so compare in octaves at that resolution.
         EXPECT_NEAR (workBandWidthFromNormalized (workBandWidthFromText (workBandWidthText (v))),
-                     workBandWidthFromNormalized (v), 0.0051f) << v;
+                     workBandWidthFromNormalized (v), 0.0051f)
+            << v;
         if (v > 0.0f)
         {
             EXPECT_NEAR (workBandAmountFromText (workBandAmountText (v)), v, 2e-3f) << v;
@@ -151,7 +161,8 @@ TEST (ValueMappings, ReleaseLawBothBranches)
 
 TEST (ValueMappings, Curves)
 {
-    EXPECT_NEAR (ratioCrossfade (0.9, 1.0, true), 0.5 - 0.5 * std::cos (M_PI * std::log (1.125) / std::log (1.25)), 1e-6);
+    EXPECT_NEAR (ratioCrossfade (0.9, 1.0, true), 0.5 - 0.5 * std::cos (M_PI * std::log (1.125) / std::log (1.25)),
+                 1e-6);
     EXPECT_NEAR (ratioCrossfade (0.9, 1.0, true), 0.544f, 1e-3f);
     EXPECT_FLOAT_EQ (ratioCrossfade (1.0, 0.5, false), 0.0f);
     EXPECT_FLOAT_EQ (ratioCrossfade (2.0, 1.0, true), 1.0f);

@@ -42,7 +42,7 @@ DSP::WorkBandParams lanesOf (int k)
 }
 
 constexpr int editCount = 24;
-} // namespace
+}  // namespace
 
 TEST (WorkBandConcurrency, AudioThreadNeverTakesOverATornBand)
 {
@@ -59,21 +59,23 @@ TEST (WorkBandConcurrency, AudioThreadNeverTakesOverATornBand)
 
     std::atomic<bool> stop { false };
     std::atomic<int> torn { 0 }, blocks { 0 };
-    std::thread audio ([&] {
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            p.pullHostParameters (64, true);
-            for (int band = 0; band < DSP::workBandCount; ++band)
+            while (! stop.load())
             {
-                const auto& applied = p.bandHandover[(size_t) band].applied;
-                const bool known = applied == DSP::WorkBandParams {} || applied == initial[(size_t) band]
-                                   || std::find (valid.begin(), valid.end(), applied) != valid.end();
-                if (! known)
-                    torn.fetch_add (1);
+                p.pullHostParameters (64, true);
+                for (int band = 0; band < DSP::workBandCount; ++band)
+                {
+                    const auto& applied = p.bandHandover[(size_t) band].applied;
+                    const bool known = applied == DSP::WorkBandParams {} || applied == initial[(size_t) band]
+                        || std::find (valid.begin(), valid.end(), applied) != valid.end();
+                    if (! known)
+                        torn.fetch_add (1);
+                }
+                blocks.fetch_add (1);
             }
-            blocks.fetch_add (1);
-        }
-    });
+        });
 
     std::mt19937 random (7);
     const auto until = juce::Time::getMillisecondCounterHiRes() + 2000.0;
@@ -86,10 +88,14 @@ TEST (WorkBandConcurrency, AudioThreadNeverTakesOverATornBand)
             case 0: p.gripBand (band, true); break;
             case 1: p.gripBand (band, false); break;
             case 2: p.publishPendingBands(); break;
-            case 3: p.gestureMode = (random() % 2) != 0 ? Standalone::GestureMode::BAND : Standalone::GestureMode::LANES;
-                    p.publishPendingBands();
-                    break;
-            default: p.editWorkBand (band, editNumber ((int) (random() % editCount))); ++edits; break;
+            case 3:
+                p.gestureMode = (random() % 2) != 0 ? Standalone::GestureMode::BAND : Standalone::GestureMode::LANES;
+                p.publishPendingBands();
+                break;
+            default:
+                p.editWorkBand (band, editNumber ((int) (random() % editCount)));
+                ++edits;
+                break;
         }
     }
     p.publishPendingBands();

@@ -17,7 +17,7 @@ DSP::WorkBand band (float hz, float weight, float width, int shape, int target)
 {
     return makeBand (hz, weight, width, shape, target);
 }
-} // namespace
+}  // namespace
 
 TEST (WorkBandHandover, AddingWritesShapeLastAndRemovingOnlyTheShape)
 {
@@ -116,7 +116,11 @@ TEST (WorkBandHandover, EditsWithoutAnEditorFrameReachTheHostAtOnce)
 
 TEST (WorkBandHandover, HostValuesAreHeldOffAfterAGrip)
 {
-    struct Case { int blockSize; int holdSamples; };
+    struct Case
+    {
+        int blockSize;
+        int holdSamples;
+    };
     for (const auto& c : { Case { 512, 4800 }, Case { 4096, 12288 } })
     {
         ProbedProcessor p;

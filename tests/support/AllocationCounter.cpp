@@ -7,9 +7,9 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define HUSH_SANITIZED 1
+#define HUSH_SANITIZED 1
 #else
- #define HUSH_SANITIZED 0
+#define HUSH_SANITIZED 0
 #endif
 
 extern "C" void* __libc_malloc (std::size_t);
@@ -47,52 +47,52 @@ void* rawAligned (std::size_t alignment, std::size_t size)
     return __libc_memalign (alignment, size);
 #endif
 }
-} // namespace
+}  // namespace
 
 #if ! HUSH_SANITIZED
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    note();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        note();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t n, std::size_t size)
-{
-    note();
-    return __libc_calloc (n, size);
-}
+    void* calloc (std::size_t n, std::size_t size)
+    {
+        note();
+        return __libc_calloc (n, size);
+    }
 
-void* realloc (void* p, std::size_t size)
-{
-    note();
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, std::size_t size)
+    {
+        note();
+        return __libc_realloc (p, size);
+    }
 
-void* memalign (std::size_t alignment, std::size_t size)
-{
-    note();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        note();
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    note();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        note();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** out, std::size_t alignment, std::size_t size)
-{
-    note();
-    void* p = __libc_memalign (alignment, size);
-    if (p == nullptr)
-        return ENOMEM;
-    *out = p;
-    return 0;
-}
+    int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+    {
+        note();
+        void* p = __libc_memalign (alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *out = p;
+        return 0;
+    }
 
-void free (void* p) { __libc_free (p); }
+    void free (void* p) { __libc_free (p); }
 }
 #endif
 
@@ -126,12 +126,9 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 
 namespace Wembrix::Testing
 {
-ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations), wasActive (counting)
-{
-    counting = true;
-}
+ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations), wasActive (counting) { counting = true; }
 
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = wasActive; }
 
 std::size_t ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

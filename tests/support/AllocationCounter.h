@@ -21,4 +21,4 @@ private:
     std::size_t startCount;
     bool wasActive;
 };
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

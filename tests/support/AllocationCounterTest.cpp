@@ -12,7 +12,7 @@ namespace
 {
 // Keeps the compiler from eliding an allocation whose result is never used.
 void* volatile sink = nullptr;
-} // namespace
+}  // namespace
 
 TEST (AllocationCounter, CountsNewAndMallocOnItsThreadOnly)
 {
@@ -27,12 +27,14 @@ TEST (AllocationCounter, CountsNewAndMallocOnItsThreadOnly)
     EXPECT_GT (counter.count(), before);
 
     std::size_t inOtherThread = 0;
-    std::thread other ([&inOtherThread] {
-        sink = new int (5);
-        delete static_cast<int*> (sink);
-        ScopedAllocationCounter own;
-        inOtherThread = own.count();
-    });
+    std::thread other (
+        [&inOtherThread]
+        {
+            sink = new int (5);
+            delete static_cast<int*> (sink);
+            ScopedAllocationCounter own;
+            inOtherThread = own.count();
+        });
     other.join();
     EXPECT_EQ (inOtherThread, 0u);
 

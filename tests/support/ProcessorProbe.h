@@ -19,7 +19,8 @@ struct ProbedProcessor : Hushwarden::HushwardenProcessor
 inline juce::RangedAudioParameter* parameter (juce::AudioProcessor& p, const juce::String& id)
 {
     for (auto* candidate : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate);
+            ranged != nullptr && ranged->getParameterID() == id)
             return ranged;
     return nullptr;
 }
@@ -33,7 +34,12 @@ inline float plainValue (juce::AudioProcessor& p, const juce::String& id)
 struct HostEvent
 {
     juce::String id;
-    enum Kind { value, begin, end } kind;
+    enum Kind
+    {
+        value,
+        begin,
+        end
+    } kind;
     float normalised = 0.0f;
 };
 
@@ -78,7 +84,10 @@ private:
         return ranged != nullptr ? ranged->getParameterID() : juce::String (index);
     }
 
-    void parameterValueChanged (int index, float v) override { events.push_back ({ idOf (index), HostEvent::value, v }); }
+    void parameterValueChanged (int index, float v) override
+    {
+        events.push_back ({ idOf (index), HostEvent::value, v });
+    }
 
     void parameterGestureChanged (int index, bool starting) override
     {
@@ -87,4 +96,4 @@ private:
 
     juce::AudioProcessor& processor;
 };
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

@@ -31,4 +31,4 @@ inline bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBu
                 return false;
     return true;
 }
-} // namespace Wembrix::Testing
+}  // namespace Wembrix::Testing

@@ -54,11 +54,13 @@ juce::StringArray describePlugin (juce::AudioPluginInstance& plugin)
         }
     }
 
-    auto layoutText = [] (const juce::AudioChannelSet& set) { return set.isDisabled() ? juce::String ("off") : set.getDescription(); };
+    auto layoutText = [] (const juce::AudioChannelSet& set)
+    { return set.isDisabled() ? juce::String ("off") : set.getDescription(); };
     const juce::AudioChannelSet sets[] = { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() };
     for (const auto& main : sets)
     {
-        for (const auto& key : { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+        for (const auto& key :
+             { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
         {
             auto layout = plugin.getBusesLayout();
             layout.getChannelSet (true, 0) = main;
@@ -82,8 +84,8 @@ juce::StringArray describePlugin (juce::AudioPluginInstance& plugin)
     {
         auto* p = parameters[i];
         const auto id = dynamic_cast<juce::HostedAudioProcessorParameter*> (p) != nullptr
-                            ? static_cast<juce::HostedAudioProcessorParameter*> (p)->getParameterID()
-                            : juce::String (i);
+            ? static_cast<juce::HostedAudioProcessorParameter*> (p)->getParameterID()
+            : juce::String (i);
         const float def = p->getDefaultValue();
         lines.add (juce::String (i) + "\t" + id + "\t" + p->getName (64) + "\t" + juce::String (def, 6) + "\t"
                    + p->getText (def, 64));
@@ -120,9 +122,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     }
     return nullptr;
 }
-} // namespace
+}  // namespace
 
-RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, const RenderOptions& options)
+RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                     const RenderOptions& options)
 {
     RenderResult result;
     const int channels = juce::jlimit (1, 2, input.getNumChannels());
@@ -135,8 +138,9 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
     layout.getChannelSet (false, 0) = mainSet;
     const int keyChannels = options.sidechain != nullptr ? juce::jlimit (1, 2, options.sidechain->getNumChannels()) : 0;
     if (layout.inputBuses.size() > 1)
-        layout.getChannelSet (true, 1) = keyChannels == 0 ? juce::AudioChannelSet::disabled()
-                                         : (keyChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+        layout.getChannelSet (true, 1) = keyChannels == 0
+            ? juce::AudioChannelSet::disabled()
+            : (keyChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     if (! plugin.setBusesLayout (layout))
     {
         result.error = "the plug-in refused the bus layout";
@@ -145,7 +149,8 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
 
     if (options.state.has_value())
     {
-        const auto state = isComponentState (*options.state) ? hostStateFromComponentState (*options.state) : *options.state;
+        const auto state =
+            isComponentState (*options.state) ? hostStateFromComponentState (*options.state) : *options.state;
         plugin.setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -215,10 +220,11 @@ juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds)
         for (int h = 1; h <= 8; ++h)
             tone += std::sin (twoPi * f0 * h * t) / h;
         tone *= 0.25 * pluck;
-        const double chord = 0.06 * (std::sin (twoPi * f0 * 4.0 * t) + std::sin (twoPi * f0 * 5.0 * t) + std::sin (twoPi * f0 * 6.0 * t));
+        const double chord = 0.06
+            * (std::sin (twoPi * f0 * 4.0 * t) + std::sin (twoPi * f0 * 5.0 * t) + std::sin (twoPi * f0 * 6.0 * t));
         const double swell = 0.5 + 0.5 * std::sin (twoPi * 0.25 * t);
-        const double ring = 0.12 * std::sin (twoPi * 420.0 * t) * swell + 0.08 * std::sin (twoPi * 2700.0 * t) * (1.0 - swell)
-                            + 0.05 * std::sin (twoPi * 6300.0 * t) * pluck;
+        const double ring = 0.12 * std::sin (twoPi * 420.0 * t) * swell
+            + 0.08 * std::sin (twoPi * 2700.0 * t) * (1.0 - swell) + 0.05 * std::sin (twoPi * 6300.0 * t) * pluck;
         for (int ch = 0; ch < 2; ++ch)
         {
             const float white = random.nextFloat() * 2.0f - 1.0f;
@@ -300,4 +306,4 @@ float rmsOf (const juce::AudioBuffer<float>& buffer)
     const double count = (double) n * juce::jmax (1, buffer.getNumChannels());
     return count > 0.0 ? (float) std::sqrt (sum / count) : 0.0f;
 }
-} // namespace Wembrix::Tools
+}  // namespace Wembrix::Tools

@@ -28,9 +28,9 @@ struct RenderOptions
     double sampleRate = 48000.0;
     int blockSize = 512;
     const juce::AudioBuffer<float>* sidechain = nullptr;  // null: sidechain bus disabled
-    std::optional<juce::MemoryBlock> state;               // loaded before preparing; a host state,
-                                                          // or the plug-in's own JSON state
-    juce::StringPairArray parameters;                     // VST3 id or name -> normalised value
+    std::optional<juce::MemoryBlock> state;  // loaded before preparing; a host state,
+        // or the plug-in's own JSON state
+    juce::StringPairArray parameters;  // VST3 id or name -> normalised value
 };
 
 struct RenderResult
@@ -53,4 +53,4 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, d
 
 float peakOf (const juce::AudioBuffer<float>& buffer);
 float rmsOf (const juce::AudioBuffer<float>& buffer);
-} // namespace Wembrix::Tools
+}  // namespace Wembrix::Tools

@@ -6,12 +6,11 @@
 
 namespace
 {
-constexpr const char* usage =
-    "usage: hushwarden-host --info PLUGIN.vst3\n"
-    "       hushwarden-host PLUGIN.vst3 --out OUT.wav [--in IN.wav] [--rate HZ] [--block N]\n"
-    "                       [--sidechain KEY.wav] [--state FILE] [--save-state FILE]\n"
-    "                       [--param ID=VALUE]... [--seconds S] [--mono]\n"
-    "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz).\n";
+constexpr const char* usage = "usage: hushwarden-host --info PLUGIN.vst3\n"
+                              "       hushwarden-host PLUGIN.vst3 --out OUT.wav [--in IN.wav] [--rate HZ] [--block N]\n"
+                              "                       [--sidechain KEY.wav] [--state FILE] [--save-state FILE]\n"
+                              "                       [--param ID=VALUE]... [--seconds S] [--mono]\n"
+                              "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz).\n";
 
 int fail (const juce::String& message)
 {
@@ -36,7 +35,8 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        auto value = [&] (juce::String& v) {
+        auto value = [&] (juce::String& v)
+        {
             if (i + 1 >= argc)
             {
                 error = arg + " needs a value";
@@ -55,8 +55,11 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
             if (! value (v))
                 return false;
             auto file = cwd.getChildFile (v);
-            (arg == "--in" ? a.in : arg == "--out" ? a.out : arg == "--sidechain" ? a.sidechain
-                              : arg == "--state" ? a.state : a.saveState) = file;
+            (arg == "--in"              ? a.in
+                 : arg == "--out"       ? a.out
+                 : arg == "--sidechain" ? a.sidechain
+                 : arg == "--state"     ? a.state
+                                        : a.saveState) = file;
         }
         else if (arg == "--rate" || arg == "--block" || arg == "--seconds")
         {
@@ -197,7 +200,7 @@ int run (int argc, char** argv)
               << "wrote " << args.out.getFullPathName() << "\n";
     return 0;
 }
-} // namespace
+}  // namespace
 
 int main (int argc, char** argv)
 {
