@@ -82,11 +82,13 @@ void setUp (HushwardenEngine& e, const Setting& s)
     bands[1] = { 5000.0f, 0.5f, 1.4f, WorkBand::bell, WorkBand::stereo, 1 };
     bands[2] = { 16000.0f, 0.0f, 1.0f, WorkBand::highCut, WorkBand::stereo, 1 };
     e.setWorkBands (bands, 8);
+    // A connected key only does work with some duck; without it the key path is skipped.
+    e.duck = s.key ? 0.5f : 0.0f;
 }
 
-// Seconds of CPU for the transforms of one hop: forward and inverse per row-channel, and every
-// other hop one bass transform per row.
-double transformSecondsPerHop (HushwardenEngine& e, int rows)
+// Seconds of CPU for the transforms of one hop: forward and inverse per row-channel, the key's
+// forward when a key is analysed, and every other hop one bass transform per row.
+double transformSecondsPerHop (HushwardenEngine& e, int rows, bool key)
 {
     auto& work = e.fftWork[0];
     auto& bass = e.bassFftWork;
@@ -94,7 +96,7 @@ double transformSecondsPerHop (HushwardenEngine& e, int rows)
     const auto start = Clock::now();
     for (int hop = 0; hop < hops; ++hop)
     {
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < (key ? 3 : 2); ++c)
             e.frameFft().forward (work.data(), work.data());
         for (int c = 0; c < 2; ++c)
             e.frameFft().inverse (work.data(), work.data());
@@ -143,7 +145,7 @@ void engineBlocks (benchmark::State& state, Setting setting)
 
     const double perSample = busy / (double) samples;
     const int rows = setting.stereoMode == 0 ? 1 : 2;
-    const double transformPerSample = transformSecondsPerHop (e, rows) / e.hopSize;
+    const double transformPerSample = transformSecondsPerHop (e, rows, setting.key) / e.hopSize;
     state.counters["ns_per_sample"] = perSample * 1e9;
     state.counters["realtime_factor"] = 1.0 / (perSample * setting.rate);
     state.counters["transform_ratio"] = perSample / transformPerSample;
