@@ -2,6 +2,7 @@
 #include "picture/LoudnessMeter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,16 @@ double levelDb (float magnitude) noexcept
 }
 
 float linearFromDb (double db) noexcept { return saturatedFloat (std::pow (10.0, std::max (db, noPeakDb) / 20.0)); }
+
+// The energy each histogram bin stands for, made once at load so that the gating on the audio
+// thread needs no pow() per bin.
+const auto binEnergies = []
+{
+    std::array<double, LoudnessMeter::histogramBins> energies {};
+    for (int i = 0; i < LoudnessMeter::histogramBins; ++i)
+        energies[(size_t) i] = std::pow (10.0, (i * 0.1 - 70.0 - loudnessOffset) / 10.0);
+    return energies;
+}();
 
 float powerReadoutDb (float meanSquare) noexcept
 {
@@ -263,7 +274,7 @@ double integratedLoudness (const LoudnessMeter& meter, double gate)
         if (n <= 0 || gate >= binLoudness)
             continue;
         count += n;
-        energy += n * std::pow (10.0, (binLoudness - loudnessOffset) / 10.0);
+        energy += n * binEnergies[(size_t) i];
     }
     return count > 0 && energy / count > 0.0 ? 10.0 * std::log10 (energy / count) + loudnessOffset : noLoudness;
 }
