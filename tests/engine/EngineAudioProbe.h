@@ -1,5 +1,5 @@
-// Test helpers for the engine through the real processor: host blocks, steady spectra measured
-// with the engine's own frame, and levels of sines and bands in input and output.
+// Test helpers for the engine through the real processor: steady spectra measured with the
+// engine's own frame, and levels of sines and bands in input and output.
 #pragma once
 
 #include "engine/AlignedBuffer.h"
@@ -14,33 +14,6 @@
 
 namespace Wembrix::Testing
 {
-// Runs input (1 or 2 channels) through the processor in host blocks of the given size, with the
-// main bus stereo and the sidechain silent; returns the main output.
-inline juce::AudioBuffer<float> runBlocks (juce::AudioProcessor& p, const juce::AudioBuffer<float>& input, int block)
-{
-    const int n = input.getNumSamples();
-    juce::AudioBuffer<float> out (2, n);
-    juce::AudioBuffer<float> work (4, block);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < n; start += block)
-    {
-        const int len = std::min (block, n - start);
-        work.setSize (4, len, false, false, true);
-        work.clear();
-        for (int ch = 0; ch < 2; ++ch)
-            work.copyFrom (ch, 0, input, std::min (ch, input.getNumChannels() - 1), start, len);
-        p.processBlock (work, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, work, ch, 0, len);
-    }
-    return out;
-}
-
-inline void setParameter (juce::AudioProcessor& p, const char* id, float normalised)
-{
-    parameter (p, id)->setValueNotifyingHost (normalised);
-}
-
 // Mean power per bin of an 1024-sample Hann frame zero-padded to 2048 points, as the engine's
 // hop measures at 48 kHz, over frames hopping by 256 from `from` to `to`.
 inline std::vector<double> frameSpectrum (const float* x, int from, int to)

@@ -24,26 +24,6 @@ juce::AudioBuffer<float> noise (int channels, int n, int seed)
     return b;
 }
 
-// Runs a signal through the processor in host blocks of the given size (main stereo + key).
-juce::AudioBuffer<float> runProcessor (HushwardenProcessor& p, const juce::AudioBuffer<float>& input, int block)
-{
-    juce::AudioBuffer<float> out (2, input.getNumSamples());
-    juce::AudioBuffer<float> work (4, block);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < input.getNumSamples(); start += block)
-    {
-        const int n = std::min (block, input.getNumSamples() - start);
-        work.setSize (4, n, false, false, true);
-        work.clear();
-        for (int ch = 0; ch < 2; ++ch)
-            work.copyFrom (ch, 0, input, ch, start, n);
-        p.processBlock (work, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, work, ch, 0, n);
-    }
-    return out;
-}
-
 struct FixedTempo : juce::AudioPlayHead
 {
     double bpm = 120.0;
@@ -229,7 +209,7 @@ TEST (AudioPath, BypassedSlotIsTheInputDelayedByTheLatency)
     p.prepareToPlay (48000.0, 256);
     Testing::parameter (p, "bypass")->setValueNotifyingHost (1.0f);
     const auto input = noise (2, 6000, 4);
-    const auto out = runProcessor (p, input, 256);
+    const auto out = Testing::runBlocks (p, input, 256);
     const int latency = p.getLatencySamples();
     ASSERT_EQ (latency, 1024);
     for (int ch = 0; ch < 2; ++ch)
@@ -251,8 +231,8 @@ TEST (AudioPath, FullDeltaIsAlignedDryMinusProcessed)
         p->getRack().slots[0].deltaMixPrimed = false;
     }
     Testing::parameter (delta, "delta")->setValueNotifyingHost (1.0f);
-    const auto processed = runProcessor (plain, input, 512);
-    const auto difference = runProcessor (delta, input, 512);
+    const auto processed = Testing::runBlocks (plain, input, 512);
+    const auto difference = Testing::runBlocks (delta, input, 512);
     const int latency = plain.getLatencySamples();
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 8192; ++i)
@@ -270,9 +250,9 @@ TEST (AudioPath, FadeInPlaysSilenceThenALinearRamp)
     juce::AudioBuffer<float> ones (2, 2048);
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 2048);
-    runProcessor (p, ones, 512);  // fill the dry ring so the bypassed output is all ones
+    Testing::runBlocks (p, ones, 512);  // fill the dry ring so the bypassed output is all ones
     p.outputFade.fadeInDelay = 480;
-    const auto out = runProcessor (p, ones, 512);
+    const auto out = Testing::runBlocks (p, ones, 512);
     for (int i = 0; i < 480; ++i)
         ASSERT_EQ (out.getSample (0, i), 0.0f) << i;
     for (int i = 0; i < 480; ++i)
@@ -352,7 +332,7 @@ TEST (AudioPath, HostResetKeepsABypassedSlotsHistory)
 {
     HushwardenProcessor p;
     p.prepareToPlay (48000.0, 512);
-    runProcessor (p, noise (2, 2048, 1), 512);
+    Testing::runBlocks (p, noise (2, 2048, 1), 512);
     auto& slot = p.getRack().slots[0];
     slot.bypass = true;
     p.reset();

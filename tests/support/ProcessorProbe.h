@@ -1,9 +1,10 @@
-// Test access to a processor's parameters by text id, and a listener that records the host's
-// view of parameter writes and change gestures in order.
+// Test access to a processor's parameters by text id, a listener that records the host's view
+// of parameter writes and change gestures in order, and a runner that feeds it host blocks.
 #pragma once
 
 #include "shell/HushwardenProcessor.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Wembrix::Testing
@@ -96,4 +97,31 @@ private:
 
     juce::AudioProcessor& processor;
 };
+
+// Runs input (1 or 2 channels) through the processor in host blocks of the given size, with the
+// main bus stereo and the sidechain silent; returns the main output.
+inline juce::AudioBuffer<float> runBlocks (juce::AudioProcessor& p, const juce::AudioBuffer<float>& input, int block)
+{
+    const int n = input.getNumSamples();
+    juce::AudioBuffer<float> out (2, n);
+    juce::AudioBuffer<float> work (4, block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < n; start += block)
+    {
+        const int len = std::min (block, n - start);
+        work.setSize (4, len, false, false, true);
+        work.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            work.copyFrom (ch, 0, input, std::min (ch, input.getNumChannels() - 1), start, len);
+        p.processBlock (work, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, work, ch, 0, len);
+    }
+    return out;
+}
+
+inline void setParameter (juce::AudioProcessor& p, const char* id, float normalised)
+{
+    parameter (p, id)->setValueNotifyingHost (normalised);
+}
 }  // namespace Wembrix::Testing
