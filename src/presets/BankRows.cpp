@@ -1,9 +1,12 @@
 // The current bank's rows 1 to 99: settings, direct writes, bands and descriptions. Rows whose
 // bands are not yet designed pass their band count of empty records, which clears those bands;
-// rows without a written description carry an empty one.
+// rows without a written description carry an empty one. Also how a row is rendered into a slot.
 #include "presets/BankRows.h"
 
 #include "engine/WorkBand.h"
+#include "shell/FxRack.h"
+
+#include <algorithm>
 
 namespace Wembrix::Hushwarden
 {
@@ -305,4 +308,32 @@ const BankRow bankRows[bankRowCount] = {
         { 450, 12, 1.6, S::bell, S::stereo } } },
 };
 // clang-format on
+
+std::span<const PresetBand> rowBands (const BankRow& row)
+{
+    return { row.bands, (size_t) std::clamp (row.bandCount, 0, maxRowBands) };
+}
+
+void writeDirectFields (DSP::FxRack& rack, int slot, const DirectWrites& writes)
+{
+    if (! isRackSlot (slot))
+        return;
+    auto& s = rack.slots[(size_t) slot];
+    if (writes.duck >= 0.0)
+        s.duck = (float) std::min (writes.duck, 1.0);
+    if (writes.tilt)
+    {
+        s.tiltOn = true;
+        s.tiltHi = (float) writes.tiltAbove;
+        s.tiltLo = (float) writes.tiltBelow;
+    }
+}
+
+void renderBankRow (const BankRow& row, DSP::FxRack& rack, int slot)
+{
+    applyUnitSettings (rack, slot, row.settings);
+    writeDirectFields (rack, slot, row.writes);
+    if (row.bandCount > 0)
+        setPresetBands (rack, slot, rowBands (row));
+}
 }  // namespace Wembrix::Hushwarden

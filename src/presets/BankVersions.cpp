@@ -271,8 +271,6 @@ std::span<const LegacyPreset> bankVersionTable (int version)
     }
 }
 
-std::span<const BandOverride> bandOverrides() { return versionOneOverrides; }
-
 bool applyBankVersionPreset (const char* name, int version, DSP::FxRack& rack, int slot)
 {
     if (version < 0 || version >= bankVersionCount)
@@ -289,7 +287,7 @@ bool applyBankVersionPreset (const char* name, int version, DSP::FxRack& rack, i
     if (version != 1)
         return true;
 
-    for (const auto& change : bandOverrides())
+    for (const auto& change : versionOneOverrides)
     {
         if (samePresetName (change.name, name))
         {

@@ -42,9 +42,6 @@ bool applyBankVersionPreset (const char* name, int version, DSP::FxRack& rack, i
 // version outside 0..5.
 std::span<const LegacyPreset> bankVersionTable (int version);
 
-// The version-1 band overrides.
-std::span<const BandOverride> bandOverrides();
-
 // Settings as the older versions give them: `detail` is the detection width (0.01..0.9, smaller is
 // sharper), converted to the SHARPNESS macro; the rest as applyUnitSettings writes them.
 void applyLegacyUnitSettings (DSP::FxRack& rack, int slot, const PresetSettings& settings);

@@ -4,7 +4,6 @@
 #include "presets/BankRows.h"
 #include "shell/FxRack.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -19,8 +18,6 @@ constexpr const char* freshStartDescription =
     "lows under 600 Hz and the air above 16 kHz alone. NOT tuned for one source -- when a preset names your "
     "problem, start there instead.";
 
-void applyFreshStartRow (DSP::FxRack& rack, int slot) { applyFreshStart (rack, slot); }
-
 template <size_t Row>
 void applyBankRow (DSP::FxRack& rack, int slot)
 {
@@ -31,39 +28,11 @@ template <size_t... Rows>
 std::array<FactoryPreset, bankSize> makeBank (std::index_sequence<Rows...>)
 {
     return { {
-        { freshStartName, "INIT", freshStartDescription, applyFreshStartRow },
+        { freshStartName, "INIT", freshStartDescription, applyFreshStart },
         { bankRows[Rows].name, bankRows[Rows].category, bankRows[Rows].description, applyBankRow<Rows> }...,
     } };
 }
 }  // namespace
-
-std::span<const PresetBand> rowBands (const BankRow& row)
-{
-    return { row.bands, (size_t) std::clamp (row.bandCount, 0, maxRowBands) };
-}
-
-void writeDirectFields (DSP::FxRack& rack, int slot, const DirectWrites& writes)
-{
-    if (! isRackSlot (slot))
-        return;
-    auto& s = rack.slots[(size_t) slot];
-    if (writes.duck >= 0.0)
-        s.duck = (float) std::min (writes.duck, 1.0);
-    if (writes.tilt)
-    {
-        s.tiltOn = true;
-        s.tiltHi = (float) writes.tiltAbove;
-        s.tiltLo = (float) writes.tiltBelow;
-    }
-}
-
-void renderBankRow (const BankRow& row, DSP::FxRack& rack, int slot)
-{
-    applyUnitSettings (rack, slot, row.settings);
-    writeDirectFields (rack, slot, row.writes);
-    if (row.bandCount > 0)
-        setPresetBands (rack, slot, rowBands (row));
-}
 
 std::span<const FactoryPreset> factoryBank()
 {

@@ -2,7 +2,7 @@
 #include "shell/HushwardenProcessor.h"
 
 #include "editor/HushwardenEditor.h"
-#include "presets/FactoryBank.h"
+#include "presets/PresetApply.h"
 #include "services/SwitchFiles.h"
 
 namespace Wembrix::Hushwarden
@@ -26,16 +26,8 @@ HushwardenProcessor::~HushwardenProcessor() = default;
 
 void HushwardenProcessor::applyStartupPreset()
 {
-    for (const auto& row : factoryBank())
-    {
-        if (juce::String (row.name) == "FRESH START")
-        {
-            if (row.apply != nullptr)
-                row.apply (rack, 0);
-            pushStateToHost();
-            return;
-        }
-    }
+    applyFreshStart (rack, 0);
+    pushStateToHost();
 }
 
 juce::AudioProcessorEditor* HushwardenProcessor::createEditor() { return new HushwardenEditor (*this); }

@@ -1,6 +1,7 @@
 // The processor state document: written for the host, presets and undo; read back with defaults,
 // clamps and migrations, never failing and leaving the processor untouched when it cannot be read.
 #include "engine/HushwardenEngine.h"
+#include "presets/FactoryBank.h"
 #include "presets/PresetAliases.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/RackState.h"
@@ -85,7 +86,7 @@ juce::File stateFolder()
         .getChildFile ("State");
 }
 
-juce::String buildId() { return juce::String ("1.0.3 ") + __DATE__ + " " + __TIME__; }
+juce::String buildId() { return juce::String (HUSH_VERSION_STRING " ") + __DATE__ + " " + __TIME__; }
 }  // namespace Wembrix::Standalone
 
 namespace Wembrix::Hushwarden
@@ -101,7 +102,7 @@ void HushwardenProcessor::writeProductState (juce::DynamicObject& root)
 {
     auto name = getPresetName();
     if (name.isEmpty() && ! stateLoaded)
-        name = "FRESH START";
+        name = freshStartName;
     root.setProperty ("preset", name);
     const auto& slot = rack.slots[0];
     if (slot.kind.load() == Type::HUSHWARDEN && slot.hushwarden != nullptr)
@@ -117,14 +118,7 @@ void HushwardenProcessor::writeProductState (juce::DynamicObject& root)
 
 void HushwardenProcessor::readProductState (const juce::var& state)
 {
-    auto name = state.getProperty ("preset", "").toString();
-    for (const auto& alias : presetAliases())
-        if (alias.oldName != nullptr && name == alias.oldName)
-        {
-            name = alias.newName != nullptr ? alias.newName : "";
-            break;
-        }
-    setPresetName (name);
+    setPresetName (currentPresetName (state.getProperty ("preset", "").toString()));
 
     auto* root = state.getDynamicObject();
     int requested;
