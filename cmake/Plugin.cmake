@@ -2,7 +2,7 @@
 juce_add_plugin(Hushwarden
     COMPANY_NAME "WEMBRIX"
     PRODUCT_NAME "HUSHWARDEN"
-    VERSION 1.0.3
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Wmbx
     PLUGIN_CODE Rn5t
     FORMATS VST3
@@ -18,7 +18,3 @@ target_sources(Hushwarden PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/PluginEntry.cpp
 target_link_libraries(Hushwarden PRIVATE hushwarden_core)
 set_target_properties(Hushwarden PROPERTIES
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-
-# Where the bundle lands, for the tests and the README.
-get_target_property(HUSH_VST3_ARTEFACTS Hushwarden_VST3 LIBRARY_OUTPUT_DIRECTORY)
-set(HUSH_VST3_BUNDLE "${HUSH_VST3_ARTEFACTS}/HUSHWARDEN.vst3" CACHE INTERNAL "")

@@ -11,7 +11,7 @@ namespace
 {
 using Type = DSP::FxRack::Type;
 
-constexpr const char* versionText = "1.0.3";
+constexpr const char* versionText = HUSH_VERSION_STRING;
 
 juce::String lowerUnitTag (int kind)
 {
