@@ -142,13 +142,7 @@ void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, c
     storeMacro (s, 11, 0.125f);
     storeMacro (s, 0, eqBandToNormalized (selected));
 
-    ensureSlotEngines (rack, s, FxRack::EQ);
-    s.eqSettings.engineValueA = -1;
-    s.eqSettings.engineValueB = 0;
-    s.delta.store (0, std::memory_order_relaxed);
-    s.alt.altValid = false;
-    s.abActive = false;
-    s.kind.store (FxRack::EQ, std::memory_order_release);
+    adoptSlotKind (rack, s, FxRack::EQ);
     eqBandToParameters (rack, slot);
 }
 }  // namespace Wembrix::DSP

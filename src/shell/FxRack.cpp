@@ -131,6 +131,17 @@ void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind)
     }
 }
 
+void adoptSlotKind (FxRack& rack, RackSlot& slot, int kind)
+{
+    ensureSlotEngines (rack, slot, kind);
+    slot.eqSettings.engineValueA = -1;
+    slot.eqSettings.engineValueB = 0;
+    slot.delta.store (0, std::memory_order_relaxed);
+    slot.alt.altValid = false;
+    slot.abActive = false;
+    slot.kind.store (kind, std::memory_order_release);
+}
+
 void setSlotKind (FxRack& rack, int index, int kind)
 {
     if (index < 0 || index >= rackSlotCount)
@@ -142,14 +153,7 @@ void setSlotKind (FxRack& rack, int index, int kind)
         setSlotParam (rack, index, i, defaults[(size_t) i]);
     slot.outputGainDb = 0.0f;
 
-    ensureSlotEngines (rack, slot, kind);
-
-    slot.eqSettings.engineValueA = -1;
-    slot.eqSettings.engineValueB = 0;
-    slot.delta.store (0, std::memory_order_relaxed);
-    slot.alt.altValid = false;
-    slot.abActive = false;
-    slot.kind.store (kind, std::memory_order_release);
+    adoptSlotKind (rack, slot, kind);
 
     if (kind == FxRack::EQ)
     {

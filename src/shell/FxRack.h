@@ -196,6 +196,10 @@ void setSlotKind (FxRack& rack, int index, int kind);
 // An engine once created stays with its slot for the slot's life.
 void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind);
 
+// Switches a slot to a kind without touching its macros: the kind's engine, the EQ engine values
+// reset, delta off, the A/B alternate dropped, then the kind itself (release, for the audio thread).
+void adoptSlotKind (FxRack& rack, RackSlot& slot, int kind);
+
 // Stores one macro value, clamped to 0..1, into a slot; ignores slots outside 0..23 and macros
 // outside 0..11.
 void setSlotParam (FxRack& rack, int slot, int macro, float value);

@@ -55,15 +55,7 @@ void FxUnitProcessor::setStateInformation (const void* data, int size)
 
     auto& slot = rack.slots[0];
     if (slot.kind.load() != kind)
-    {
-        DSP::ensureSlotEngines (rack, slot, kind);
-        slot.eqSettings.engineValueA = -1;
-        slot.eqSettings.engineValueB = 0;
-        slot.delta.store (0);
-        slot.alt.altValid = false;
-        slot.abActive = false;
-        slot.kind.store (kind, std::memory_order_release);
-    }
+        DSP::adoptSlotKind (rack, slot, kind);
 
     readProductState (state);
     pushStateToHost();

@@ -317,13 +317,6 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
         eq.lfo2Shape = indexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), shapes);
         eq.envAttack = limit (numberOr (o, "eqenva", 10.0f), 0.5f, 500.0f);
         eq.envRelease = limit (numberOr (o, "eqenvr", 200.0f), 5.0f, 5000.0f);
-        ensureSlotEngines (rack, slot, FxRack::EQ);
-        eq.engineValueA = -1;
-        eq.engineValueB = 0;
-        slot.delta.store (0, std::memory_order_relaxed);
-        slot.alt.altValid = false;
-        slot.abActive = false;
-        slot.kind.store (FxRack::EQ, std::memory_order_release);
         eqBandToParameters (rack, g);
     }
 
@@ -349,13 +342,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
 
     slot.bypass.store (boolOr (o, "b", false), std::memory_order_relaxed);
     slot.sync = boolOr (o, "s", false);
-    ensureSlotEngines (rack, slot, K);
-    eq.engineValueA = -1;
-    eq.engineValueB = 0;
-    slot.delta.store (0, std::memory_order_relaxed);
-    slot.alt.altValid = false;
-    slot.abActive = false;
-    slot.kind.store (K, std::memory_order_release);
+    adoptSlotKind (rack, slot, K);
     slot.outputGainDb = limit (numberOr (o, "g", 0.0f), -24.0f, 24.0f);
 
     if (o.getProperty ("alt", {}).isObject())
