@@ -99,8 +99,6 @@ void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, c
         return;
     auto& s = rack.slots[(size_t) slot];
     CorvaneEQ::BandSet bands {};
-    for (auto& b : bands)
-        b.type = 0;
 
     float mix;
     int selected;
@@ -134,10 +132,7 @@ void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, c
             b = CorvaneEQ::Band { 0 };
     s.eqBands = bands;
 
-    static constexpr float plain[12] = { 1.0f / 48.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f,
-                                         0.5f,         0.5f, 0.5f, 0.5f, 0.5f, 0.375f };
-    for (int i = 0; i < macroCount; ++i)
-        storeMacro (s, i, plain[i]);
+    // Macros 1..4 and 6..10 come from the selected band below.
     storeMacro (s, 5, mix);
     storeMacro (s, 11, 0.125f);
     storeMacro (s, 0, eqBandToNormalized (selected));
