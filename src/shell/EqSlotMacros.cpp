@@ -1,6 +1,7 @@
 // EQ band and macro mapping on the rack's slots.
 #include "shell/EqSlotMacros.h"
 
+#include "engine/EngineMath.h"
 #include "units/EqValueLaws.h"
 
 #include <cmath>
@@ -10,11 +11,10 @@ namespace Wembrix::DSP
 namespace
 {
 bool validSlot (int slot) { return slot >= 0 && slot < rackSlotCount; }
-float clamp01 (float x) { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
 
 void storeMacro (RackSlot& slot, int macro, float value)
 {
-    slot.macroTarget[(size_t) macro].store (clamp01 (value), std::memory_order_relaxed);
+    slot.macroTarget[(size_t) macro].store (limit (value, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -106,15 +106,15 @@ void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, c
     {
         bands[0].type = 4;
         bands[0].hz = 120.0f;
-        bands[0].gainDb = (clamp01 (old[0]) - 0.5f) * 30.0f;
+        bands[0].gainDb = (limit (old[0], 0.0f, 1.0f) - 0.5f) * 30.0f;
         bands[0].q = 0.70710677f;
         bands[1].type = 1;
-        bands[1].hz = 80.0f * std::pow (150.0f, clamp01 (old[2]));
-        bands[1].gainDb = (clamp01 (old[1]) - 0.5f) * 30.0f;
-        bands[1].q = clamp01 (old[3]) * 7.6f + 0.4f;
+        bands[1].hz = 80.0f * std::pow (150.0f, limit (old[2], 0.0f, 1.0f));
+        bands[1].gainDb = (limit (old[1], 0.0f, 1.0f) - 0.5f) * 30.0f;
+        bands[1].q = limit (old[3], 0.0f, 1.0f) * 7.6f + 0.4f;
         bands[2].type = 5;
         bands[2].hz = 6000.0f;
-        bands[2].gainDb = (clamp01 (old[4]) - 0.5f) * 30.0f;
+        bands[2].gainDb = (limit (old[4], 0.0f, 1.0f) - 0.5f) * 30.0f;
         bands[2].q = 0.70710677f;
         mix = old[5];
         selected = 1;

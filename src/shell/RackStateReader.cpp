@@ -2,6 +2,7 @@
 // kinds, older choice lists, bands marked unused by their amount, the linear SHARPNESS), defaults
 // every missing key, clamps every value and never fails.
 #include "engine/DetailMapping.h"
+#include "engine/EngineMath.h"
 #include "shell/EqSlotMacros.h"
 #include "shell/RackState.h"
 #include "shell/UnitVocabulary.h"
@@ -32,8 +33,6 @@ bool has (const juce::var& o, const juce::Identifier& key)
     auto* d = o.getDynamicObject();
     return d != nullptr && d->hasProperty (key);
 }
-
-float limit (float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
 
 float elementOr (const juce::var& array, int i, float fallback)
 {

@@ -1,5 +1,6 @@
 // Writes a rack as the state's "rack" value. Floats are widened to double, so the text carries the
 // float's own value; keys that equal the reader's defaults are left out.
+#include "engine/EngineMath.h"
 #include "shell/EqSlotMacros.h"
 #include "shell/RackState.h"
 #include "shell/UnitVocabulary.h"
@@ -16,7 +17,6 @@ const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
 
 // Non-finite values never reach the text: they would not be JSON.
 double number (float v) { return std::isfinite (v) ? (double) v : 0.0; }
-float limit (float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
 
 juce::var floatArray (const float* values, int count)
 {
@@ -200,7 +200,7 @@ juce::var slotObject (const RackSlot& slot)
 
     if (kind == FxRack::HUSHWARDEN)
     {
-        const float duck = limit (slot.duck, 0.0f, 1.0f);
+        const float duck = limit (slot.duck.load(), 0.0f, 1.0f);
         if (duck > 0.0f)
             o->setProperty ("hushduck", number (duck));
         const auto timeHi = loaded (slot.timeTiltHi);
@@ -225,7 +225,7 @@ juce::var slotObject (const RackSlot& slot)
         o->setProperty ("hushdetailoct", number (storedDetailOctaves (macros[1])));
         std::array<float, 24> ceilings {};
         for (size_t l = 0; l < 24; ++l)
-            ceilings[l] = limit (slot.ceilings[l], 0.0f, 1.0f);
+            ceilings[l] = limit (slot.ceilings[l].load(), 0.0f, 1.0f);
         if (std::any_of (ceilings.begin(), ceilings.end(), [] (float c) { return c != 0.0f; }))
             o->setProperty ("hushceil", floatArray (ceilings.data(), 24));
     }
