@@ -3,6 +3,7 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/WorkBandAccess.h"
+#include "units/SampleRate.h"
 #include "units/UnitEngines.h"
 
 namespace Wembrix::Standalone
@@ -108,7 +109,7 @@ void HushwardenProcessor::prepareToPlay (double sampleRate, int blockSize)
     renderBlockSize = blockSize;
     bandListen.prepare (sampleRate);
 
-    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double rate = DSP::validRate (sampleRate);
     outputFade.gain = 1.0f;
     outputFade.fadeInCountdown = 0;
     outputFade.fadingIn = false;

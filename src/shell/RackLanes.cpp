@@ -1,5 +1,6 @@
 // The rack's block path on the audio thread: chunking to the prepared size, the four lanes with
 // serial and parallel routing and lane levels, and the sample sanitiser around them.
+#include "engine/EngineMath.h"
 #include "shell/FxRack.h"
 
 #include <cmath>
@@ -25,8 +26,7 @@ void sanitiseBuffer (juce::AudioBuffer<float>& buffer, int numSamples, int numCh
     {
         auto* x = buffer.getWritePointer (ch);
         for (int i = 0; i < numSamples; ++i)
-            if (! (std::abs (x[i]) <= 10000.0f))  // NaN fails every compare
-                x[i] = 0.0f;
+            x[i] = guardedSample (x[i]);
     }
 }
 

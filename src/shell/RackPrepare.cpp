@@ -2,6 +2,7 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/FxRack.h"
 #include "units/RateBridgeDesign.h"
+#include "units/SampleRate.h"
 #include "units/UnitEngines.h"
 
 #include <cmath>
@@ -11,16 +12,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-double validRate (double fs) { return fs > 0.0 ? fs : 48000.0; }
-
-int nextPowerOfTwoAtLeast (int n)
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
 int boomrigLatency (double fs)
 {
     const double whole = std::round (fs);
@@ -117,7 +108,7 @@ void FxRack::prepare (double fs, int n)
         int bound = 1024 * k;
         if (slot.hushwarden != nullptr && slot.hushwarden->highResolution != 0)
             bound *= 2;
-        const int length = nextPowerOfTwoAtLeast (std::max (4096, maxBlockSize + 2 * bound));
+        const int length = juce::nextPowerOfTwo (std::max (4096, maxBlockSize + 2 * bound));
         if ((int) slot.dryLeft.size() == length && (int) slot.dryRight.size() == length)
         {
             std::fill (slot.dryLeft.begin(), slot.dryLeft.end(), 0.0f);

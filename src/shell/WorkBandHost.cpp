@@ -4,6 +4,7 @@
 #include "shell/FxUnitProcessor.h"
 #include "shell/ValueMappings.h"
 #include "shell/WorkBandAccess.h"
+#include "units/SampleRate.h"
 
 #include <cmath>
 
@@ -360,7 +361,7 @@ void FxUnitProcessor::applyWorkBandParameters (int numSamples)
 {
     if (numSamples > 0)
         lastBlockSamples = numSamples;
-    const double rate = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
+    const double rate = DSP::validRate (getSampleRate());
 
     for (int band = 0; band < DSP::workBandCount; ++band)
     {

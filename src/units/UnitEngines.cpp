@@ -1,15 +1,12 @@
 // Preparation of the heavier unit kinds' engines: rate stored, delay lines sized and cleared.
 #include "units/UnitEngines.h"
 
+#include "units/SampleRate.h"
+
 #include <cstddef>
 
 namespace Wembrix::DSP
 {
-namespace
-{
-double validRate (double fs) { return fs > 0.0 ? fs : 48000.0; }
-}  // namespace
-
 void ChorusEngine::prepare (double fs)
 {
     sampleRate = validRate (fs);

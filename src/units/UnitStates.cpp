@@ -1,15 +1,12 @@
 // Preparation of the per-slot state records: rate and coefficients, running state cleared.
 #include "units/UnitStates.h"
 
+#include "units/SampleRate.h"
+
 #include <cmath>
 
 namespace Wembrix::DSP
 {
-namespace
-{
-double validRate (double fs) { return fs > 0.0 ? fs : 48000.0; }
-}  // namespace
-
 void DriveUnit::prepare (double fs)
 {
     sampleRate = validRate (fs);
