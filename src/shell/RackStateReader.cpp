@@ -16,12 +16,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-// A number property narrowed to float; NaN and infinities take the default.
-float numberOr (const juce::var& o, const juce::Identifier& key, float fallback)
-{
-    return readFloatProperty (o, key, fallback);
-}
-
 bool boolOr (const juce::var& o, const juce::Identifier& key, bool fallback)
 {
     auto* d = o.getDynamicObject();
@@ -36,13 +30,8 @@ bool has (const juce::var& o, const juce::Identifier& key)
 
 float elementOr (const juce::var& array, int i, float fallback)
 {
-    if (auto* a = array.getArray(); a != nullptr && i < a->size())
-    {
-        const double d = (double) a->getReference (i);
-        if (std::isfinite (d) && std::abs (d) <= 3.4e38)
-            return (float) d;
-    }
-    return fallback;
+    auto* a = array.getArray();
+    return a != nullptr && i < a->size() ? jsonFloat (a->getReference (i), fallback) : fallback;
 }
 
 int nameIndex (const juce::var& array, int i, std::initializer_list<const char*> names)
@@ -112,15 +101,16 @@ void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
 void readTilts (const juce::var& o, float& hi, float& lo, std::array<float, 3>& timeHi, std::array<float, 3>& timeLo,
                 bool loDefaultsClamped)
 {
-    const float h = numberOr (o, "hushtilt", 0.0f);
-    lo = limit (numberOr (o, "hushtiltlo", loDefaultsClamped ? limit (h, -6.0f, 6.0f) : h), -6.0f, 6.0f);
+    const float h = jsonFloatProperty (o, "hushtilt", 0.0f);
+    lo = limit (jsonFloatProperty (o, "hushtiltlo", loDefaultsClamped ? limit (h, -6.0f, 6.0f) : h), -6.0f, 6.0f);
     hi = limit (h, -6.0f, 6.0f);
     static constexpr const char* keys[3] = { "hushdtilt", "hushatilt", "hushrtilt" };
     for (size_t i = 0; i < 3; ++i)
     {
-        const float v = numberOr (o, keys[i], 0.0f);
+        const float v = jsonFloatProperty (o, keys[i], 0.0f);
         timeHi[i] = limit (v, -1.0f, 1.0f);
-        timeLo[i] = limit (numberOr (o, juce::String (keys[i]) + "lo", loDefaultsClamped ? timeHi[i] : v), -1.0f, 1.0f);
+        timeLo[i] = limit (jsonFloatProperty (o, juce::String (keys[i]) + "lo", loDefaultsClamped ? timeHi[i] : v),
+                           -1.0f, 1.0f);
     }
 }
 
@@ -148,7 +138,7 @@ StoredBand readBand (const juce::var& o, int j, bool hasOnArray)
 
 float sharpnessFromDetail (const juce::var& o, float storedMacro1)
 {
-    float w = has (o, "hushdetailoct") ? numberOr (o, "hushdetailoct", 0.5f)
+    float w = has (o, "hushdetailoct") ? jsonFloatProperty (o, "hushdetailoct", 0.5f)
                                        : 0.9f - 0.78f * limit (storedMacro1, 0.0f, 1.0f);
     return widthToDetail (limit (w, 0.01f, 0.9f));
 }
@@ -195,10 +185,10 @@ UnitSnapshot readAlternate (const juce::var& a, int K)
     s.sync = boolOr (a, "s", false);
     if (K == FxRack::HUSHWARDEN)
         s.macroTarget[1] = sharpnessFromDetail (a, s.macroTarget[1]);
-    s.outputGainDb = limit (numberOr (a, "g", 0.0f), -24.0f, 24.0f);
+    s.outputGainDb = limit (jsonFloatProperty (a, "g", 0.0f), -24.0f, 24.0f);
     s.eqBands = readEqBands (a);
 
-    s.duck = limit (numberOr (a, "hushduck", 0.0f), 0.0f, 1.0f);
+    s.duck = limit (jsonFloatProperty (a, "hushduck", 0.0f), 0.0f, 1.0f);
     readTilts (a, s.tiltHi, s.tiltLo, s.timeTiltHi, s.timeTiltLo, true);
     s.sidechainOn = boolOr (a, "hushsc", true);
     bool anyTilt = s.tiltHi != 0.0f || s.tiltLo != 0.0f;
@@ -220,12 +210,12 @@ UnitSnapshot readAlternate (const juce::var& a, int K)
     }
     for (int l = 0; l < 24; ++l)
         s.ceilings[(size_t) l] = limit (elementOr (a.getProperty ("hushceil", {}), l, 0.0f), 0.0f, 1.0f);
-    s.eqScale = limit (numberOr (a, "eqscale", 1.0f), -1.0f, 2.0f);
+    s.eqScale = limit (jsonFloatProperty (a, "eqscale", 1.0f), -1.0f, 2.0f);
     s.eqAutoGain = boolOr (a, "eqauto", false);
     if (const int c = eqCharacterIndex (a); c >= 0)
     {
         s.eqCharacter = c;
-        s.eqColour = limit (numberOr (a, "eqcol", 0.0f), 0.0f, 1.0f);
+        s.eqColour = limit (jsonFloatProperty (a, "eqcol", 0.0f), 0.0f, 1.0f);
     }
     return s;
 }
@@ -242,7 +232,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
         for (int i = 0; i < P; ++i)
             setSlotParam (rack, g, i, elementOr (o.getProperty ("p", {}), i, macroOf (rack, g, i)));
     }
-    eq.lufsTarget = limit (numberOr (o, "eqlufs", -14.0f), -40.0f, -3.0f);
+    eq.lufsTarget = limit (jsonFloatProperty (o, "eqlufs", -14.0f), -40.0f, -3.0f);
     eq.loudnessMode =
         indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
 
@@ -262,7 +252,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
     {
         for (int l = 0; l < 24; ++l)
             slot.ceilings[(size_t) l] = limit (elementOr (o.getProperty ("hushceil", {}), l, 0.0f), 0.0f, 1.0f);
-        slot.duck = limit (numberOr (o, "hushduck", 0.0f), 0.0f, 1.0f);
+        slot.duck = limit (jsonFloatProperty (o, "hushduck", 0.0f), 0.0f, 1.0f);
         float hi, lo;
         std::array<float, 3> timeHi {}, timeLo {};
         readTilts (o, hi, lo, timeHi, timeLo, false);
@@ -302,20 +292,20 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
     else if (K == FxRack::EQ)
     {
         slot.eqBands = readEqBands (o);
-        eq.scale = limit (numberOr (o, "eqscale", 1.0f), -1.0f, 2.0f);
+        eq.scale = limit (jsonFloatProperty (o, "eqscale", 1.0f), -1.0f, 2.0f);
         eq.autoGain = boolOr (o, "eqauto", false);
         if (const int c = eqCharacterIndex (o); c >= 0)
         {
             eq.character = c;
-            eq.colour = limit (numberOr (o, "eqcol", 0.0f), 0.0f, 1.0f);
+            eq.colour = limit (jsonFloatProperty (o, "eqcol", 0.0f), 0.0f, 1.0f);
         }
-        eq.lfo1Rate = limit (numberOr (o, "eqlfo1", 1.0f), 0.01f, 40.0f);
-        eq.lfo2Rate = limit (numberOr (o, "eqlfo2", 0.25f), 0.01f, 40.0f);
+        eq.lfo1Rate = limit (jsonFloatProperty (o, "eqlfo1", 1.0f), 0.01f, 40.0f);
+        eq.lfo2Rate = limit (jsonFloatProperty (o, "eqlfo2", 0.25f), 0.01f, 40.0f);
         const std::initializer_list<const char*> shapes { "SINE", "TRI", "SAW", "SQUARE", "RANDOM" };
         eq.lfo1Shape = indexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), shapes);
         eq.lfo2Shape = indexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), shapes);
-        eq.envAttack = limit (numberOr (o, "eqenva", 10.0f), 0.5f, 500.0f);
-        eq.envRelease = limit (numberOr (o, "eqenvr", 200.0f), 5.0f, 5000.0f);
+        eq.envAttack = limit (jsonFloatProperty (o, "eqenva", 10.0f), 0.5f, 500.0f);
+        eq.envRelease = limit (jsonFloatProperty (o, "eqenvr", 200.0f), 5.0f, 5000.0f);
         eqBandToParameters (rack, g);
     }
 
@@ -342,7 +332,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
     slot.bypass.store (boolOr (o, "b", false), std::memory_order_relaxed);
     slot.sync = boolOr (o, "s", false);
     adoptSlotKind (rack, slot, K);
-    slot.outputGainDb = limit (numberOr (o, "g", 0.0f), -24.0f, 24.0f);
+    slot.outputGainDb = limit (jsonFloatProperty (o, "g", 0.0f), -24.0f, 24.0f);
 
     if (o.getProperty ("alt", {}).isObject())
     {
@@ -371,7 +361,7 @@ void readRackState (FxRack& rack, const juce::var& value)
             auto& lane = rack.lanes[(size_t) i];
             lane.enabled.store (boolOr (l, "e", true), std::memory_order_relaxed);
             lane.mode.store (std::clamp (jsonIntProperty (l, "m", 0), 0, 1), std::memory_order_relaxed);
-            lane.level.store (limit (numberOr (l, "l", 1.0f), 0.0f, 2.0f), std::memory_order_relaxed);
+            lane.level.store (limit (jsonFloatProperty (l, "l", 1.0f), 0.0f, 2.0f), std::memory_order_relaxed);
         }
 }
 }  // namespace Wembrix::DSP

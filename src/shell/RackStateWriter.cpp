@@ -5,6 +5,7 @@
 #include "shell/RackState.h"
 #include "shell/UnitVocabulary.h"
 #include "units/EqBandJson.h"
+#include "units/JsonValues.h"
 
 #include <cmath>
 
@@ -15,14 +16,11 @@ namespace
 const char* const shapeNames[] = { "BELL", "LOW CUT", "HIGH CUT", "LOW SHELF", "HIGH SHELF" };
 const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
 
-// Non-finite values never reach the text: they would not be JSON.
-double number (float v) { return std::isfinite (v) ? (double) v : 0.0; }
-
 juce::var floatArray (const float* values, int count)
 {
     juce::Array<juce::var> a;
     for (int i = 0; i < count; ++i)
-        a.add (number (values[i]));
+        a.add (jsonNumber (values[i]));
     return a;
 }
 
@@ -74,18 +72,18 @@ void addTilts (juce::DynamicObject& o, float hi, float lo, const std::array<floa
     const float h = clamp ? limit (hi, -6.0f, 6.0f) : hi;
     const float l = clamp ? limit (lo, -6.0f, 6.0f) : lo;
     if (h != 0.0f)
-        o.setProperty ("hushtilt", number (h));
+        o.setProperty ("hushtilt", jsonNumber (h));
     if (l != h)
-        o.setProperty ("hushtiltlo", number (l));
+        o.setProperty ("hushtiltlo", jsonNumber (l));
     static constexpr const char* keys[3] = { "hushdtilt", "hushatilt", "hushrtilt" };
     for (size_t i = 0; i < 3; ++i)
     {
         const float th = clamp ? limit (timeHi[i], -1.0f, 1.0f) : timeHi[i];
         const float tl = clamp ? limit (timeLo[i], -1.0f, 1.0f) : timeLo[i];
         if (th != 0.0f)
-            o.setProperty (keys[i], number (th));
+            o.setProperty (keys[i], jsonNumber (th));
         if (tl != th)
-            o.setProperty (juce::String (keys[i]) + "lo", number (tl));
+            o.setProperty (juce::String (keys[i]) + "lo", jsonNumber (tl));
     }
 }
 
@@ -110,10 +108,10 @@ void addBands (juce::DynamicObject& o, const BandArrays& b, bool slotRules)
     juce::Array<juce::var> hz, amt, w, shape, tgt, on;
     for (size_t j = 0; j < 8; ++j)
     {
-        hz.add (number (b.hz[j]));
-        amt.add (number (slotRules ? limit (b.weight[j], -1.0f, 8.0f) : b.weight[j]));
+        hz.add (jsonNumber (b.hz[j]));
+        amt.add (jsonNumber (slotRules ? limit (b.weight[j], -1.0f, 8.0f) : b.weight[j]));
         const float width = b.width[j] > 0.0f ? (slotRules ? limit (b.width[j], 0.05f, 4.0f) : b.width[j]) : 1.6f;
-        w.add (number (width));
+        w.add (jsonNumber (width));
         const int s =
             slotRules ? std::clamp ((int) b.shape[j], 0, 4) : (b.shape[j] >= 1 && b.shape[j] <= 4 ? b.shape[j] : 0);
         const int t =
@@ -142,7 +140,7 @@ juce::var alternateObject (const RackSlot& slot, int kind)
     o->setProperty ("p", floatArray (a.macroTarget.data(), 12));
     addChoiceNames (*o, kind, a.macroTarget);
     o->setProperty ("s", a.sync);
-    o->setProperty ("g", number (a.outputGainDb));
+    o->setProperty ("g", jsonNumber (a.outputGainDb));
     if (kind == FxRack::EQ)
     {
         juce::Array<juce::var> bands;
@@ -153,8 +151,8 @@ juce::var alternateObject (const RackSlot& slot, int kind)
     if (kind == FxRack::HUSHWARDEN)
     {
         if (a.duck > 0.0f)
-            o->setProperty ("hushduck", number (a.duck));
-        o->setProperty ("hushdetailoct", number (storedDetailOctaves (a.macroTarget[1])));
+            o->setProperty ("hushduck", jsonNumber (a.duck));
+        o->setProperty ("hushdetailoct", jsonNumber (storedDetailOctaves (a.macroTarget[1])));
         addTilts (*o, a.tiltHi, a.tiltLo, a.timeTiltHi, a.timeTiltLo, false);
         if (! a.sidechainOn)
             o->setProperty ("hushsc", false);
@@ -168,13 +166,13 @@ juce::var alternateObject (const RackSlot& slot, int kind)
     if (kind == FxRack::EQ)
     {
         if (a.eqScale != 1.0f)
-            o->setProperty ("eqscale", number (a.eqScale));
+            o->setProperty ("eqscale", jsonNumber (a.eqScale));
         if (a.eqAutoGain)
             o->setProperty ("eqauto", true);
         if (a.eqCharacter != 0)
         {
             o->setProperty ("eqchar", eqCharacterName (a.eqCharacter));
-            o->setProperty ("eqcol", number (a.eqColour));
+            o->setProperty ("eqcol", jsonNumber (a.eqColour));
         }
     }
     return juce::var (o);
@@ -190,7 +188,7 @@ juce::var slotObject (const RackSlot& slot)
     o->setProperty ("s", slot.sync.load());
     o->setProperty ("p", floatArray (macros.data(), 12));
     if (slot.outputGainDb != 0.0f)
-        o->setProperty ("g", number (slot.outputGainDb));
+        o->setProperty ("g", jsonNumber (slot.outputGainDb));
     if (slot.alt.altValid)
     {
         o->setProperty ("ab", slot.abActive);
@@ -202,7 +200,7 @@ juce::var slotObject (const RackSlot& slot)
     {
         const float duck = limit (slot.duck.load(), 0.0f, 1.0f);
         if (duck > 0.0f)
-            o->setProperty ("hushduck", number (duck));
+            o->setProperty ("hushduck", jsonNumber (duck));
         const auto timeHi = loaded (slot.timeTiltHi);
         const auto timeLo = loaded (slot.timeTiltLo);
         addTilts (*o, slot.tiltHi, slot.tiltLo, timeHi, timeLo, true);
@@ -222,7 +220,7 @@ juce::var slotObject (const RackSlot& slot)
         }
         if (anyBand (bands.hz))
             addBands (*o, bands, true);
-        o->setProperty ("hushdetailoct", number (storedDetailOctaves (macros[1])));
+        o->setProperty ("hushdetailoct", jsonNumber (storedDetailOctaves (macros[1])));
         std::array<float, 24> ceilings {};
         for (size_t l = 0; l < 24; ++l)
             ceilings[l] = limit (slot.ceilings[l].load(), 0.0f, 1.0f);
@@ -238,30 +236,30 @@ juce::var slotObject (const RackSlot& slot)
             bands.add (writeEqBand (sanitiseEqBand (band)));
         o->setProperty ("eq", bands);
         if (eq.scale != 1.0f)
-            o->setProperty ("eqscale", number (eq.scale));
+            o->setProperty ("eqscale", jsonNumber (eq.scale));
         if (eq.autoGain)
             o->setProperty ("eqauto", true);
         if (eq.character != 0)
         {
             o->setProperty ("eqchar", eqCharacterName (eq.character));
-            o->setProperty ("eqcol", number (eq.colour));
+            o->setProperty ("eqcol", jsonNumber (eq.colour));
         }
         if (eq.lfo1Rate != 1.0f)
-            o->setProperty ("eqlfo1", number (eq.lfo1Rate));
+            o->setProperty ("eqlfo1", jsonNumber (eq.lfo1Rate));
         if (eq.lfo2Rate != 0.25f)
-            o->setProperty ("eqlfo2", number (eq.lfo2Rate));
+            o->setProperty ("eqlfo2", jsonNumber (eq.lfo2Rate));
         if (eq.lfo1Shape != 0)
             o->setProperty ("eqlfo1s", lfoShapeName (eq.lfo1Shape));
         if (eq.lfo2Shape != 0)
             o->setProperty ("eqlfo2s", lfoShapeName (eq.lfo2Shape));
         if (eq.envAttack != 10.0f)
-            o->setProperty ("eqenva", number (eq.envAttack));
+            o->setProperty ("eqenva", jsonNumber (eq.envAttack));
         if (eq.envRelease != 200.0f)
-            o->setProperty ("eqenvr", number (eq.envRelease));
+            o->setProperty ("eqenvr", jsonNumber (eq.envRelease));
     }
 
     if (slot.eqSettings.lufsTarget != -14.0f)
-        o->setProperty ("eqlufs", number (slot.eqSettings.lufsTarget));
+        o->setProperty ("eqlufs", jsonNumber (slot.eqSettings.lufsTarget));
     if (slot.eqSettings.loudnessMode != 0)
         o->setProperty ("eqlumode",
                         slot.eqSettings.loudnessMode == 1       ? "SHORT"
@@ -292,7 +290,7 @@ juce::var writeRackJson (const FxRack& rack)
         auto* l = new juce::DynamicObject();
         l->setProperty ("e", lane.enabled.load (std::memory_order_relaxed));
         l->setProperty ("m", lane.mode.load (std::memory_order_relaxed));
-        l->setProperty ("l", number (lane.level.load (std::memory_order_relaxed)));
+        l->setProperty ("l", jsonNumber (lane.level.load (std::memory_order_relaxed)));
         lanes.add (juce::var (l));
     }
     root->setProperty ("racks", lanes);

@@ -11,6 +11,4 @@ namespace Wembrix::DSP
 juce::var writeEqBand (const CorvaneEQ::Band& band);
 // A complete record from whatever the value holds, starting from the defaults; never fails.
 CorvaneEQ::Band readEqBand (const juce::var& object);
-// A number property narrowed to float; the fallback when missing or not finite.
-float readFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback);
 }  // namespace Wembrix::DSP

@@ -1,5 +1,6 @@
 // Conversions of JSON values from outside input: integers that never overflow (clamped to the
-// 32-bit range, NaN or infinities fall back) and names matched to their index.
+// 32-bit range, NaN or infinities fall back), floats that stay finite and names matched to their
+// index; and the other way, floats as numbers a JSON text can hold.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -28,6 +29,24 @@ inline int jsonIntProperty (const juce::var& object, const juce::Identifier& key
     auto* o = object.getDynamicObject();
     return o != nullptr && o->hasProperty (key) ? jsonInt (o->getProperty (key), fallback) : fallback;
 }
+
+// A number narrowed to float; the fallback when it is not finite or beyond the float range.
+inline float jsonFloat (const juce::var& v, float fallback)
+{
+    const double d = (double) v;
+    return std::isfinite (d) && std::abs (d) <= 3.4e38 ? (float) d : fallback;
+}
+
+// A number property narrowed to float; the fallback when missing, not finite or beyond the range.
+inline float jsonFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback)
+{
+    auto* o = object.getDynamicObject();
+    return o != nullptr && o->hasProperty (key) ? jsonFloat (o->getProperty (key), fallback) : fallback;
+}
+
+// A float as a JSON number: widened to double, NaN and infinities written as 0 (JSON has none).
+inline double jsonNumber (float v) { return std::isfinite (v) ? (double) v : 0.0; }
+
 // Index of the first name equal to the text ignoring case; 0 when none is.
 inline int indexIgnoringCase (const juce::String& text, std::initializer_list<const char*> names)
 {
