@@ -204,6 +204,9 @@ void adoptSlotKind (FxRack& rack, RackSlot& slot, int kind);
 // outside 0..11.
 void setSlotParam (FxRack& rack, int slot, int macro, float value);
 
+// Whether any of the eight tilt values is set (not 0); a NaN counts as set.
+bool anyTiltSet (float hi, float lo, const std::array<float, 3>& timeHi, const std::array<float, 3>& timeLo);
+
 // Frame factor of a sample rate: 1, doubled while rate / factor >= 56000 and factor < 8.
 int frameFactor (double sampleRate);
 int rackLatencySamples (const FxRack& rack);

@@ -191,10 +191,7 @@ UnitSnapshot readAlternate (const juce::var& a, int K)
     s.duck = limit (jsonFloatProperty (a, "hushduck", 0.0f), 0.0f, 1.0f);
     readTilts (a, s.tiltHi, s.tiltLo, s.timeTiltHi, s.timeTiltLo, true);
     s.sidechainOn = boolOr (a, "hushsc", true);
-    bool anyTilt = s.tiltHi != 0.0f || s.tiltLo != 0.0f;
-    for (size_t i = 0; i < 3; ++i)
-        anyTilt = anyTilt || s.timeTiltHi[i] != 0.0f || s.timeTiltLo[i] != 0.0f;
-    s.tiltOn = boolOr (a, "hushtilton", anyTilt);
+    s.tiltOn = boolOr (a, "hushtilton", anyTiltSet (s.tiltHi, s.tiltLo, s.timeTiltHi, s.timeTiltLo));
 
     const bool hasOn = has (a, "hushbandon");
     for (int j = 0; j < 8; ++j)

@@ -87,15 +87,6 @@ void addTilts (juce::DynamicObject& o, float hi, float lo, const std::array<floa
     }
 }
 
-bool anyTilt (float hi, float lo, const std::array<float, 3>& timeHi, const std::array<float, 3>& timeLo, bool clamp)
-{
-    auto set = [clamp] (float v, float range) { return (clamp ? limit (v, -range, range) : v) != 0.0f; };
-    bool any = set (hi, 6.0f) || set (lo, 6.0f);
-    for (size_t i = 0; i < 3; ++i)
-        any = any || set (timeHi[i], 1.0f) || set (timeLo[i], 1.0f);
-    return any;
-}
-
 struct BandArrays
 {
     std::array<float, 8> hz, weight, width;
@@ -156,7 +147,7 @@ juce::var alternateObject (const RackSlot& slot, int kind)
         addTilts (*o, a.tiltHi, a.tiltLo, a.timeTiltHi, a.timeTiltLo, false);
         if (! a.sidechainOn)
             o->setProperty ("hushsc", false);
-        if (a.tiltOn != anyTilt (a.tiltHi, a.tiltLo, a.timeTiltHi, a.timeTiltLo, false))
+        if (a.tiltOn != anyTiltSet (a.tiltHi, a.tiltLo, a.timeTiltHi, a.timeTiltLo))
             o->setProperty ("hushtilton", a.tiltOn);
         if (anyBand (a.bandHz))
             addBands (*o, { a.bandHz, a.bandWeight, a.bandWidth, a.bandShape, a.bandTarget, a.bandBypass }, false);
@@ -206,7 +197,7 @@ juce::var slotObject (const RackSlot& slot)
         addTilts (*o, slot.tiltHi, slot.tiltLo, timeHi, timeLo, true);
         if (! slot.sidechainOn)
             o->setProperty ("hushsc", false);
-        if (slot.tiltOn != anyTilt (slot.tiltHi, slot.tiltLo, timeHi, timeLo, true))
+        if (slot.tiltOn != anyTiltSet (slot.tiltHi, slot.tiltLo, timeHi, timeLo))
             o->setProperty ("hushtilton", slot.tiltOn.load());
         BandArrays bands;
         for (size_t j = 0; j < 8; ++j)

@@ -38,21 +38,27 @@ void writeHistory (RackSlot& slot, const float* left, const float* right, bool s
 }
 }  // namespace
 
+bool anyTiltSet (float hi, float lo, const std::array<float, 3>& timeHi, const std::array<float, 3>& timeLo)
+{
+    // NaN != 0, so a NaN counts as set.
+    bool any = hi != 0.0f || lo != 0.0f;
+    for (size_t i = 0; i < 3; ++i)
+        any = any || timeHi[i] != 0.0f || timeLo[i] != 0.0f;
+    return any;
+}
+
 bool FxRack::hasTilt (int slotIndex) const
 {
     if (slotIndex < 0 || slotIndex >= rackSlotCount)
         return false;
     const auto& slot = slots[(size_t) slotIndex];
-    auto active = [] (float v, float limit) { return std::isnan (v) || std::clamp (v, -limit, limit) != 0.0f; };
-    if (active (slot.tiltHi, 6.0f) || active (slot.tiltLo, 6.0f))
-        return true;
+    std::array<float, 3> timeHi {}, timeLo {};
     for (size_t i = 0; i < 3; ++i)
-        if (active (slot.timeTiltHi[i], 1.0f))
-            return true;
-    for (size_t i = 0; i < 3; ++i)
-        if (active (slot.timeTiltLo[i], 1.0f))
-            return true;
-    return false;
+    {
+        timeHi[i] = slot.timeTiltHi[i];
+        timeLo[i] = slot.timeTiltLo[i];
+    }
+    return anyTiltSet (slot.tiltHi, slot.tiltLo, timeHi, timeLo);
 }
 
 void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int numChannels)
