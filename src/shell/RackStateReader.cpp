@@ -9,6 +9,7 @@
 #include "shell/WorkBandAccess.h"
 #include "units/EqBandJson.h"
 #include "units/JsonValues.h"
+#include "units/StateNames.h"
 
 #include <cmath>
 
@@ -34,14 +35,11 @@ float elementOr (const juce::var& array, int i, float fallback)
     return a != nullptr && i < a->size() ? jsonFloat (a->getReference (i), fallback) : fallback;
 }
 
-int nameIndex (const juce::var& array, int i, std::initializer_list<const char*> names)
+int nameIndex (const juce::var& array, int i, std::span<const char* const> names)
 {
     auto* a = array.getArray();
     return a != nullptr && i < a->size() ? indexIgnoringCase (a->getReference (i).toString(), names) : 0;
 }
-
-constexpr std::initializer_list<const char*> shapeNames { "BELL", "LOW CUT", "HIGH CUT", "LOW SHELF", "HIGH SHELF" };
-constexpr std::initializer_list<const char*> targetNames { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
 
 // The exact choice whose centre value names the text, or -1.
 int exactChoice (int kind, int macro, const juce::String& text)
@@ -129,8 +127,8 @@ StoredBand readBand (const juce::var& o, int j, bool hasOnArray)
     if (! hasOnArray && b.amount <= 0.0f)
         b.hz = b.amount = 0.0f;  // older layouts marked an unused band by its amount
     b.width = elementOr (o.getProperty ("hushbandw", {}), j, 1.6f);
-    b.shape = nameIndex (o.getProperty ("hushbandshape", {}), j, shapeNames);
-    b.target = nameIndex (o.getProperty ("hushbandtgt", {}), j, targetNames);
+    b.shape = nameIndex (o.getProperty ("hushbandshape", {}), j, workBandShapeNames);
+    b.target = nameIndex (o.getProperty ("hushbandtgt", {}), j, bandTargetNames);
     const auto on = o.getProperty ("hushbandon", {});
     b.on = on.isArray() && j < on.size() ? (bool) on[j] : true;
     return b;
@@ -149,11 +147,22 @@ int eqCharacterIndex (const juce::var& o)
     if (! v.isString())
         return -1;
     const auto text = v.toString();
-    const char* names[] = { "OFF", "TUBE", "TAPE", "IRON", "CLASS A" };
-    for (int i = 0; i < 5; ++i)
-        if (text.isNotEmpty() && text == names[i])
+    for (int i = 0; i < (int) eqCharacterNames.size(); ++i)
+        if (text.isNotEmpty() && text == eqCharacterNames[(size_t) i])
             return i;
     return -1;
+}
+
+// The EQ settings a slot and its alternate both keep: scale, auto gain, character and its colour.
+void readEqSettings (const juce::var& o, float& scale, bool& autoGain, int32_t& character, float& colour)
+{
+    scale = limit (jsonFloatProperty (o, "eqscale", 1.0f), -1.0f, 2.0f);
+    autoGain = boolOr (o, "eqauto", false);
+    if (const int c = eqCharacterIndex (o); c >= 0)
+    {
+        character = c;
+        colour = limit (jsonFloatProperty (o, "eqcol", 0.0f), 0.0f, 1.0f);
+    }
 }
 
 CorvaneEQ::BandSet readEqBands (const juce::var& o)
@@ -207,13 +216,7 @@ UnitSnapshot readAlternate (const juce::var& a, int K)
     }
     for (int l = 0; l < 24; ++l)
         s.ceilings[(size_t) l] = limit (elementOr (a.getProperty ("hushceil", {}), l, 0.0f), 0.0f, 1.0f);
-    s.eqScale = limit (jsonFloatProperty (a, "eqscale", 1.0f), -1.0f, 2.0f);
-    s.eqAutoGain = boolOr (a, "eqauto", false);
-    if (const int c = eqCharacterIndex (a); c >= 0)
-    {
-        s.eqCharacter = c;
-        s.eqColour = limit (jsonFloatProperty (a, "eqcol", 0.0f), 0.0f, 1.0f);
-    }
+    readEqSettings (a, s.eqScale, s.eqAutoGain, s.eqCharacter, s.eqColour);
     return s;
 }
 
@@ -230,8 +233,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
             setSlotParam (rack, g, i, elementOr (o.getProperty ("p", {}), i, macroOf (rack, g, i)));
     }
     eq.lufsTarget = limit (jsonFloatProperty (o, "eqlufs", -14.0f), -40.0f, -3.0f);
-    eq.loudnessMode =
-        indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), { "INTEGRATED", "SHORT", "MOMENTARY" });
+    eq.loudnessMode = indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), loudnessModeNames);
 
     const int t = std::clamp (jsonIntProperty (o, "t", 0), 0, 25);
     const int K = t == 20      ? FxRack::COMPRESSOR
@@ -289,18 +291,11 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
     else if (K == FxRack::EQ)
     {
         slot.eqBands = readEqBands (o);
-        eq.scale = limit (jsonFloatProperty (o, "eqscale", 1.0f), -1.0f, 2.0f);
-        eq.autoGain = boolOr (o, "eqauto", false);
-        if (const int c = eqCharacterIndex (o); c >= 0)
-        {
-            eq.character = c;
-            eq.colour = limit (jsonFloatProperty (o, "eqcol", 0.0f), 0.0f, 1.0f);
-        }
+        readEqSettings (o, eq.scale, eq.autoGain, eq.character, eq.colour);
         eq.lfo1Rate = limit (jsonFloatProperty (o, "eqlfo1", 1.0f), 0.01f, 40.0f);
         eq.lfo2Rate = limit (jsonFloatProperty (o, "eqlfo2", 0.25f), 0.01f, 40.0f);
-        const std::initializer_list<const char*> shapes { "SINE", "TRI", "SAW", "SQUARE", "RANDOM" };
-        eq.lfo1Shape = indexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), shapes);
-        eq.lfo2Shape = indexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), shapes);
+        eq.lfo1Shape = indexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), lfoShapeNames);
+        eq.lfo2Shape = indexIgnoringCase (o.getProperty ("eqlfo2s", "SINE").toString(), lfoShapeNames);
         eq.envAttack = limit (jsonFloatProperty (o, "eqenva", 10.0f), 0.5f, 500.0f);
         eq.envRelease = limit (jsonFloatProperty (o, "eqenvr", 200.0f), 5.0f, 5000.0f);
         eqBandToParameters (rack, g);

@@ -6,6 +6,7 @@
 #include "shell/UnitVocabulary.h"
 #include "units/EqBandJson.h"
 #include "units/JsonValues.h"
+#include "units/StateNames.h"
 
 #include <cmath>
 
@@ -13,9 +14,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-const char* const shapeNames[] = { "BELL", "LOW CUT", "HIGH CUT", "LOW SHELF", "HIGH SHELF" };
-const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
-
 juce::var floatArray (const float* values, int count)
 {
     juce::Array<juce::var> a;
@@ -33,27 +31,17 @@ std::array<float, std::tuple_size_v<Array>> loaded (const Array& source)
     return out;
 }
 
-const char* eqCharacterName (int c)
+// The EQ settings a slot and its alternate both keep, each only where it differs from the default.
+void addEqSettings (juce::DynamicObject& o, float scale, bool autoGain, int character, float colour)
 {
-    switch (c)
+    if (scale != 1.0f)
+        o.setProperty ("eqscale", jsonNumber (scale));
+    if (autoGain)
+        o.setProperty ("eqauto", true);
+    if (character != 0)
     {
-        case 1: return "TUBE";
-        case 2: return "TAPE";
-        case 3: return "IRON";
-        case 4: return "CLASS A";
-        default: return "OFF";
-    }
-}
-
-const char* lfoShapeName (int s)
-{
-    switch (s)
-    {
-        case 1: return "TRI";
-        case 2: return "SAW";
-        case 3: return "SQUARE";
-        case 4: return "RANDOM";
-        default: return "SINE";
+        o.setProperty ("eqchar", nameOrFirst (eqCharacterNames, character));
+        o.setProperty ("eqcol", jsonNumber (colour));
     }
 }
 
@@ -107,8 +95,8 @@ void addBands (juce::DynamicObject& o, const BandArrays& b, bool slotRules)
             slotRules ? std::clamp ((int) b.shape[j], 0, 4) : (b.shape[j] >= 1 && b.shape[j] <= 4 ? b.shape[j] : 0);
         const int t =
             slotRules ? std::clamp ((int) b.target[j], 0, 4) : (b.target[j] >= 1 && b.target[j] <= 4 ? b.target[j] : 0);
-        shape.add (shapeNames[s]);
-        tgt.add (targetNames[t]);
+        shape.add (workBandShapeNames[(size_t) s]);
+        tgt.add (bandTargetNames[(size_t) t]);
         on.add (! b.bypass[j]);
     }
     o.setProperty ("hushbandhz", hz);
@@ -155,17 +143,7 @@ juce::var alternateObject (const RackSlot& slot, int kind)
             o->setProperty ("hushceil", floatArray (a.ceilings.data(), 24));
     }
     if (kind == FxRack::EQ)
-    {
-        if (a.eqScale != 1.0f)
-            o->setProperty ("eqscale", jsonNumber (a.eqScale));
-        if (a.eqAutoGain)
-            o->setProperty ("eqauto", true);
-        if (a.eqCharacter != 0)
-        {
-            o->setProperty ("eqchar", eqCharacterName (a.eqCharacter));
-            o->setProperty ("eqcol", jsonNumber (a.eqColour));
-        }
-    }
+        addEqSettings (*o, a.eqScale, a.eqAutoGain, a.eqCharacter, a.eqColour);
     return juce::var (o);
 }
 
@@ -226,23 +204,15 @@ juce::var slotObject (const RackSlot& slot)
         for (const auto& band : slot.eqBands)
             bands.add (writeEqBand (sanitiseEqBand (band)));
         o->setProperty ("eq", bands);
-        if (eq.scale != 1.0f)
-            o->setProperty ("eqscale", jsonNumber (eq.scale));
-        if (eq.autoGain)
-            o->setProperty ("eqauto", true);
-        if (eq.character != 0)
-        {
-            o->setProperty ("eqchar", eqCharacterName (eq.character));
-            o->setProperty ("eqcol", jsonNumber (eq.colour));
-        }
+        addEqSettings (*o, eq.scale, eq.autoGain, eq.character, eq.colour);
         if (eq.lfo1Rate != 1.0f)
             o->setProperty ("eqlfo1", jsonNumber (eq.lfo1Rate));
         if (eq.lfo2Rate != 0.25f)
             o->setProperty ("eqlfo2", jsonNumber (eq.lfo2Rate));
         if (eq.lfo1Shape != 0)
-            o->setProperty ("eqlfo1s", lfoShapeName (eq.lfo1Shape));
+            o->setProperty ("eqlfo1s", nameOrFirst (lfoShapeNames, eq.lfo1Shape));
         if (eq.lfo2Shape != 0)
-            o->setProperty ("eqlfo2s", lfoShapeName (eq.lfo2Shape));
+            o->setProperty ("eqlfo2s", nameOrFirst (lfoShapeNames, eq.lfo2Shape));
         if (eq.envAttack != 10.0f)
             o->setProperty ("eqenva", jsonNumber (eq.envAttack));
         if (eq.envRelease != 200.0f)
@@ -252,10 +222,7 @@ juce::var slotObject (const RackSlot& slot)
     if (slot.eqSettings.lufsTarget != -14.0f)
         o->setProperty ("eqlufs", jsonNumber (slot.eqSettings.lufsTarget));
     if (slot.eqSettings.loudnessMode != 0)
-        o->setProperty ("eqlumode",
-                        slot.eqSettings.loudnessMode == 1       ? "SHORT"
-                            : slot.eqSettings.loudnessMode == 2 ? "MOMENTARY"
-                                                                : "INTEGRATED");
+        o->setProperty ("eqlumode", nameOrFirst (loudnessModeNames, slot.eqSettings.loudnessMode));
     return juce::var (o);
 }
 }  // namespace

@@ -2,17 +2,12 @@
 #include "units/EqBandJson.h"
 
 #include "units/JsonValues.h"
+#include "units/StateNames.h"
 
 #include <cmath>
 
 namespace Wembrix::DSP
 {
-namespace
-{
-const char* const targetNames[] = { "STEREO", "MID", "SIDE", "LEFT", "RIGHT" };
-
-}  // namespace
-
 juce::var writeEqBand (const CorvaneEQ::Band& band)
 {
     auto* o = new juce::DynamicObject();
@@ -24,7 +19,7 @@ juce::var writeEqBand (const CorvaneEQ::Band& band)
     o->setProperty ("thr", jsonNumber (band.thresholdDb));
     o->setProperty ("att", jsonNumber (band.attackMs));
     o->setProperty ("rel", jsonNumber (band.releaseMs));
-    o->setProperty ("tgt", band.target >= 0 && band.target <= 4 ? targetNames[band.target] : "-");
+    o->setProperty ("tgt", band.target >= 0 && band.target <= 4 ? bandTargetNames[(size_t) band.target] : "-");
     if (band.bypass != 0)
         o->setProperty ("byp", true);
     if (band.slope > 0)
@@ -36,12 +31,8 @@ juce::var writeEqBand (const CorvaneEQ::Band& band)
     o->setProperty ("range", jsonNumber (band.rangeDb));
     if (band.modSource != 0)
     {
-        o->setProperty ("msrc",
-                        band.modSource == 1       ? "LFO 1"
-                            : band.modSource == 2 ? "LFO 2"
-                            : band.modSource == 3 ? "ENV"
-                                                  : "OFF");
-        o->setProperty ("mtgt", band.modTarget == 1 ? "FREQ" : band.modTarget == 2 ? "Q" : "GAIN");
+        o->setProperty ("msrc", nameOrFirst (modSourceNames, band.modSource));
+        o->setProperty ("mtgt", nameOrFirst (modTargetNames, band.modTarget));
         o->setProperty ("mdep", jsonNumber (band.modDepth));
         if (band.modPhase != 0.0f)
             o->setProperty ("mph", jsonNumber (band.modPhase));
@@ -74,8 +65,8 @@ CorvaneEQ::Band readEqBand (const juce::var& object)
 
     const juce::String target = object.getProperty ("tgt", "STEREO").toString();
     band.target = 0;
-    for (int t = 0; t < 5; ++t)
-        if (target == targetNames[t])
+    for (int t = 0; t < (int) bandTargetNames.size(); ++t)
+        if (target == bandTargetNames[(size_t) t])
             band.target = t;
 
     if (auto* o = object.getDynamicObject(); o != nullptr && o->hasProperty ("range"))
@@ -89,9 +80,8 @@ CorvaneEQ::Band readEqBand (const juce::var& object)
         band.rangeDb = -24.0f;
     band.ratio = band.ratio >= 1.0f ? std::min (band.ratio, 20.0f) : 1.0f;
 
-    band.modSource =
-        indexIgnoringCase (object.getProperty ("msrc", "OFF").toString(), { "OFF", "LFO 1", "LFO 2", "ENV" });
-    band.modTarget = indexIgnoringCase (object.getProperty ("mtgt", "GAIN").toString(), { "GAIN", "FREQ", "Q" });
+    band.modSource = indexIgnoringCase (object.getProperty ("msrc", "OFF").toString(), modSourceNames);
+    band.modTarget = indexIgnoringCase (object.getProperty ("mtgt", "GAIN").toString(), modTargetNames);
     band.modDepth = std::clamp (jsonFloatProperty (object, "mdep", 0.0f), -1.0f, 1.0f);
     band.modPhase = std::clamp (jsonFloatProperty (object, "mph", 0.0f), 0.0f, 1.0f);
     return band;

@@ -6,7 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <initializer_list>
+#include <span>
 
 namespace Wembrix::DSP
 {
@@ -48,7 +48,7 @@ inline float jsonFloatProperty (const juce::var& object, const juce::Identifier&
 inline double jsonNumber (float v) { return std::isfinite (v) ? (double) v : 0.0; }
 
 // Index of the first name equal to the text ignoring case; 0 when none is.
-inline int indexIgnoringCase (const juce::String& text, std::initializer_list<const char*> names)
+inline int indexIgnoringCase (const juce::String& text, std::span<const char* const> names)
 {
     int i = 0;
     for (const auto* name : names)
