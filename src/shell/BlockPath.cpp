@@ -177,12 +177,6 @@ void HushwardenProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         fade.fadedOut.store (1, std::memory_order_release);
 }
 
-void HushwardenProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    bypassRequest.store (true, std::memory_order_relaxed);
-    processBlock (buffer, midi);
-}
-
 void HushwardenProcessor::applyBandSolo (juce::AudioBuffer<float>& buffer, int c, int n)
 {
     const int32_t mask = bandListenMask.load();

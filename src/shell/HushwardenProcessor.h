@@ -25,9 +25,7 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
     void prepareToPlay (double sampleRate, int blockSize) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using FxUnitProcessor::processBlock;
-    using FxUnitProcessor::processBlockBypassed;
     juce::AudioProcessorEditor* createEditor() override;
 
     void setStateInformation (const void* data, int sizeInBytes) override;
