@@ -1,5 +1,6 @@
 // Writes a rack as the state's "rack" value. Floats are widened to double, so the text carries the
 // float's own value; keys that equal the reader's defaults are left out.
+#include "engine/DetailMapping.h"
 #include "engine/EngineMath.h"
 #include "shell/EqSlotMacros.h"
 #include "shell/RackState.h"
@@ -232,7 +233,7 @@ float storedDetailOctaves (float sharpness)
     const float x = limit (sharpness, 0.0f, 1.0f);
     if (x <= 0.85f)
         return 0.9f - 0.78f * x;
-    return 0.237f * std::pow (0.042194095f, (x - 0.85f) / 0.15f);
+    return minimumDetectWidth * std::pow (0.042194095f, (x - 0.85f) / 0.15f);
 }
 
 juce::var writeRackJson (const FxRack& rack)
