@@ -13,20 +13,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-constexpr float sqrtHalf = 0.70710677f;
-constexpr double sqrtHalfD = 0.7071067811865476;
-constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
-constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
-
-// Linear gain of a dB value; -100 dB or below is silence.
-inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
-
-// A linear gain in dB for the work-band step, floored at -140.
-inline float decibelsOf (float gain) noexcept
-{
-    return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
-}
-
 // A bin level: 10 log10 of its power, floored at -140 dB (NaN and infinity included; the fast
 // logarithm is within a few millionths of a decibel). Powers from 1e30 up read as 1e30. Written
 // with selects instead of branches so that the loop over the bins vectorises.
@@ -76,14 +62,6 @@ void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, f
         widthMaxima<4> (v, innerLo, innerHi, out);
     for (int k = innerHi + 1; k <= hi; ++k)
         edge (k);
-}
-
-// A gain in dB masked by a band mask; beside the sliding range a cut keeps 2 dB more.
-inline float maskedDb (float db, float mask, bool boundary) noexcept
-{
-    if (boundary && db < 0.0f)
-        return std::min ((db - 2.0f) * mask + 2.0f, 0.0f);
-    return db * mask;
 }
 }  // namespace
 
@@ -604,7 +582,7 @@ void HushwardenEngine::processFrame (int numChannels)
                 const float m = mL[(size_t) k] * mM[(size_t) k];
                 const float g = m == 1.0f
                     ? g0[(size_t) k]
-                    : linearOf (masked (decibelsOf (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
+                    : linearOf (masked (gainToDb (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
                 X0[2 * k] *= g;
                 X0[2 * k + 1] *= g;
                 matrixGain00[(size_t) k] = g;
@@ -620,8 +598,8 @@ void HushwardenEngine::processFrame (int numChannels)
             {
                 const auto kk = (size_t) k;
                 const float floor = cutLimitPerBin[kk];
-                const float c0 = masked (decibelsOf (g0[kk]), m0[kk], k, floor);
-                const float c1 = masked (decibelsOf (g1[kk]), m1[kk], k, floor);
+                const float c0 = masked (gainToDb (g0[kk]), m0[kk], k, floor);
+                const float c1 = masked (gainToDb (g1[kk]), m1[kk], k, floor);
                 const float a = mA[kk], b = mB[kk];
                 float h00, h01, h10, h11;
                 if (a == 1.0f && b == 1.0f)

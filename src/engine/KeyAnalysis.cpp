@@ -24,12 +24,6 @@ float followZone (float smoothed, float power, float fall) noexcept
     const float s = smoothed > power ? (smoothed - power) * fall + power : power;
     return s < 1e-20f ? 0.0f : s;
 }
-
-float powerAt (const float* spectrum, int k) noexcept
-{
-    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
-    return re * re + im * im;
-}
 }  // namespace
 
 void HushwardenEngine::selectKeyPath()
