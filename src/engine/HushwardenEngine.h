@@ -62,8 +62,9 @@ public:
     void applySwitches (const EngineSwitches& block);
     void allocateAnchorBuffers (bool on);
     void allocateRidgeBuffers (bool on);
-    void allocatePhraseBuffers (bool on);
-    void allocateBassSeries (bool on);
+    // The phrase and bass-series buffers exist in every prepared engine; prepare makes them.
+    void allocatePhraseBuffers();
+    void allocateBassSeries();
     void allocateUnmaskBuffers();
 
     // Clears the signal state; sizes, tables, parameters, bands and switches stay.
