@@ -65,6 +65,21 @@ void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, f
 }
 }  // namespace
 
+void HushwardenEngine::windowFrame (const std::vector<float>& ring, float* out) const noexcept
+{
+    const int N = frameSize;
+    float* __restrict work = out;
+    const float* __restrict from = ring.data();
+    const float* __restrict w = window.data();
+    const int head = N - ringPos;
+    for (int i = 0; i < head; ++i)
+        work[i] = from[ringPos + i] * w[i];
+    for (int i = head; i < N; ++i)
+        work[i] = from[i - head] * w[i];
+    // The transform reads fftSize values; the rest of the buffer is never read.
+    std::fill (work + N, work + fftSize, 0.0f);
+}
+
 void HushwardenEngine::processFrame (int numChannels)
 {
     const int channels = numChannels >= 2 ? 2 : 1;
@@ -76,18 +91,7 @@ void HushwardenEngine::processFrame (int numChannels)
 
     // 1 to 3. Windowed frames, mid and side, forward transforms.
     for (int c = 0; c < channels; ++c)
-    {
-        float* __restrict work = fftWork[(size_t) c].data();
-        const float* __restrict ring = channelRings[(size_t) c].inRing.data();
-        const float* __restrict w = window.data();
-        const int head = N - ringPos;
-        for (int i = 0; i < head; ++i)
-            work[i] = ring[ringPos + i] * w[i];
-        for (int i = head; i < N; ++i)
-            work[i] = ring[i - head] * w[i];
-        // The transform reads F values; the rest of the buffer is never read.
-        std::fill (work + N, work + F, 0.0f);
-    }
+        windowFrame (channelRings[(size_t) c].inRing, fftWork[(size_t) c].data());
     if (isMidSide)
     {
         float* x0 = fftWork[0].data();
@@ -245,17 +249,26 @@ void HushwardenEngine::processFrame (int numChannels)
         }
         auto& state = det.sharpMode != 0 ? det.sharpState : det.gainDb;
 
-        // R8. Ridge excess and peak tracking.
+        // R8. The raw excess (ridge excess when ridge tracking is on) in a pass that vectorises,
+        // and peak tracking.
+        {
+            const float* __restrict level = rowLevelDb.data();
+            const float* __restrict reference = referenceDb.data();
+            const float* __restrict offset = det.detectionOffsetDb.data();
+            const float* __restrict tilt = tiltDb.data();
+            float* __restrict raw = ridge ? ridgeExcess.data() : rawExcess.data();
+            const float sensitivity = sensitivityDb;
+            for (int k = T + 1; k < B; ++k)
+            {
+                const float L = level[k];
+                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
+                const float knee = softKnee (x, hard) * gate (L);
+                raw[k] = L <= -139.5f ? 0.0f : knee;
+            }
+        }
         trackRestart.fill (0);
         if (ridge)
         {
-            for (int k = T + 1; k < B; ++k)
-            {
-                const float L = rowLevelDb[(size_t) k];
-                const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
-                    - tiltDb[(size_t) k];
-                ridgeExcess[(size_t) k] = L <= -139.5f ? 0.0f : gate (L) * softKnee (x, hard);
-            }
             detectPeaks (det, te);
             if (onsetDetected != 0)
                 for (int t = 0; t < trackCount; ++t)
@@ -274,24 +287,11 @@ void HushwardenEngine::processFrame (int numChannels)
             det.gain[(size_t) k] = 1.0f;
             det.excess[(size_t) k] = 0.0f;
         }
-        // The raw excess and last hop's neighbourhood maximum first, in passes that vectorise.
+        // Last hop's neighbourhood maximum first, in a pass that vectorises.
         const float* excessOf = ridgeExcess.data();
         const float* neighbourOf = trackStrength.data();
         if (! ridge)
         {
-            const float* __restrict level = rowLevelDb.data();
-            const float* __restrict reference = referenceDb.data();
-            const float* __restrict offset = det.detectionOffsetDb.data();
-            const float* __restrict tilt = tiltDb.data();
-            float* __restrict raw = rawExcess.data();
-            const float sensitivity = sensitivityDb;
-            for (int k = T + 1; k < B; ++k)
-            {
-                const float L = level[k];
-                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
-                const float knee = softKnee (x, hard) * gate (L);
-                raw[k] = L <= -139.5f ? 0.0f : knee;
-            }
             neighbourhoodMaxima (det.previousExcess.data(), 2 * r, T + 1, B - 1, B - 1, neighbourExcess.data());
             excessOf = rawExcess.data();
             neighbourOf = neighbourExcess.data();
@@ -598,39 +598,42 @@ void HushwardenEngine::processFrame (int numChannels)
             {
                 const auto kk = (size_t) k;
                 const float floor = cutLimitPerBin[kk];
-                const float c0 = masked (gainToDb (g0[kk]), m0[kk], k, floor);
-                const float c1 = masked (gainToDb (g1[kk]), m1[kk], k, floor);
                 const float a = mA[kk], b = mB[kk];
                 float h00, h01, h10, h11;
                 if (a == 1.0f && b == 1.0f)
                 {
-                    h00 = m0[kk] == 1.0f ? g0[kk] : linearOf (c0);
-                    h11 = m1[kk] == 1.0f ? g1[kk] : linearOf (c1);
+                    // Only a mask other than 1 needs the gain in dB.
+                    h00 = m0[kk] == 1.0f ? g0[kk] : linearOf (masked (gainToDb (g0[kk]), m0[kk], k, floor));
+                    h11 = m1[kk] == 1.0f ? g1[kk] : linearOf (masked (gainToDb (g1[kk]), m1[kk], k, floor));
                     h01 = h10 = 0.0f;
-                }
-                else if (contract)
-                {
-                    const float gA0 = a == 1.0f ? linearOf (c0) : linearOf (masked (c0, a, k, floor));
-                    const float gA1 = a == 1.0f ? linearOf (c1) : linearOf (masked (c1, a, k, floor));
-                    const float gB0 = b == 1.0f ? linearOf (c0) : linearOf (masked (c0, b, k, floor));
-                    const float gB1 = b == 1.0f ? linearOf (c1) : linearOf (masked (c1, b, k, floor));
-                    h00 = (gB0 + gA0) * 0.5f;
-                    h01 = (gA1 - gB1) * 0.5f;
-                    h10 = (gA0 - gB0) * 0.5f;
-                    h11 = (gB1 + gA1) * 0.5f;
-                    crossGainsUsed = 1;
                 }
                 else
                 {
-                    const float u = (c0 + c1) * 0.5f;
-                    const float hA = linearOf (std::max (floor, u * a) - u);
-                    const float hB = linearOf (std::max (floor, u * b) - u);
-                    const float l0 = linearOf (c0), l1 = linearOf (c1);
-                    const float half = sqrtHalf * sqrtHalf;
-                    h00 = half * l0 * (hA + hB);
-                    h01 = half * l1 * (hA - hB);
-                    h10 = half * l0 * (hA - hB);
-                    h11 = half * l1 * (hA + hB);
+                    const float c0 = masked (gainToDb (g0[kk]), m0[kk], k, floor);
+                    const float c1 = masked (gainToDb (g1[kk]), m1[kk], k, floor);
+                    if (contract)
+                    {
+                        const float gA0 = a == 1.0f ? linearOf (c0) : linearOf (masked (c0, a, k, floor));
+                        const float gA1 = a == 1.0f ? linearOf (c1) : linearOf (masked (c1, a, k, floor));
+                        const float gB0 = b == 1.0f ? linearOf (c0) : linearOf (masked (c0, b, k, floor));
+                        const float gB1 = b == 1.0f ? linearOf (c1) : linearOf (masked (c1, b, k, floor));
+                        h00 = (gB0 + gA0) * 0.5f;
+                        h01 = (gA1 - gB1) * 0.5f;
+                        h10 = (gA0 - gB0) * 0.5f;
+                        h11 = (gB1 + gA1) * 0.5f;
+                    }
+                    else
+                    {
+                        const float u = (c0 + c1) * 0.5f;
+                        const float hA = linearOf (std::max (floor, u * a) - u);
+                        const float hB = linearOf (std::max (floor, u * b) - u);
+                        const float l0 = linearOf (c0), l1 = linearOf (c1);
+                        const float half = sqrtHalf * sqrtHalf;
+                        h00 = half * l0 * (hA + hB);
+                        h01 = half * l1 * (hA - hB);
+                        h10 = half * l0 * (hA - hB);
+                        h11 = half * l1 * (hA + hB);
+                    }
                     crossGainsUsed = 1;
                 }
                 for (int part = 0; part < 2; ++part)
