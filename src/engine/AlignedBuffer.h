@@ -1,5 +1,5 @@
 // Heap storage aligned to 64 bytes, so that transform buffers meet the SIMD alignment that the
-// FFT plans were made for and can be transformed in place without a copy.
+// FFT plans were made for and the transform reads them without first copying them.
 #pragma once
 
 #include <cstddef>

@@ -64,12 +64,6 @@ Region regionOf (const WorkBand& band, double guard)
 }
 }  // namespace
 
-void initBandListenBank (BandListenBank& bank) noexcept
-{
-    initBandSplitFilters (bank.filters);
-    bank.count = 0;
-}
-
 void BandListen::prepare (double rate) noexcept
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
@@ -80,8 +74,8 @@ void BandListen::reset() noexcept
 {
     crossfade = 1.0f;
     mix = 0.0f;
-    initBandListenBank (bank);
-    initBandListenBank (oldBank);
+    bank = {};
+    oldBank = {};
     planHash = 0;
 }
 
@@ -138,7 +132,7 @@ void planWorkBandSplits (BandListen& listen, const WorkBands& bands, int32_t mas
         }
         else
             listen.crossfade = 1.0f;
-        initBandListenBank (listen.bank);
+        listen.bank = {};
         listen.bank.count = regionCount;
         listen.planHash = hash;
     }

@@ -31,8 +31,6 @@ struct BandListenBank
     }
 };
 
-void initBandListenBank (BandListenBank& bank) noexcept;
-
 // Audio thread only, after prepare; owns no heap memory, so nothing here allocates.
 struct BandListen
 {

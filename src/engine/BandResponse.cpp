@@ -22,7 +22,6 @@ double bellCurve (double f, double f0, float width)
     return std::exp (-2.0 * r * r);
 }
 
-bool isCutShape (const WorkBand& band) { return band.shape == WorkBand::lowCut || band.shape == WorkBand::highCut; }
 bool isShelf (const WorkBand& band) { return band.shape == WorkBand::lowShelf || band.shape == WorkBand::highShelf; }
 
 float combine (float old, float next, uint8_t law)
@@ -62,7 +61,7 @@ float bandProduct (const WorkBand* bands, int target, double f, bool withCutShap
     for (int i = 0; i < workBandCount; ++i)
     {
         const auto& band = bands[i];
-        if (! band.isLive() || band.target != target || (! withCutShapes && isCutShape (band)))
+        if (! band.isLive() || band.target != target || (! withCutShapes && band.isCutShape()))
             continue;
         float factor = band.cutAt (f);
         if (target != WorkBand::stereo)
@@ -99,7 +98,7 @@ float shelfRamp (const WorkBand& band, double f)
 
 float WorkBand::boostAt (double f) const noexcept
 {
-    if (! isLive() || isCutShape (*this) || ! (weight > 0.0f))
+    if (! isLive() || isCutShape() || ! (weight > 0.0f))
         return 0.0f;
     if (isShelf (*this))
         return f > 0.0 ? shelfRamp (*this, f) * weight : 0.0f;
@@ -138,10 +137,5 @@ float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t l
 {
     const float product = bandProduct (bands, target, f, false);
     return target == WorkBand::stereo ? product * stereoBoostTerm (bands, f, law) : product;
-}
-
-float targetBandWeightAt (const WorkBand* bands, int target, double f)
-{
-    return targetBandWeightAt (bands, target, f, currentLaw());
 }
 }  // namespace Wembrix::DSP

@@ -36,5 +36,4 @@ float workBandWeightAt (const WorkBand* bands, double f, uint8_t law);
 float workBandWeightAt (const WorkBand* bands, double f);
 // The weight of one target without its LOW CUT and HIGH CUT factors.
 float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t law);
-float targetBandWeightAt (const WorkBand* bands, int target, double f);
 }  // namespace Wembrix::DSP

@@ -26,6 +26,4 @@ void designBandSplitEdge (BandSplitEdge& edge, double hz, double sampleRate) noe
         section.a3 = g * section.a2;
     }
 }
-
-void initBandSplitFilters (std::array<BandSplitFilter, 8>& filters) noexcept { filters.fill (BandSplitFilter {}); }
 }  // namespace Wembrix::DSP

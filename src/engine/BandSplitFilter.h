@@ -69,6 +69,4 @@ struct BandSplitFilter
         return x;
     }
 };
-
-void initBandSplitFilters (std::array<BandSplitFilter, 8>& filters) noexcept;
 }  // namespace Wembrix::DSP

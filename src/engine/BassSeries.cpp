@@ -16,12 +16,6 @@ constexpr int bassLength = 8192;
 constexpr int maxBassPeaks = 160;
 constexpr int maxBassCandidates = 3;
 constexpr int maxBassSeries = 2;
-constexpr float sqrtHalf = 0.70710677f;
-
-float powerAt (const float* spectrum, int k) noexcept
-{
-    return spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
-}
 
 // bassPower of the row's source: left or the louder channel per bin for a linked row, mid and
 // side or left and right for two rows.

@@ -2,6 +2,7 @@
 // each channel's low bins are cut in its own domain and in the other stereo domain (mid and side
 // for left and right, and the reverse), through per-channel and cross-channel coefficient sets
 // and the cross-domain depths that the sliding stage applies.
+#include "engine/EngineMath.h"
 #include "engine/HushwardenEngine.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace Wembrix::DSP
 {
-namespace
-{
-constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
-}  // namespace
-
 void HushwardenEngine::copyChannelPairState (int rowCount, bool midSide)
 {
     crossDepthA.fill (0.0f);
@@ -96,13 +92,13 @@ void HushwardenEngine::updateCrossDepths (int rowCount, bool midSide)
         const float b =
             rowCount >= 2 ? detectors[1].lowCoefficients[i] : (rightLowBinActive != 0 ? rightLowBinCoefficients[i] : a);
         const float m = std::max (1.0f - (a + b) * 0.5f, 1e-6f);
-        const float floor = cutLimitLowBins[i] > -100.0f ? std::pow (10.0f, cutLimitLowBins[i] / 20.0f) : 0.0f;
+        const float floor = dbToGain (cutLimitLowBins[i]);
         const auto depth = [m, floor] (float mask)
         {
             if (mask == 1.0f)
                 return 0.0f;
             const float kept = std::pow (m, mask);
-            return 1.0f - std::clamp (std::isfinite (kept) ? kept : 1.0f, floor, 1.0f) / m;
+            return 1.0f - limit (finiteOr (kept, 1.0f), floor, 1.0f) / m;
         };
         crossDepthA[i + 2] = depth (maskA[i]);
         crossDepthB[i + 2] = depth (maskB[i]);

@@ -15,7 +15,6 @@ namespace
 constexpr int historyMask = 16383;
 constexpr int idleSaturation = 16777216;
 constexpr int zeroRunSaturation = 1 << 30;
-constexpr float sqrtHalf = 0.70710677f;
 
 enum TailState : int32_t
 {

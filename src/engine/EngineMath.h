@@ -1,8 +1,9 @@
 // Small numeric helpers of the engine: limits that turn NaN into the lower bound (std::clamp
-// lets it through), a finiteness fallback, round-half-to-even, the input sample guard and the
-// fast logarithm of the key and display levels.
+// lets it through), decibel conversions, bin powers, round-half-to-even, the input sample guard
+// and the fast logarithm of the key and display levels.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,37 @@ template <typename T>
 inline T finiteOr (T x, T fallback) noexcept
 {
     return std::isfinite (x) ? x : fallback;
+}
+
+constexpr float sqrtHalf = 0.70710677f;  // sqrt(1/2), the mid-side scale
+constexpr double sqrtHalfD = 0.7071067811865476;
+constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
+
+// Linear gain of a dB value through exp; -100 dB or below is silence.
+inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
+
+// Linear gain of a dB value through pow, which rounds differently from linearOf; -100 dB or below
+// is silence.
+inline float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
+
+// A linear gain in dB, floored at -140.
+inline float gainToDb (float gain) noexcept
+{
+    return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
+}
+
+// A gain in dB seen through a band mask; beside the sliding range (boundary) a cut keeps 2 dB
+// more, so that the FFT path and the sliding path do not stack.
+inline float maskedDb (float db, float mask, bool boundary) noexcept
+{
+    return boundary && db < 0.0f ? std::min ((db - 2.0f) * mask + 2.0f, 0.0f) : db * mask;
+}
+
+// re^2 + im^2 of bin k of a spectrum interleaved as (re, im).
+inline float powerAt (const float* spectrum, int k) noexcept
+{
+    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
+    return re * re + im * im;
 }
 
 // Nearest integer, a value exactly halfway going to the even neighbour.

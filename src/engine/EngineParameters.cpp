@@ -15,7 +15,6 @@ namespace Wembrix::DSP
 namespace
 {
 constexpr int linkMode = 0, splitMode = 1, midSideMode = 2;
-constexpr int leftTarget = 2, rightTarget = 3;  // indices into the band masks
 
 template <typename T>
 void copySameSize (std::vector<T>& to, const std::vector<T>& from)
@@ -172,7 +171,7 @@ void HushwardenEngine::transferStereoState (int from, int to)
     const bool perChannelMasks = (from == splitMode || from == midSideMode) && (to == linkMode || to == splitMode)
         && workBandsActive != 0
         && (switches.isOn (EngineSwitches::routingContract) || switches.isOn (EngineSwitches::bankOwnTargets))
-        && (bandMaskActive[leftTarget] != 0 || bandMaskActive[rightTarget] != 0);
+        && (bandMaskActive[maskLeft] != 0 || bandMaskActive[maskRight] != 0);
 
     // 2. From LINK both channels start from the linked state; otherwise the deeper cut wins.
     if (from == linkMode)
@@ -246,8 +245,8 @@ void HushwardenEngine::transferStereoState (int from, int to)
         }
         else
         {
-            const auto& leftMask = bandMasksLow[leftTarget];
-            const auto& rightMask = bandMasksLow[rightTarget];
+            const auto& leftMask = bandMasksLow[maskLeft];
+            const auto& rightMask = bandMasksLow[maskRight];
             for (size_t i = 0; i < (size_t) lowBinCount; ++i)
             {
                 const float right =

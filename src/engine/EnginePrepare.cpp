@@ -17,15 +17,6 @@ namespace
 constexpr int baseOrder = 11;
 constexpr int historyLength = 16384;
 
-template <typename Container, typename T>
-void assignAll (Container& v, size_t n, T value)
-{
-    v.assign (n, value);
-}
-
-// exp(-hop / (fs x seconds)) with the product in double and the quotient and exp in single.
-float perHop (int hop, double fs, float seconds) { return std::exp ((float) -hop / (float) (fs * (double) seconds)); }
-
 int hopsOf (double fs, float seconds, int hop)
 {
     return std::max (1, roundHalfEven ((double) (float) (fs * (double) seconds) / hop));
@@ -81,12 +72,7 @@ void HushwardenEngine::prepare (double rate)
     sizeHopBuffers();
 
     // 4. Periodic Hann window, scaled so a steady sine reads the same level at every size.
-    const float twoPi = 2.0f * std::numbers::pi_v<float>;
-    for (int k = 0; k < frameSize; ++k)
-        window[(size_t) k] = 0.5f - 0.5f * std::cos (twoPi * (float) k / (float) frameSize);
-    if (m > 1)
-        for (auto& w : window)
-            w *= 1.0f / (float) m;
+    fillPeriodicHann (window.data(), frameSize, m > 1 ? 1.0f / (float) m : 1.0f);
 
     // 5. Overlap-add normalisation.
     float overlap = 0.0f;
@@ -97,30 +83,30 @@ void HushwardenEngine::prepare (double rate)
     // 6. Rings.
     for (auto& rings : channelRings)
     {
-        assignAll (rings.inRing, (size_t) frameSize, 0.0f);
-        assignAll (rings.outRing, (size_t) frameSize, 0.0f);
+        rings.inRing.assign ((size_t) frameSize, 0.0f);
+        rings.outRing.assign ((size_t) frameSize, 0.0f);
     }
-    assignAll (monoHistory, (size_t) historyLength, 0.0f);
+    monoHistory.assign ((size_t) historyLength, 0.0f);
     monoHistoryPos = 0;
     ringPos = hopCounter = 0;
     for (int ch = 0; ch < 2; ++ch)
     {
-        assignAll (rebuildRing[(size_t) ch], (size_t) rebuildLength, 0.0f);
-        assignAll (rebuildSave[(size_t) ch], (size_t) frameSize, 0.0f);
-        assignAll (rebuildTemp[(size_t) ch], (size_t) frameSize, 0.0f);
+        rebuildRing[(size_t) ch].assign ((size_t) rebuildLength, 0.0f);
+        rebuildSave[(size_t) ch].assign ((size_t) frameSize, 0.0f);
+        rebuildTemp[(size_t) ch].assign ((size_t) frameSize, 0.0f);
     }
     rebuildPos = idleSamples = 0;
     resumeFadeLen = resumeFadeLength;
     rebuildPass = 0;
 
     // 7. Limits and masks.
-    assignAll (cutLimitPerBin, c, maxCutDb);
+    cutLimitPerBin.assign (c, maxCutDb);
     cutLimitLowBins.fill (maxCutDb);
     ++cutLimitVersion;
-    assignAll (stereoBandWeight, c, 1.0f);
+    stereoBandWeight.assign (c, 1.0f);
     stereoBandWeightLow.fill (1.0f);
     for (auto& mask : bandMasks)
-        assignAll (mask, c, 1.0f);
+        mask.assign (c, 1.0f);
     for (auto& mask : bandMasksLow)
         mask.fill (1.0f);
     crossDepthA.fill (0.0f);
@@ -131,10 +117,10 @@ void HushwardenEngine::prepare (double rate)
     workBandsActive = 0;
 
     // 8. Key buffers.
-    assignAll (keyRing, (size_t) frameSize, 0.0f);
+    keyRing.assign ((size_t) frameSize, 0.0f);
     keyFftWork.assign (2 * (size_t) f, 0.0f);
-    assignAll (duckExcess, c, 0.0f);
-    assignAll (keyShare, c, 0.0f);
+    duckExcess.assign (c, 0.0f);
+    keyShare.assign (c, 0.0f);
 
     // 9. Unmask.
     if (switches.isOn (EngineSwitches::unmask))
@@ -159,7 +145,7 @@ void HushwardenEngine::prepare (double rate)
 
     // 12. Ridge and phrase buffers.
     allocateRidgeBuffers (switches.isOn (EngineSwitches::ridgeTrack));
-    allocatePhraseBuffers (true);
+    allocatePhraseBuffers();
 
     // 13. Row analysis scalars.
     anchorGroups = {};
@@ -171,10 +157,10 @@ void HushwardenEngine::prepare (double rate)
 
     // 15 and 17. Per-bin level arrays of row smoothing, level codes and row-analysis arrays.
     for (auto* v : { &rowLevelDb, &referenceDb, &referenceAlt, &referenceEnvelope, &referenceClosed })
-        assignAll (*v, c, -140.0f);
-    assignAll (levelCode, c, (int16_t) 0);
+        v->assign (c, -140.0f);
+    levelCode.assign (c, (int16_t) 0);
     levelHistogram.fill (0);
-    assignAll (detectionOffsetUpdate, c, 0.0f);
+    detectionOffsetUpdate.assign (c, 0.0f);
 
     // 16. Display.
     display.binHz = (float) (fs / ((double) f / resolutionFactor));
@@ -186,43 +172,43 @@ void HushwardenEngine::prepare (double rate)
     }
 
     // 18. Bass-series and anchor buffers.
-    allocateBassSeries (true);
+    allocateBassSeries();
     allocateAnchorBuffers (switches.isOn (EngineSwitches::harmAnchors));
 
     // 19. Row-analysis arrays.
-    assignAll (peakProminence, c, 0.0f);
-    assignAll (prominenceSpread, c, 0.0f);
-    assignAll (valleyDb, c, -140.0f);
-    assignAll (envelopeDb, c, -140.0f);
-    assignAll (nearPeak, c, (uint8_t) 0);
-    assignAll (peakPosition, c, 0.0);
-    assignAll (harmonicScore, c, 0.0);
-    assignAll (strongestNear2, c, -1);
-    assignAll (strongestNear4, c, -1);
+    peakProminence.assign (c, 0.0f);
+    prominenceSpread.assign (c, 0.0f);
+    valleyDb.assign (c, -140.0f);
+    envelopeDb.assign (c, -140.0f);
+    nearPeak.assign (c, (uint8_t) 0);
+    peakPosition.assign (c, 0.0);
+    harmonicScore.assign (c, 0.0);
+    strongestNear2.assign (c, -1);
+    strongestNear4.assign (c, -1);
     partialLog2Offset = std::log2 (sampleRate / fftSize / 1000.0);
     binLog2.resize (c);
     for (size_t k = 0; k < c; ++k)
         binLog2[k] = std::log2 ((double) std::max<size_t> (k, 1));
 
     // 20. Time-tilt tables.
-    assignAll (attackTiltTable, c, 0.0f);
-    assignAll (releaseTiltTable, c, 0.0f);
+    attackTiltTable.assign (c, 0.0f);
+    releaseTiltTable.assign (c, 0.0f);
     attackTiltCache = { -1.0f, -1.0f, -1.0f };
     releaseTiltCache = { -1.0f, -1.0f, -1.0f };
 
     // 21. Neighbourhood tables.
-    assignAll (medianHalfWidth, c, 24);
-    assignAll (wideMedianHalfWidth, c, 96);
-    assignAll (maxHalfWidth, c, 3);
+    medianHalfWidth.assign (c, 24);
+    wideMedianHalfWidth.assign (c, 96);
+    maxHalfWidth.assign (c, 3);
     updateResolution();
 
     // 22. Time constants.
-    onsetFastCoeff = perHop (h, fs, 0.03f);
-    onsetSlowCoeff = perHop (h, fs, 0.2f);
+    onsetFastCoeff = hopCoefficient (0.03f);
+    onsetSlowCoeff = hopCoefficient (0.2f);
     holdHops = hopsOf (fs, 0.026666667f, h);
     longHops = hopsOf (fs, 0.128f, h);
     midHops = hopsOf (fs, 0.042666666f, h);
-    detectionOffsetFall = perHop (h, fs, 0.12f);
+    detectionOffsetFall = hopCoefficient (0.12f);
 
     // 23. floor(log2 k) for k = 1..259.
     floorLog2[0] = 0;
@@ -277,11 +263,11 @@ void HushwardenEngine::prepare (double rate)
     lowBinTiltDb.fill (0.0f);
 
     // 34 and 35. Sharpness-derived values and curves.
-    assignAll (binSmoothing, (size_t) analysedBins, 0.0f);
+    binSmoothing.assign ((size_t) analysedBins, 0.0f);
     updateSharpnessDerived();
 
     // 36. Threshold tilt.
-    assignAll (tiltDb, c, 0.0f);
+    tiltDb.assign (c, 0.0f);
     updateTilt();
 
     // 37. Picture counter.

@@ -16,6 +16,8 @@ constexpr int displayBinCount = 1025;
 constexpr int trackCount = 32;
 constexpr int ceilingCount = 24;
 constexpr int zoneLimit = 48;
+// Indices of the band masks: the work-band targets MID, SIDE, LEFT and RIGHT.
+constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
 
 // One resonance followed from hop to hop by peak picking; the defaults are its rest state.
 struct ResonanceTrack

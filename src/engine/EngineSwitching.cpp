@@ -2,10 +2,10 @@
 // on once the engine is prepared, never on the audio thread) and the reset of the signal state.
 #include "engine/EngineMath.h"
 #include "engine/HushwardenEngine.h"
+#include "engine/SpectralKernels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace Wembrix::DSP
 {
@@ -15,12 +15,6 @@ template <typename Container>
 void release (Container& v)
 {
     Container().swap (v);
-}
-
-template <typename Container, typename T>
-void fillAll (Container& v, T value)
-{
-    std::fill (v.begin(), v.end(), value);
 }
 
 constexpr int bassLength = 8192;
@@ -39,12 +33,8 @@ void HushwardenEngine::applySwitches (const EngineSwitches& block)
 
     if (prepared != 0)
     {
-        if (switches.isOn (EngineSwitches::bassSeries) && bassRingLength == 0)
-            allocateBassSeries (true);
         if (switches.isOn (EngineSwitches::harmAnchors) && leakageDb.empty())
             allocateAnchorBuffers (true);
-        if (switches.isOn (EngineSwitches::phraseRestart) && binPower.empty())
-            allocatePhraseBuffers (true);
         if (switches.isOn (EngineSwitches::ridgeTrack) && ridgeExcess.empty())
             allocateRidgeBuffers (true);
         if (switches.isOn (EngineSwitches::unmask) && keySideRing.empty())
@@ -72,9 +62,9 @@ void HushwardenEngine::allocateAnchorBuffers (bool on)
     anchorMarks.assign (c, 0);
 }
 
-void HushwardenEngine::allocatePhraseBuffers (bool on)
+void HushwardenEngine::allocatePhraseBuffers()
 {
-    const auto c = (size_t) (on ? binCount : 0);
+    const auto c = (size_t) binCount;
     for (auto& detector : detectors)
     {
         detector.excessRun.assign (c, 0);
@@ -105,10 +95,8 @@ void HushwardenEngine::allocateRidgeBuffers (bool on)
     binClaim.assign (c, 0);
 }
 
-void HushwardenEngine::allocateBassSeries (bool on)
+void HushwardenEngine::allocateBassSeries()
 {
-    if (! on)
-        return;  // the bass-series buffers stay until the engine is destroyed
     bassDecimation = std::max (1, sizeScale / resolutionFactor);
     bassRingLength = bassLength;
     bassDecimCount = 0;
@@ -121,10 +109,7 @@ void HushwardenEngine::allocateBassSeries (bool on)
     bassRingPos = 0;
 
     bassWindow.resize ((size_t) bassLength);
-    const float twoPi = 2.0f * std::numbers::pi_v<float>;
-    for (int i = 0; i < bassLength; ++i)
-        bassWindow[(size_t) i] =
-            (0.5f - 0.5f * std::cos (twoPi * (float) i / (float) bassLength)) * (1024.0f / (float) bassLength);
+    fillPeriodicHann (bassWindow.data(), bassLength, 1024.0f / (float) bassLength);
     for (auto& spectrum : bassSpectrum)
         spectrum.assign (2 * (size_t) bassLength, 0.0f);
 
@@ -170,8 +155,8 @@ void HushwardenEngine::allocateUnmaskBuffers()
     keyCutLowDb.fill (0.0f);
     keyCutActive = unmaskActive = 0;
 
-    keyZoneFallCoeff = std::exp ((float) -hopSize / (float) (fs * (double) 0.06f));
-    rowZoneFallCoeff = std::exp ((float) -hopSize / (float) (fs * (double) 0.03f));
+    keyZoneFallCoeff = hopCoefficient (0.06f);
+    rowZoneFallCoeff = hopCoefficient (0.03f);
 
     double windowPower = 0.0;
     for (float w : window)
@@ -245,7 +230,7 @@ void HushwardenEngine::releaseUnmaskBuffers()
 void HushwardenEngine::resetBassSeries()
 {
     for (auto& ring : bassRing)
-        fillAll (ring, 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
     bassRingPos = bassDecimCount = bassRingDiffers = bassPhase = bassFrameCounter = 0;
     bassDecimSum = {};
     bassSeriesCount = {};
@@ -268,36 +253,36 @@ void HushwardenEngine::reset()
     mixRampStarted = 0;
     for (auto& rings : channelRings)
     {
-        fillAll (rings.inRing, 0.0f);
-        fillAll (rings.outRing, 0.0f);
+        std::fill (rings.inRing.begin(), rings.inRing.end(), 0.0f);
+        std::fill (rings.outRing.begin(), rings.outRing.end(), 0.0f);
     }
     for (auto& ring : dryRing)
-        fillAll (ring, 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
 
     for (auto& d : detectors)
     {
-        fillAll (d.gainDb, 0.0f);
+        std::fill (d.gainDb.begin(), d.gainDb.end(), 0.0f);
         d.sharpMode = 0;
-        fillAll (d.previousExcess, 0.0f);
+        std::fill (d.previousExcess.begin(), d.previousExcess.end(), 0.0f);
         d.restTracks();
-        fillAll (d.ridgeMin, 0.0f);
-        fillAll (d.detectionOffsetDb, 0.0f);
+        std::fill (d.ridgeMin.begin(), d.ridgeMin.end(), 0.0f);
+        std::fill (d.detectionOffsetDb.begin(), d.detectionOffsetDb.end(), 0.0f);
         d.recentPitches = {};
         d.lowTargetDb = {};
         d.lowExcess = {};
         d.lowCoefficientsSmoothed = {};
         d.lowCoefficients = {};
-        fillAll (d.gain, 1.0f);
+        std::fill (d.gain.begin(), d.gain.end(), 1.0f);
         d.smoothingStarted = 0;
         d.levelTrackValid = d.medianValid = d.onsetValid = 0;
         d.onsetHoldOff = d.onsetArm = 0;
-        fillAll (d.excessRun, (uint16_t) 0);
-        fillAll (d.heldExcess, 0.0f);
+        std::fill (d.excessRun.begin(), d.excessRun.end(), (uint16_t) 0);
+        std::fill (d.heldExcess.begin(), d.heldExcess.end(), 0.0f);
     }
     keyDetector.smoothingStarted = 0;
     keyDetector.levelTrackValid = 0;
 
-    fillAll (keySideRing, 0.0f);
+    std::fill (keySideRing.begin(), keySideRing.end(), 0.0f);
     keySideZeroRun = 1 << 30;
     keyZoneSmoothed.fill (0.0f);
     rowZoneSmoothed = {};
@@ -306,7 +291,7 @@ void HushwardenEngine::reset()
     resumeFadeCount = 0;
     idle = 0;
     for (auto& ring : rebuildRing)
-        fillAll (ring, 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
     resumeFadeLen = resumeFadeLength;
     rebuildPos = idleSamples = 0;
     rebuildPass = 0;
@@ -315,7 +300,7 @@ void HushwardenEngine::reset()
 
     for (auto& channel : slidingChannels)
     {
-        fillAll (channel.ring, 0.0f);
+        std::fill (channel.ring.begin(), channel.ring.end(), 0.0f);
         channel.acc = {};
     }
     binPhase = {};

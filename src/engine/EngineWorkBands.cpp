@@ -24,14 +24,12 @@ WorkBand sanitisedBand (WorkBand band)
     return band;
 }
 
-bool isCutShape (const WorkBand& band) { return band.shape == WorkBand::lowCut || band.shape == WorkBand::highCut; }
-
 // Product of the LOW CUT and HIGH CUT responses of the live bands of one target.
 float cutShapeProduct (const WorkBand* bands, int target, double f)
 {
     float product = 1.0f;
     for (int i = 0; i < workBandCount; ++i)
-        if (bands[i].isLive() && bands[i].target == target && isCutShape (bands[i]))
+        if (bands[i].isLive() && bands[i].target == target && bands[i].isCutShape())
             product *= bands[i].cutAt (f);
     return product;
 }
@@ -104,7 +102,7 @@ void HushwardenEngine::updateWorkBandMasks()
             continue;
         if (band.target != WorkBand::stereo)
             workBandsActive = 1;
-        else if (band.weight < 0.0f || isCutShape (band))
+        else if (band.weight < 0.0f || band.isCutShape())
             cuts = true;
         else if (band.weight > 0.0f)
             boosts = true;

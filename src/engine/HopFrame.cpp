@@ -13,20 +13,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-constexpr float sqrtHalf = 0.70710677f;
-constexpr double sqrtHalfD = 0.7071067811865476;
-constexpr int maskMid = 0, maskSide = 1, maskLeft = 2, maskRight = 3;
-constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
-
-// Linear gain of a dB value; -100 dB or below is silence.
-inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
-
-// A linear gain in dB for the work-band step, floored at -140.
-inline float decibelsOf (float gain) noexcept
-{
-    return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
-}
-
 // A bin level: 10 log10 of its power, floored at -140 dB (NaN and infinity included; the fast
 // logarithm is within a few millionths of a decibel). Powers from 1e30 up read as 1e30. Written
 // with selects instead of branches so that the loop over the bins vectorises.
@@ -77,15 +63,22 @@ void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, f
     for (int k = innerHi + 1; k <= hi; ++k)
         edge (k);
 }
-
-// A gain in dB masked by a band mask; beside the sliding range a cut keeps 2 dB more.
-inline float maskedDb (float db, float mask, bool boundary) noexcept
-{
-    if (boundary && db < 0.0f)
-        return std::min ((db - 2.0f) * mask + 2.0f, 0.0f);
-    return db * mask;
-}
 }  // namespace
+
+void HushwardenEngine::windowFrame (const std::vector<float>& ring, float* out) const noexcept
+{
+    const int N = frameSize;
+    float* __restrict work = out;
+    const float* __restrict from = ring.data();
+    const float* __restrict w = window.data();
+    const int head = N - ringPos;
+    for (int i = 0; i < head; ++i)
+        work[i] = from[ringPos + i] * w[i];
+    for (int i = head; i < N; ++i)
+        work[i] = from[i - head] * w[i];
+    // The transform reads fftSize values; the rest of the buffer is never read.
+    std::fill (work + N, work + fftSize, 0.0f);
+}
 
 void HushwardenEngine::processFrame (int numChannels)
 {
@@ -98,18 +91,7 @@ void HushwardenEngine::processFrame (int numChannels)
 
     // 1 to 3. Windowed frames, mid and side, forward transforms.
     for (int c = 0; c < channels; ++c)
-    {
-        float* __restrict work = fftWork[(size_t) c].data();
-        const float* __restrict ring = channelRings[(size_t) c].inRing.data();
-        const float* __restrict w = window.data();
-        const int head = N - ringPos;
-        for (int i = 0; i < head; ++i)
-            work[i] = ring[ringPos + i] * w[i];
-        for (int i = head; i < N; ++i)
-            work[i] = ring[i - head] * w[i];
-        // The transform reads F values; the rest of the buffer is never read.
-        std::fill (work + N, work + F, 0.0f);
-    }
+        windowFrame (channelRings[(size_t) c].inRing, fftWork[(size_t) c].data());
     if (isMidSide)
     {
         float* x0 = fftWork[0].data();
@@ -267,17 +249,26 @@ void HushwardenEngine::processFrame (int numChannels)
         }
         auto& state = det.sharpMode != 0 ? det.sharpState : det.gainDb;
 
-        // R8. Ridge excess and peak tracking.
+        // R8. The raw excess (ridge excess when ridge tracking is on) in a pass that vectorises,
+        // and peak tracking.
+        {
+            const float* __restrict level = rowLevelDb.data();
+            const float* __restrict reference = referenceDb.data();
+            const float* __restrict offset = det.detectionOffsetDb.data();
+            const float* __restrict tilt = tiltDb.data();
+            float* __restrict raw = ridge ? ridgeExcess.data() : rawExcess.data();
+            const float sensitivity = sensitivityDb;
+            for (int k = T + 1; k < B; ++k)
+            {
+                const float L = level[k];
+                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
+                const float knee = softKnee (x, hard) * gate (L);
+                raw[k] = L <= -139.5f ? 0.0f : knee;
+            }
+        }
         trackRestart.fill (0);
         if (ridge)
         {
-            for (int k = T + 1; k < B; ++k)
-            {
-                const float L = rowLevelDb[(size_t) k];
-                const float x = L - referenceDb[(size_t) k] - det.detectionOffsetDb[(size_t) k] - sensitivityDb
-                    - tiltDb[(size_t) k];
-                ridgeExcess[(size_t) k] = L <= -139.5f ? 0.0f : gate (L) * softKnee (x, hard);
-            }
             detectPeaks (det, te);
             if (onsetDetected != 0)
                 for (int t = 0; t < trackCount; ++t)
@@ -296,24 +287,11 @@ void HushwardenEngine::processFrame (int numChannels)
             det.gain[(size_t) k] = 1.0f;
             det.excess[(size_t) k] = 0.0f;
         }
-        // The raw excess and last hop's neighbourhood maximum first, in passes that vectorise.
+        // Last hop's neighbourhood maximum first, in a pass that vectorises.
         const float* excessOf = ridgeExcess.data();
         const float* neighbourOf = trackStrength.data();
         if (! ridge)
         {
-            const float* __restrict level = rowLevelDb.data();
-            const float* __restrict reference = referenceDb.data();
-            const float* __restrict offset = det.detectionOffsetDb.data();
-            const float* __restrict tilt = tiltDb.data();
-            float* __restrict raw = rawExcess.data();
-            const float sensitivity = sensitivityDb;
-            for (int k = T + 1; k < B; ++k)
-            {
-                const float L = level[k];
-                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
-                const float knee = softKnee (x, hard) * gate (L);
-                raw[k] = L <= -139.5f ? 0.0f : knee;
-            }
             neighbourhoodMaxima (det.previousExcess.data(), 2 * r, T + 1, B - 1, B - 1, neighbourExcess.data());
             excessOf = rawExcess.data();
             neighbourOf = neighbourExcess.data();
@@ -604,7 +582,7 @@ void HushwardenEngine::processFrame (int numChannels)
                 const float m = mL[(size_t) k] * mM[(size_t) k];
                 const float g = m == 1.0f
                     ? g0[(size_t) k]
-                    : linearOf (masked (decibelsOf (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
+                    : linearOf (masked (gainToDb (g0[(size_t) k]), m, k, cutLimitPerBin[(size_t) k]));
                 X0[2 * k] *= g;
                 X0[2 * k + 1] *= g;
                 matrixGain00[(size_t) k] = g;
@@ -620,39 +598,42 @@ void HushwardenEngine::processFrame (int numChannels)
             {
                 const auto kk = (size_t) k;
                 const float floor = cutLimitPerBin[kk];
-                const float c0 = masked (decibelsOf (g0[kk]), m0[kk], k, floor);
-                const float c1 = masked (decibelsOf (g1[kk]), m1[kk], k, floor);
                 const float a = mA[kk], b = mB[kk];
                 float h00, h01, h10, h11;
                 if (a == 1.0f && b == 1.0f)
                 {
-                    h00 = m0[kk] == 1.0f ? g0[kk] : linearOf (c0);
-                    h11 = m1[kk] == 1.0f ? g1[kk] : linearOf (c1);
+                    // Only a mask other than 1 needs the gain in dB.
+                    h00 = m0[kk] == 1.0f ? g0[kk] : linearOf (masked (gainToDb (g0[kk]), m0[kk], k, floor));
+                    h11 = m1[kk] == 1.0f ? g1[kk] : linearOf (masked (gainToDb (g1[kk]), m1[kk], k, floor));
                     h01 = h10 = 0.0f;
-                }
-                else if (contract)
-                {
-                    const float gA0 = a == 1.0f ? linearOf (c0) : linearOf (masked (c0, a, k, floor));
-                    const float gA1 = a == 1.0f ? linearOf (c1) : linearOf (masked (c1, a, k, floor));
-                    const float gB0 = b == 1.0f ? linearOf (c0) : linearOf (masked (c0, b, k, floor));
-                    const float gB1 = b == 1.0f ? linearOf (c1) : linearOf (masked (c1, b, k, floor));
-                    h00 = (gB0 + gA0) * 0.5f;
-                    h01 = (gA1 - gB1) * 0.5f;
-                    h10 = (gA0 - gB0) * 0.5f;
-                    h11 = (gB1 + gA1) * 0.5f;
-                    crossGainsUsed = 1;
                 }
                 else
                 {
-                    const float u = (c0 + c1) * 0.5f;
-                    const float hA = linearOf (std::max (floor, u * a) - u);
-                    const float hB = linearOf (std::max (floor, u * b) - u);
-                    const float l0 = linearOf (c0), l1 = linearOf (c1);
-                    const float half = sqrtHalf * sqrtHalf;
-                    h00 = half * l0 * (hA + hB);
-                    h01 = half * l1 * (hA - hB);
-                    h10 = half * l0 * (hA - hB);
-                    h11 = half * l1 * (hA + hB);
+                    const float c0 = masked (gainToDb (g0[kk]), m0[kk], k, floor);
+                    const float c1 = masked (gainToDb (g1[kk]), m1[kk], k, floor);
+                    if (contract)
+                    {
+                        const float gA0 = a == 1.0f ? linearOf (c0) : linearOf (masked (c0, a, k, floor));
+                        const float gA1 = a == 1.0f ? linearOf (c1) : linearOf (masked (c1, a, k, floor));
+                        const float gB0 = b == 1.0f ? linearOf (c0) : linearOf (masked (c0, b, k, floor));
+                        const float gB1 = b == 1.0f ? linearOf (c1) : linearOf (masked (c1, b, k, floor));
+                        h00 = (gB0 + gA0) * 0.5f;
+                        h01 = (gA1 - gB1) * 0.5f;
+                        h10 = (gA0 - gB0) * 0.5f;
+                        h11 = (gB1 + gA1) * 0.5f;
+                    }
+                    else
+                    {
+                        const float u = (c0 + c1) * 0.5f;
+                        const float hA = linearOf (std::max (floor, u * a) - u);
+                        const float hB = linearOf (std::max (floor, u * b) - u);
+                        const float l0 = linearOf (c0), l1 = linearOf (c1);
+                        const float half = sqrtHalf * sqrtHalf;
+                        h00 = half * l0 * (hA + hB);
+                        h01 = half * l1 * (hA - hB);
+                        h10 = half * l0 * (hA - hB);
+                        h11 = half * l1 * (hA + hB);
+                    }
                     crossGainsUsed = 1;
                 }
                 for (int part = 0; part < 2; ++part)

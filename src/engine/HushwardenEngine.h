@@ -62,8 +62,9 @@ public:
     void applySwitches (const EngineSwitches& block);
     void allocateAnchorBuffers (bool on);
     void allocateRidgeBuffers (bool on);
-    void allocatePhraseBuffers (bool on);
-    void allocateBassSeries (bool on);
+    // The phrase and bass-series buffers exist in every prepared engine; prepare makes them.
+    void allocatePhraseBuffers();
+    void allocateBassSeries();
     void allocateUnmaskBuffers();
 
     // Clears the signal state; sizes, tables, parameters, bands and switches stay.
@@ -208,8 +209,9 @@ public:
     void analyseDuckKey();
     // Unmask path: key power, smoothed zone levels, the key's peak hold and the zone weights.
     void analyseKey();
-    // The newest frame of a key ring (frameSize samples ending at ringPos), windowed, then zeros.
-    void windowKeyFrame (const std::vector<float>& ring, AlignedFloats& buffer) const noexcept;
+    // The newest frame of an input or key ring (frameSize samples ending at ringPos), windowed,
+    // then zeros up to fftSize, the transform's input length; out holds at least fftSize values.
+    void windowFrame (const std::vector<float>& ring, float* out) const noexcept;
     // frameLevelDb from a power sum, maxLevelDb from rowLevelDb.
     void measureLevels (double powerSum) noexcept;
     // Per row while unmaskActive, after row analysis with rowPower filled: the row's zone cuts,

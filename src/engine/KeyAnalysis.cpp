@@ -24,12 +24,6 @@ float followZone (float smoothed, float power, float fall) noexcept
     const float s = smoothed > power ? (smoothed - power) * fall + power : power;
     return s < 1e-20f ? 0.0f : s;
 }
-
-float powerAt (const float* spectrum, int k) noexcept
-{
-    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
-    return re * re + im * im;
-}
 }  // namespace
 
 void HushwardenEngine::selectKeyPath()
@@ -58,19 +52,6 @@ void HushwardenEngine::selectKeyPath()
     }
 }
 
-void HushwardenEngine::windowKeyFrame (const std::vector<float>& ring, AlignedFloats& buffer) const noexcept
-{
-    const int n = frameSize;
-    const int head = n - ringPos;
-    const float* w = window.data();
-    float* out = buffer.data();
-    for (int i = 0; i < head; ++i)
-        out[i] = ring[(size_t) (ringPos + i)] * w[i];
-    for (int i = head; i < n; ++i)
-        out[i] = ring[(size_t) (i - head)] * w[i];
-    std::fill (buffer.begin() + n, buffer.end(), 0.0f);
-}
-
 void HushwardenEngine::measureLevels (double powerSum) noexcept
 {
     frameLevelDb = (float) (10.0 * std::log10 (powerSum + 1e-30));
@@ -83,7 +64,7 @@ void HushwardenEngine::measureLevels (double powerSum) noexcept
 void HushwardenEngine::analyseDuckKey()
 {
     const int B = analysedBins;
-    windowKeyFrame (keyRing, keyFftWork);
+    windowFrame (keyRing, keyFftWork.data());
     frameFft().forward (keyFftWork.data(), keyFftWork.data());
 
     const float* spectrum = keyFftWork.data();
@@ -118,7 +99,7 @@ void HushwardenEngine::analyseKey()
     const int B = analysedBins, N = frameSize, zones = zoneCount;
     auto& fft = frameFft();
 
-    windowKeyFrame (keyRing, keyFftWork);
+    windowFrame (keyRing, keyFftWork.data());
     fft.forward (keyFftWork.data(), keyFftWork.data());
     for (int k = 0; k < B; ++k)
         keyPower[(size_t) k] = powerAt (keyFftWork.data(), k);
@@ -126,7 +107,7 @@ void HushwardenEngine::analyseKey()
     // The side only while the key had one within the last frame.
     if (keySideZeroRun < N && (int) keySideRing.size() == N && keyUnmaskFftWork.size() >= 2 * (size_t) fftSize)
     {
-        windowKeyFrame (keySideRing, keyUnmaskFftWork);
+        windowFrame (keySideRing, keyUnmaskFftWork.data());
         fft.forward (keyUnmaskFftWork.data(), keyUnmaskFftWork.data());
         for (int k = 0; k < B; ++k)
             keyPower[(size_t) k] += powerAt (keyUnmaskFftWork.data(), k);

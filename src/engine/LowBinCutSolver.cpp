@@ -16,7 +16,6 @@ constexpr int probeCount = 45;
 constexpr int probeStride = 48;  // probes held in arrays of 48 for the transposed table
 constexpr int displayCount = 32;
 constexpr int maskedGainCount = 37;  // FFT bins the masks touch below the display bins' kernels
-constexpr int midTarget = 0, leftTarget = 2, rightTarget = 3;
 constexpr float unlimitedDb = -100.0f;
 
 using ProbeArray = std::array<float, probeStride>;
@@ -43,17 +42,6 @@ float kernelDepth (const LowBinKernel& kernel, const float* gain, int gainCount)
     for (int i = 0; i < kernel.count; ++i)
         sum += kernel.weight[(size_t) i] * gainAt (gain, gainCount, kernel.bin[(size_t) i]);
     return depthOf (sum / kernel.weightSum);
-}
-
-float gainToDb (float gain) noexcept { return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f; }
-
-float dbToGain (float db) noexcept { return db > unlimitedDb ? std::pow (10.0f, db / 20.0f) : 0.0f; }
-
-// A gain in dB seen through a band mask; near the hand-over to the sliding bins (crossover) a cut
-// keeps 2 dB more so the two paths do not stack.
-float maskedDb (float db, float mask, bool crossover) noexcept
-{
-    return crossover && db < 0.0f ? std::min ((db - 2.0f) * mask + 2.0f, 0.0f) : db * mask;
 }
 
 float responseDb (float depth) noexcept { return 20.0f * std::log10 (std::max (1.0f - depth, 0.0001f)); }
@@ -338,22 +326,22 @@ void HushwardenEngine::solveRowLowBinCuts (int row, int rowCount, int channelCou
 
     if (channelCount < 2)
     {
-        solveMaskedLowBinCuts (detector, leftTarget, midTarget, coefficients, lowResponse, displayResponse);
+        solveMaskedLowBinCuts (detector, maskLeft, maskMid, coefficients, lowResponse, displayResponse);
         return;
     }
     if (rowCount >= 2)
     {
-        const int target = midSide ? (row > 0 ? 1 : 0) : (row > 0 ? rightTarget : leftTarget);
+        const int target = midSide ? (row > 0 ? maskSide : maskMid) : (row > 0 ? maskRight : maskLeft);
         solveMaskedLowBinCuts (detector, target, -1, coefficients, lowResponse, displayResponse);
         return;
     }
 
     // One linked row for two channels: each channel gets its own coefficients; the reported
     // responses are the deeper of the two.
-    solveMaskedLowBinCuts (detector, leftTarget, -1, coefficients, lowResponse, displayResponse);
+    solveMaskedLowBinCuts (detector, maskLeft, -1, coefficients, lowResponse, displayResponse);
     LowArray rightLow;
     std::array<float, displayCount> rightDisplay;
-    solveMaskedLowBinCuts (detector, rightTarget, -1, rightLowBinCoefficients.data(), rightLow.data(),
+    solveMaskedLowBinCuts (detector, maskRight, -1, rightLowBinCoefficients.data(), rightLow.data(),
                            rightDisplay.data());
     for (size_t m = 0; m < (size_t) lowBinCount; ++m)
         lowResponse[m] = std::min (lowResponse[m], rightLow[m]);

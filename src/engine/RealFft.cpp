@@ -1,4 +1,4 @@
-// Real-input FFT with an FFTW backend (measured plans on aligned buffers, planned under one
+// Real-input FFT with an FFTW backend (estimated plans on aligned buffers, planned under one
 // process-wide lock because FFTW's planner is not thread-safe) and JUCE's FFT as the fallback.
 #include "engine/RealFft.h"
 

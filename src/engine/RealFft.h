@@ -9,7 +9,7 @@ namespace Wembrix::DSP
 class RealFft
 {
 public:
-    // FFTW (single precision, measured plans) where it was built in; JUCE's FFT otherwise.
+    // FFTW (single precision, estimated plans) where it was built in; JUCE's FFT otherwise.
     enum class Backend
     {
         automatic,
@@ -33,8 +33,9 @@ public:
     Backend getBackend() const noexcept;
 
     // in: getSize() real samples. out: getSize()/2 + 1 complex bins interleaved as (re, im), that
-    // is getSize() + 2 floats. in and out may be the same buffer; 64-byte aligned buffers (as
-    // AlignedFloats gives) save a copy.
+    // is getSize() + 2 floats. in and out may be the same buffer; an aligned input (as
+    // AlignedFloats gives) is read directly, and an aligned output other than in takes the bins
+    // directly.
     void forward (const float* in, float* out) noexcept;
     // in: getSize()/2 + 1 complex bins as forward gives them (the imaginary parts of bin 0 and
     // bin getSize()/2 are ignored). out: getSize() real samples, scaled by 1/getSize() so that

@@ -12,7 +12,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
 constexpr float fullCutDb = -300.0f;
 constexpr float fractionCap = 0.9999999f;
 
@@ -27,8 +26,6 @@ inline float gainDbOf (float c) noexcept
     const float db = 20.0f * std::log10 (1.0f - c);
     return db > fullCutDb ? db : fullCutDb;
 }
-
-inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
 
 // A monotone index queue over a sliding window of at most 256 bins: the front is the index of
 // the smallest value, the lowest index among equal ones.

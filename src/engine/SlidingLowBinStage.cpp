@@ -11,7 +11,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-constexpr double sqrtHalf = 0.7071067811865476;
 constexpr float skipBelow = 1e-4f;
 
 inline void glide (float& smoothed, float target, float s) noexcept { smoothed = (smoothed - target) * s + target; }
@@ -144,8 +143,8 @@ void synthesiseBin (HushwardenEngine& engine, const SynthesisSetup& setup, const
     }
     else if (setup.midSide)
     {
-        p0 = realOfProduct ((left + right) * sqrtHalf, turn) * scale;
-        p1 = realOfProduct ((left - right) * sqrtHalf, turn) * scale;
+        p0 = realOfProduct ((left + right) * sqrtHalfD, turn) * scale;
+        p1 = realOfProduct ((left - right) * sqrtHalfD, turn) * scale;
     }
     else
     {
@@ -171,10 +170,10 @@ void synthesiseBin (HushwardenEngine& engine, const SynthesisSetup& setup, const
         if (x != 0.0 || y != 0.0)
         {
             const double r0 = (1.0 - c) * p0, r1 = (1.0 - e) * p1;
-            const double da = (r0 + r1) * sqrtHalf * x;
-            const double db = (r0 - r1) * sqrtHalf * y;
-            sum0 += (da + db) * sqrtHalf;
-            sum1 += (da - db) * sqrtHalf;
+            const double da = (r0 + r1) * sqrtHalfD * x;
+            const double db = (r0 - r1) * sqrtHalfD * y;
+            sum0 += (da + db) * sqrtHalfD;
+            sum1 += (da - db) * sqrtHalfD;
         }
     }
 }

@@ -1,4 +1,4 @@
-// Window kernels of the low-bin stage.
+// Windows and the window kernels of the low-bin stage.
 #include "engine/SpectralKernels.h"
 
 #include <cmath>
@@ -6,6 +6,13 @@
 
 namespace Wembrix::DSP
 {
+void fillPeriodicHann (float* out, int length, float scale)
+{
+    const float twoPi = 2.0f * std::numbers::pi_v<float>;
+    for (int k = 0; k < length; ++k)
+        out[k] = (0.5f - 0.5f * std::cos (twoPi * (float) k / (float) length)) * scale;
+}
+
 double dirichletKernel (double x, int n)
 {
     const double pi = std::numbers::pi;

@@ -1,11 +1,14 @@
-// Window kernels of the low-bin stage: the sliding transform's rectangular-window response and
-// the Hann window's power spectrum on the zero-padded FFT grid.
+// Windows and window kernels: the periodic Hann window of the frames and the bass ring, the sliding
+// transform's rectangular-window response and the Hann window's power spectrum on the FFT grid.
 #pragma once
 
 #include "engine/EngineRecords.h"
 
 namespace Wembrix::DSP
 {
+// out[k] = (0.5 - 0.5 cos(2 pi k / length)) x scale for k = 0 .. length - 1: the periodic Hann
+// window in single precision.
+void fillPeriodicHann (float* out, int length, float scale);
 // Response of an n-sample rectangular window at x bins: sin(pi x) / (n sin(pi x / n)); 1 where the
 // denominator vanishes. Periodic in n.
 double dirichletKernel (double x, int n);

@@ -36,6 +36,8 @@ struct WorkBand
 
     // Takes part only with a frequency above 0 and switched on.
     bool isLive() const noexcept { return hz > 0.0f && on != 0; }
+    // LOW CUT or HIGH CUT: shapes that only cut, whatever the weight.
+    bool isCutShape() const noexcept { return shape == lowCut || shape == highCut; }
     // Boost of a live BELL or shelf with positive weight at f Hz (0 otherwise); see BandResponse.h.
     float boostAt (double f) const noexcept;
     // Cut factor at f Hz: the cut shapes' crossfade, a negative weight's dip, else 1.

@@ -2,6 +2,7 @@
 // input to the slot's tail unchanged.
 #include "shell/SlotKinds.h"
 
+#include "engine/EngineMath.h"
 #include "engine/HushwardenEngine.h"
 #include "shell/WorkBandAccess.h"
 
@@ -12,9 +13,6 @@ namespace Wembrix::DSP
 {
 namespace
 {
-float clamp01 (float x) { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
-float limit (float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) : lo; }
-
 int slotIndexOf (const FxRack& rack, const RackSlot& slot) { return (int) (&slot - rack.slots.data()); }
 
 // Hands the slot's settings to its resonance engine before the block.
@@ -31,7 +29,7 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
     for (size_t i = 0; i < 24; ++i)
     {
         const float c = slot.ceilings[i];
-        ceilings[i] = c >= 0.0f ? 1.0f - clamp01 (c) : 1.0f;  // a negative or NaN value gives 1
+        ceilings[i] = c >= 0.0f ? 1.0f - limit (c, 0.0f, 1.0f) : 1.0f;  // a negative or NaN value gives 1
     }
     engine.setCeilings (ceilings, 24);
 
@@ -46,7 +44,7 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
     auto t = [tiltOn] (float v) { return tiltOn ? v : 0.0f; };
     engine.setTimeTilts (t (slot.timeTiltHi[0]), t (slot.timeTiltHi[1]), t (slot.timeTiltHi[2]), t (slot.timeTiltLo[0]),
                          t (slot.timeTiltLo[1]), t (slot.timeTiltLo[2]));
-    engine.duck = clamp01 (slot.duck);
+    engine.duck = limit<float> (slot.duck, 0.0f, 1.0f);
     const bool keyed = slot.sidechainOn;
     engine.keyChannels = { keyed ? rack.sidechainLeft : nullptr, keyed ? rack.sidechainRight : nullptr };
 }
