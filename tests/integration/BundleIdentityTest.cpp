@@ -121,7 +121,9 @@ TEST (BundleIdentity, HostToolListsTheParametersInOrderWithTheirDefaults)
         EXPECT_EQ (fields[0].getIntValue(), i);
         EXPECT_EQ (fields[1], Wembrix::Tools::vst3ParameterId (ids[i])) << ids[i];
         if (i < 10)
+        {
             EXPECT_EQ (fields[4], macroTexts[i]) << ids[i];
+        }
     }
     EXPECT_TRUE (rows[58].endsWith ("+0.0 dB")) << rows[58];
     EXPECT_TRUE (rows[11].contains ("B1 FREQ") && rows[11].endsWith ("1.00 kHz")) << rows[11];
