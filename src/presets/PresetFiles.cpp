@@ -4,6 +4,8 @@
 #include "shell/StateText.h"
 #include "shell/UnitVocabulary.h"
 
+#include <chrono>
+
 namespace Wembrix::Hushwarden
 {
 namespace
@@ -34,6 +36,16 @@ juce::File fileAt (const std::filesystem::path& path)
 {
     const auto utf8 = path.u8string();
     return juce::File (juce::String::fromUTF8 (reinterpret_cast<const char*> (utf8.c_str()), (int) utf8.size()));
+}
+
+juce::int64 modificationMs (const juce::File& file)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time (pathOf (file), error);
+    if (error)
+        return 0;
+    const auto sinceEpoch = std::chrono::file_clock::to_sys (time).time_since_epoch();
+    return (juce::int64) std::chrono::duration_cast<std::chrono::milliseconds> (sinceEpoch).count();
 }
 
 juce::File presetFolderPath (int kind)

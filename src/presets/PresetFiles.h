@@ -15,6 +15,10 @@ inline constexpr const char* presetExtension = ".wembrix";
 std::filesystem::path pathOf (const juce::File& file);
 juce::File fileAt (const std::filesystem::path& path);
 
+// A file's (or folder's) modification time in ms since 1970, at the file system's own precision
+// (JUCE's rounds to whole seconds here); 0 when it cannot be read.
+juce::int64 modificationMs (const juce::File& file);
+
 // The preset root of a unit kind: "WEMBRIX/Presets/<KIND>" in the application-data folder, created
 // (with "Presets") when missing.
 juce::File presetFolder (int kind);

@@ -23,8 +23,6 @@ const FactoryPreset* bankRowNamed (const juce::String& name)
             return &row;
     return nullptr;
 }
-
-juce::int64 modifiedMs (const juce::File& file) { return file.getLastModificationTime().toMilliseconds(); }
 }  // namespace
 
 PresetLibrary::PresetLibrary (HushwardenProcessor& p, MillisecondClock c, PresetEditorHooks h)
@@ -94,7 +92,7 @@ void PresetLibrary::appendFolderEntries (const juce::File& folder, bool& notesCh
     {
         PresetEntry entry { folder.getFileName().toUpperCase(), file.getFileNameWithoutExtension(), file, {} };
         const auto path = file.getFullPathName();
-        const auto modified = modifiedMs (file);
+        const auto modified = modificationMs (file);
         const auto size = file.getSize();
         const auto found = notes.find (path);
         if (found != notes.end() && found->second.modified == modified && found->second.size == size)
@@ -213,7 +211,7 @@ juce::String PresetLibrary::currentPresetDisplayName()
 
 PresetSummary PresetLibrary::presetSummary (const PresetEntry& entry)
 {
-    const auto key = entry.file.getFullPathName() + "|" + juce::String (modifiedMs (entry.file));
+    const auto key = entry.file.getFullPathName() + "|" + juce::String (modificationMs (entry.file));
     if (const auto found = summaryCache.find (key); found != summaryCache.end())
         return found->second;
     if ((int) summaryCache.size() > summaryCacheLimit)

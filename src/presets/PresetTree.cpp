@@ -66,10 +66,7 @@ std::vector<juce::File> childrenInside (const juce::File& folder, const juce::Fi
     return sortedIgnoringCase (std::move (found));
 }
 
-juce::uint64 modifiedMs (const juce::File& file)
-{
-    return (juce::uint64) file.getLastModificationTime().toMilliseconds();
-}
+juce::uint64 modifiedMs (const juce::File& file) { return (juce::uint64) modificationMs (file); }
 }  // namespace
 
 juce::int64 presetFolderSignature (const juce::File& root)

@@ -62,7 +62,7 @@ inline std::map<juce::String, juce::int64> modificationTimes (const juce::File& 
     std::map<juce::String, juce::int64> times;
     for (const auto& entry :
          juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
-        times[entry.getFile().getFullPathName()] = entry.getFile().getLastModificationTime().toMilliseconds();
+        times[entry.getFile().getFullPathName()] = Hushwarden::modificationMs (entry.getFile());
     return times;
 }
 

@@ -101,10 +101,12 @@ TEST_F (PresetLibraryDisk, FirstEditorInstallsAndStampsLaterOnesFindTheStampCurr
     ageFiles (root);
     ASSERT_TRUE (writeBankStamp (root, presetFolderSignature (root)));
     bankStampFile().setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
-    const auto before = modificationTimes (wembrixFolder());
+    const auto before = modificationTimes (root);
+    const auto stampTime = modificationMs (bankStampFile());
     PresetLibrary third (processor);
     third.ensureFactoryBankStamp();
-    EXPECT_EQ (modificationTimes (wembrixFolder()), before);
+    EXPECT_EQ (modificationTimes (root), before);
+    EXPECT_EQ (modificationMs (bankStampFile()), stampTime);
     EXPECT_EQ (third.presetEntries.size(), 100u);
 
     // A user's save changes the signature: the install runs, finds every file current, and only
