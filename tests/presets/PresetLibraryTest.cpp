@@ -463,3 +463,22 @@ TEST_F (PresetLibraryDisk, HostileTreeNeitherHangsNorLoads)
     EXPECT_EQ (stateOf (processor), before);
     outside.deleteRecursively();
 }
+
+TEST_F (PresetLibraryDisk, AFailedInstallLeavesTheStampForTheNextEditorToTryAgain)
+{
+    const auto root = presetRoot();
+    const auto blocked = factoryFile (root, factoryBank()[20]);
+    blocked.getChildFile ("in the way").create();
+
+    library.ensureFactoryBankStamp();
+    EXPECT_EQ (library.fileStatus, "could not write every factory preset");
+    EXPECT_FALSE (bankStampFile().exists());
+    EXPECT_EQ (library.presetEntries.size(), 99u);
+
+    blocked.deleteRecursively();
+    PresetLibrary next (processor);
+    next.ensureFactoryBankStamp();
+    EXPECT_TRUE (next.fileStatus.isEmpty());
+    EXPECT_TRUE (blocked.existsAsFile());
+    EXPECT_TRUE (isBankStampCurrent (root, presetFolderSignature (root)));
+}
