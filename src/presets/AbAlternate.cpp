@@ -18,6 +18,25 @@ float limit (float x, float lo, float hi) { return x >= lo ? (x <= hi ? x : hi) 
 int limit (int x, int lo, int hi) { return x < lo ? lo : (x > hi ? hi : x); }
 float widthOrDefault (float width) { return width > 0.0f ? limit (width, 0.05f, 4.0f) : 1.6f; }
 
+// The HUSHWARDEN extras, clamped, from a slot into a snapshot or back: duck, main tilt pair, the
+// six slopes, the ceilings and the sidechain and tilt-on flags.
+template <typename From, typename To>
+void copyExtras (const From& from, To& to)
+{
+    to.duck = limit (from.duck, 0.0f, 1.0f);
+    to.tiltHi = limit (from.tiltHi, -6.0f, 6.0f);
+    to.tiltLo = limit (from.tiltLo, -6.0f, 6.0f);
+    for (size_t t = 0; t < 3; ++t)
+    {
+        to.timeTiltHi[t] = limit (from.timeTiltHi[t], -1.0f, 1.0f);
+        to.timeTiltLo[t] = limit (from.timeTiltLo[t], -1.0f, 1.0f);
+    }
+    for (size_t c = 0; c < to.ceilings.size(); ++c)
+        to.ceilings[c] = limit (from.ceilings[c], 0.0f, 1.0f);
+    to.sidechainOn = (bool) from.sidechainOn;
+    to.tiltOn = (bool) from.tiltOn;
+}
+
 UnitSnapshot capture (const FxRack& rack, int index)
 {
     const auto& s = rack.slots[(size_t) index];
@@ -41,18 +60,7 @@ UnitSnapshot capture (const FxRack& rack, int index)
         a.bandTarget[i] = limit ((int) s.bandTarget[i], 0, 4);
         a.bandBypass[i] = s.bandBypass[i];
     }
-    a.duck = limit (s.duck, 0.0f, 1.0f);
-    a.tiltHi = limit (s.tiltHi, -6.0f, 6.0f);
-    a.tiltLo = limit (s.tiltLo, -6.0f, 6.0f);
-    for (size_t t = 0; t < 3; ++t)
-    {
-        a.timeTiltHi[t] = limit (s.timeTiltHi[t], -1.0f, 1.0f);
-        a.timeTiltLo[t] = limit (s.timeTiltLo[t], -1.0f, 1.0f);
-    }
-    for (size_t c = 0; c < a.ceilings.size(); ++c)
-        a.ceilings[c] = limit (s.ceilings[c], 0.0f, 1.0f);
-    a.sidechainOn = s.sidechainOn;
-    a.tiltOn = s.tiltOn;
+    copyExtras (s, a);
     a.altValid = true;
     return a;
 }
@@ -102,18 +110,7 @@ void writeBack (FxRack& rack, int index, const UnitSnapshot& a)
         s.bandTarget[i] = limit (a.bandTarget[i], 0, 4);
         s.bandBypass[i] = a.bandBypass[i];
     }
-    s.duck = limit (a.duck, 0.0f, 1.0f);
-    s.tiltHi = limit (a.tiltHi, -6.0f, 6.0f);
-    s.tiltLo = limit (a.tiltLo, -6.0f, 6.0f);
-    for (size_t t = 0; t < 3; ++t)
-    {
-        s.timeTiltHi[t] = limit (a.timeTiltHi[t], -1.0f, 1.0f);
-        s.timeTiltLo[t] = limit (a.timeTiltLo[t], -1.0f, 1.0f);
-    }
-    s.tiltOn = a.tiltOn;
-    s.sidechainOn = a.sidechainOn;
-    for (size_t c = 0; c < a.ceilings.size(); ++c)
-        s.ceilings[c] = limit (a.ceilings[c], 0.0f, 1.0f);
+    copyExtras (a, s);
 }
 }  // namespace
 

@@ -64,14 +64,6 @@ private:
     std::map<std::pair<juce::String, int>, std::optional<juce::String>> texts;
 };
 
-const FactoryPreset* bankRowNamed (const char* name)
-{
-    for (const auto& row : factoryBank())
-        if (samePresetName (row.name, name))
-            return &row;
-    return nullptr;
-}
-
 juce::File presetFileOf (const juce::File& root, const char* category, const char* name)
 {
     return root.getChildFile (juce::String::fromUTF8 (category))
@@ -117,7 +109,7 @@ private:
     void migrate (const PresetAlias& alias)
     {
         const auto file = presetFileOf (root, alias.category, alias.oldName);
-        const auto* target = alias.newName != nullptr ? bankRowNamed (alias.newName) : nullptr;
+        const auto* target = alias.newName != nullptr ? factoryPresetNamed (alias.newName) : nullptr;
 
         // A preset the user removed under its old name stays removed under its new one.
         if (target != nullptr && removals.contains (relativePresetPath (file, root)))

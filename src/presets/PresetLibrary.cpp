@@ -15,14 +15,7 @@ namespace Wembrix::Hushwarden
 {
 namespace
 {
-const FactoryPreset* bankRowNamed (const juce::String& name)
-{
-    const auto utf8 = name.toStdString();
-    for (const auto& row : factoryBank())
-        if (samePresetName (row.name, utf8.c_str()))
-            return &row;
-    return nullptr;
-}
+const FactoryPreset* bankRowNamed (const juce::String& name) { return factoryPresetNamed (name.toRawUTF8()); }
 }  // namespace
 
 PresetLibrary::PresetLibrary (HushwardenProcessor& p, MillisecondClock c, PresetEditorHooks h)

@@ -50,9 +50,8 @@ inline juce::File factoryFile (const juce::File& root, const Hushwarden::Factory
 
 inline const Hushwarden::FactoryPreset& bankRow (const char* name)
 {
-    for (const auto& row : Hushwarden::factoryBank())
-        if (Hushwarden::samePresetName (row.name, name))
-            return row;
+    if (const auto* row = Hushwarden::factoryPresetNamed (name))
+        return *row;
     throw std::runtime_error ("no bank row");
 }
 
