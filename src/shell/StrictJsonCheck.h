@@ -6,15 +6,15 @@
 
 namespace Wembrix::Standalone
 {
-// Limits far above any document this program writes or reads (a full rack state holds under 2,000
-// values, 23 keys in its largest object and under 100 key names), and low enough that JUCE parses
-// whatever stays within them quickly: it inserts object keys with a linear search and pools every
-// key name in one sorted list.
+// Limits well above any document this program writes or reads (a rack state with every slot an
+// EQ with its alternate: 0.6 MB, 23,000 values, depth 8, 30 keys in its largest object and under
+// 100 key names), and low enough that JUCE parses whatever stays within them in tens of
+// milliseconds: it inserts object keys with a linear search and pools every key name.
 struct JsonLimits
 {
     size_t maxBytes = 4 * 1024 * 1024;  // the whole text, as UTF-8
     int maxDepth = 32;  // arrays and objects inside each other
-    int maxValues = 1 << 18;  // values of every kind, arrays and objects included
+    int maxValues = 1 << 17;  // values of every kind, arrays and objects included
     int maxKeysPerObject = 256;
     int maxKeyNames = 4096;  // different key names in the whole text
 };

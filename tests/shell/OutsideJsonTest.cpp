@@ -197,7 +197,7 @@ TEST (OutsideJson, Limits)
     EXPECT_TRUE (gate (names + "{}]").accepted());
     EXPECT_EQ (gate (names + object (1, 99999) + "]").refusal, R::tooManyKeyNames);
 
-    const auto values = "[" + repeated ("0,", (1 << 18) - 2) + "0]";
+    const auto values = "[" + repeated ("0,", JsonLimits {}.maxValues - 2) + "0]";
     EXPECT_TRUE (gate (values).accepted());
     EXPECT_EQ (gate ("[0," + values.substr (1)).refusal, R::tooManyValues);
 
