@@ -1,6 +1,7 @@
 // Bounded reads and safe writes of the preset tree's files.
 #include "presets/PresetFiles.h"
 
+#include "shell/OutsideJson.h"
 #include "shell/StateText.h"
 #include "shell/UnitVocabulary.h"
 
@@ -89,12 +90,20 @@ juce::String readBoundedText (const juce::File& file)
                              : juce::String();
 }
 
+std::optional<juce::var> parsePresetText (const void* data, size_t size)
+{
+    auto parsed = Standalone::parseOutsideJson (data, size);
+    if (! parsed.accepted())
+        return std::nullopt;
+    return std::move (parsed.value);
+}
+
 std::optional<juce::var> readJsonFile (const juce::File& file)
 {
     const auto bytes = readBoundedFile (file);
     if (! bytes.has_value())
         return std::nullopt;
-    return DSP::parseStateText (bytes->getData(), bytes->getSize());
+    return parsePresetText (bytes->getData(), bytes->getSize());
 }
 
 juce::String withCrLf (const juce::String& text)

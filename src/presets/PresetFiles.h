@@ -32,8 +32,11 @@ std::optional<juce::MemoryBlock> readBoundedFile (const juce::File& file);
 // The file's text (UTF-8), empty when readBoundedFile gives nothing.
 juce::String readBoundedText (const juce::File& file);
 
-// The file parsed as JSON under the state reader's size and depth limits; nothing when it cannot
-// be read or parsed.
+// Preset, notes or state bytes parsed through the JSON gate for outside text; nothing when the
+// gate refuses them.
+std::optional<juce::var> parsePresetText (const void* data, size_t size);
+
+// The file parsed through the JSON gate; nothing when it cannot be read or the gate refuses it.
 std::optional<juce::var> readJsonFile (const juce::File& file);
 
 // The text with every line break as CR LF.

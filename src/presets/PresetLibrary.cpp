@@ -9,7 +9,6 @@
 #include "presets/PresetTree.h"
 #include "presets/RackTexts.h"
 #include "shell/HushwardenProcessor.h"
-#include "shell/StateText.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -125,7 +124,7 @@ void PresetLibrary::loadPresetFile (const juce::File& file)
     const auto bytes = readBoundedFile (file);
     if (! bytes.has_value())
         return;
-    const auto json = DSP::parseStateText (bytes->getData(), bytes->getSize());
+    const auto json = parsePresetText (bytes->getData(), bytes->getSize());
     if (! json.has_value())
         return;
 

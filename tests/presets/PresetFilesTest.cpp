@@ -39,6 +39,11 @@ TEST_F (PresetFiles, ReadsAreBoundedBeforeAnythingIsRead)
     const auto deep = root.getChildFile ("deep.wembrix");
     deep.replaceWithText (juce::String::repeatedString ("[", 40) + juce::String::repeatedString ("]", 40));
     EXPECT_FALSE (readJsonFile (deep).has_value());
+    // Preset text goes through the strict gate: JUCE's lenient single quotes are refused.
+    deep.replaceWithText ("{'unit': 'HUSHWARDEN'}");
+    EXPECT_FALSE (readJsonFile (deep).has_value());
+    deep.replaceWithText ("{\"unit\": \"HUSHWARDEN\"}");
+    EXPECT_TRUE (readJsonFile (deep).has_value());
 }
 
 TEST_F (PresetFiles, WritesReplaceWholeOrNotAtAll)
