@@ -1,0 +1,118 @@
+// Saving and loading the state on the message thread while an audio thread runs blocks the way a
+// host's wrapper does: parameter automation first, then the block under the processing lock.
+// Every DAW autosave during playback does this. Run under ThreadSanitizer too.
+#include "shell/HushwardenProcessor.h"
+#include "support/ProcessorProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace Wembrix;
+using namespace Wembrix::Testing;
+
+namespace
+{
+juce::MemoryBlock stateOf (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+// Two states that differ in slot 0's macros, bands, tilts and delta, and in the kinds of two
+// other slots, so every load changes what the audio thread reads.
+std::array<juce::MemoryBlock, 2> twoStates()
+{
+    Hushwarden::HushwardenProcessor a;
+    setParameter (a, "p0", 0.8f);
+    setParameter (a, "wb6shape", 0.5f);
+    setParameter (a, "wb6hz", 0.3f);
+    setParameter (a, "delta", 1.0f);
+    setParameter (a, "dtilt", 0.9f);
+
+    Hushwarden::HushwardenProcessor b;
+    setParameter (b, "p3", 0.1f);
+    setParameter (b, "wb1shape", 0.0f);
+    setParameter (b, "tilton", 1.0f);
+    setParameter (b, "trim", 0.7f);
+    auto text = stateOf (b).toString();
+    auto document = juce::JSON::parse (text);
+    auto* slots = document["rack"]["slots"].getArray();
+    slots->getReference (1).getDynamicObject()->setProperty ("t", 6);
+    slots->getReference (7).getDynamicObject()->setProperty ("t", 3);
+    const auto changed = juce::JSON::toString (document).toStdString();
+    return { stateOf (a), juce::MemoryBlock (changed.data(), changed.size()) };
+}
+}  // namespace
+
+TEST (StateConcurrency, SavesAndLoadsWhileAudioRuns)
+{
+    const auto states = twoStates();
+    Hushwarden::HushwardenProcessor p;
+    p.prepareToPlay (48000.0, 128);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (4, 128);
+            juce::MidiBuffer midi;
+            juce::Random random (11);
+            const char* automated[] = { "p1", "wb2hz", "wb6shape", "wb7amt", "delta", "tilton", "atilt" };
+            while (! stop.load())
+            {
+                // The wrapper hands the block's parameter changes over before it takes the lock.
+                auto* changed = parameter (p, automated[random.nextInt (7)]);
+                changed->setValueNotifyingHost (random.nextFloat());
+
+                for (int ch = 0; ch < 4; ++ch)
+                    for (int i = 0; i < 128; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+                {
+                    const juce::ScopedLock processing (p.getCallbackLock());
+                    if (! p.isSuspended())
+                        p.processBlock (buffer, midi);
+                }
+                for (int i = 0; i < 128; ++i)
+                    if (! std::isfinite (buffer.getSample (0, i)) || ! std::isfinite (buffer.getSample (1, i)))
+                        finite = false;
+                blocks.fetch_add (1);
+            }
+        });
+
+    int rounds = 0;
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < until || rounds < 20)
+    {
+        const auto saved = stateOf (p);
+        EXPECT_TRUE (juce::JSON::parse (saved.toString())["rack"]["slots"].isArray());
+        const auto& next = states[(size_t) (rounds % 2)];
+        if (rounds % 5 == 4)
+            p.restoreStateKeepingUi (next.getData(), (int) next.getSize());
+        else
+            p.setStateInformation (next.getData(), (int) next.getSize());
+        ++rounds;
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 20);
+    EXPECT_TRUE (finite.load());
+
+    // Once the audio thread is quiet, a load is exact again: the hand-over kept no stale value
+    // that a later block would apply over the loaded state.
+    p.setStateInformation (states[0].getData(), (int) states[0].getSize());
+    juce::AudioBuffer<float> buffer (4, 128);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 40; ++i)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+    EXPECT_EQ (stateOf (p).toString(), states[0].toString());
+}
