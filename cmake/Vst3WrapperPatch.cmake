@@ -3,7 +3,8 @@
 # header the patch changes is copied into the build tree, patched there, and put first on the
 # plug-in wrapper's include path; Debian's JUCE stays untouched, and nothing else (the hosting code
 # in the JUCE library, the tests, the host tool) sees the copy. The patched function is one the
-# hosting code never uses, so the two versions never meet in one binary.
+# hosting code never uses, so the two versions never meet in one binary. On ELF platforms the
+# wrapper is also compiled with static TLS (see below).
 #
 # Configuring stops when the JUCE sources differ from the ones the patch was made and reviewed
 # for, or when the patch does not give the reviewed result: a new JUCE needs its own look.
@@ -26,7 +27,7 @@ function(hush_patch_vst3_wrapper target)
         if(NOT actual STREQUAL expected)
             message(FATAL_ERROR "JUCE's ${file} is not the one the VST3 wrapper patch was made for "
                 "(SHA-256 ${actual}, expected ${expected}). Check whether the wrapper still allocates in "
-                "process(), then update or drop ${patch_file} and the checksums in ${CMAKE_CURRENT_LIST_FILE}.")
+                "process(), then update or drop ${patch_file} and the checksums in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.")
         endif()
     endforeach()
 
@@ -43,9 +44,13 @@ function(hush_patch_vst3_wrapper target)
         RESULT_VARIABLE failed
         OUTPUT_VARIABLE output
         ERROR_VARIABLE output)
+    if(failed)
+        message(FATAL_ERROR "The VST3 wrapper patch ${patch_file} does not apply: ${output}")
+    endif()
     file(SHA256 ${work}/${header} patched)
-    if(failed OR NOT patched STREQUAL expected_patched)
-        message(FATAL_ERROR "The VST3 wrapper patch ${patch_file} did not apply as reviewed: ${output}")
+    if(NOT patched STREQUAL expected_patched)
+        message(FATAL_ERROR "The VST3 wrapper patch ${patch_file} gives another ${header} than the "
+            "reviewed one (SHA-256 ${patched}, expected ${expected_patched}).")
     endif()
     file(MAKE_DIRECTORY ${copy}/${header_dir})
     file(COPY_FILE ${work}/${header} ${copy}/${header} ONLY_IF_DIFFERENT)
@@ -56,7 +61,9 @@ function(hush_patch_vst3_wrapper target)
     # the module's dynamic TLS, which glibc allocates with malloc on a thread's first touch: once per
     # audio thread, inside the first automated block. In the static TLS block it is there from the
     # thread's start.
-    target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
+    if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
+        target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
+    endif()
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
         ${patch_file} ${modules}/${header} ${modules}/${wrapper})
 endfunction()
