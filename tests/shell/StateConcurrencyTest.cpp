@@ -22,8 +22,9 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& p)
     return block;
 }
 
-// Two states that differ in slot 0's macros, bands, tilts and delta, and in the kinds of two
-// other slots, so every load changes what the audio thread reads.
+// Two states that differ in slot 0's macros, bands, tilts and delta, in the kinds of two other
+// slots, in the sidechain mode and in the engine law, so every load changes what the audio thread
+// reads.
 std::array<juce::MemoryBlock, 2> twoStates()
 {
     Hushwarden::HushwardenProcessor a;
@@ -43,6 +44,8 @@ std::array<juce::MemoryBlock, 2> twoStates()
     auto* slots = document["rack"]["slots"].getArray();
     slots->getReference (1).getDynamicObject()->setProperty ("t", 6);
     slots->getReference (7).getDynamicObject()->setProperty ("t", 3);
+    document.getDynamicObject()->setProperty ("scmode", "UNMASK");
+    document.getDynamicObject()->removeProperty ("law");
     const auto changed = juce::JSON::toString (document).toStdString();
     return { stateOf (a), juce::MemoryBlock (changed.data(), changed.size()) };
 }
@@ -104,15 +107,21 @@ TEST (StateConcurrency, SavesAndLoadsWhileAudioRuns)
     EXPECT_GT (blocks.load(), 20);
     EXPECT_TRUE (finite.load());
 
-    // Once the audio thread is quiet, a load is exact again: the hand-over kept no stale value
-    // that a later block would apply over the loaded state.
-    p.setStateInformation (states[0].getData(), (int) states[0].getSize());
-    juce::AudioBuffer<float> buffer (4, 128);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 40; ++i)
+    // Once the audio thread is quiet, a load gives exactly what it gives an instance that never
+    // saw a race: the hand-over kept no stale value that a later block would apply over it.
+    auto settle = [] (Hushwarden::HushwardenProcessor& processor, const juce::MemoryBlock& state)
     {
-        buffer.clear();
-        p.processBlock (buffer, midi);
-    }
-    EXPECT_EQ (stateOf (p).toString(), states[0].toString());
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        juce::AudioBuffer<float> buffer (4, 128);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 40; ++i)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+        return stateOf (processor).toString();
+    };
+    Hushwarden::HushwardenProcessor quiet;
+    quiet.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (settle (p, states[1]), settle (quiet, states[1]));
 }
