@@ -3,12 +3,9 @@
 // Every DAW autosave during playback does this. Run under ThreadSanitizer too.
 #include "shell/HushwardenProcessor.h"
 #include "support/ProcessorProbe.h"
+#include "support/WrapperAudioThread.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 using namespace Wembrix;
 using namespace Wembrix::Testing;
@@ -57,36 +54,12 @@ TEST (StateConcurrency, SavesAndLoadsWhileAudioRuns)
     Hushwarden::HushwardenProcessor p;
     p.prepareToPlay (48000.0, 128);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> finite { true };
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (4, 128);
-            juce::MidiBuffer midi;
-            juce::Random random (11);
-            const char* automated[] = { "p1", "wb2hz", "wb6shape", "wb7amt", "delta", "tilton", "atilt" };
-            while (! stop.load())
-            {
-                // The wrapper hands the block's parameter changes over before it takes the lock.
-                auto* changed = parameter (p, automated[random.nextInt (7)]);
-                changed->setValueNotifyingHost (random.nextFloat());
-
-                for (int ch = 0; ch < 4; ++ch)
-                    for (int i = 0; i < 128; ++i)
-                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-                {
-                    const juce::ScopedLock processing (p.getCallbackLock());
-                    if (! p.isSuspended())
-                        p.processBlock (buffer, midi);
-                }
-                for (int i = 0; i < 128; ++i)
-                    if (! std::isfinite (buffer.getSample (0, i)) || ! std::isfinite (buffer.getSample (1, i)))
-                        finite = false;
-                blocks.fetch_add (1);
-            }
-        });
+    // The wrapper hands a block's parameter changes over before it takes the lock.
+    const char* automated[] = { "p1", "wb2hz", "wb6shape", "wb7amt", "delta", "tilton", "atilt" };
+    WrapperAudioThread audio (
+        p, { 128, 11, {}, [&] (juce::Random& random) {
+                parameter (p, automated[random.nextInt (7)])->setValueNotifyingHost (random.nextFloat());
+            } });
 
     int rounds = 0;
     const auto until = juce::Time::getMillisecondCounterHiRes() + 2000.0;
@@ -101,11 +74,10 @@ TEST (StateConcurrency, SavesAndLoadsWhileAudioRuns)
             p.setStateInformation (next.getData(), (int) next.getSize());
         ++rounds;
     }
-    stop = true;
-    audio.join();
+    audio.stop();
 
-    EXPECT_GT (blocks.load(), 20);
-    EXPECT_TRUE (finite.load());
+    EXPECT_GT (audio.blocks(), 20);
+    EXPECT_TRUE (audio.finite());
 
     // Once the audio thread is quiet, a load gives exactly what it gives an instance that never
     // saw a race: the hand-over kept no stale value that a later block would apply over it.
