@@ -8,19 +8,12 @@
 #include <cmath>
 #include <deque>
 
-namespace Wembrix::UI
-{
 namespace
 {
+// Size to the nearest quarter, spacing to the nearest eighth, halves away from zero; values that
+// are not finite count as 0.
 float quantise (float x, float steps) { return std::isfinite (x) ? std::round (x * steps) / steps : 0.0f; }
-}  // namespace
 
-float quantiseFontSize (float size) { return quantise (size, 4.0f); }
-float quantiseFontSpacing (float spacing) { return quantise (spacing, 8.0f); }
-}  // namespace Wembrix::UI
-
-namespace
-{
 bool matches (float a, float b) { return std::abs (a - b) < 0.001f; }
 
 struct SkinFontEntry
@@ -89,8 +82,8 @@ const juce::String& skinFaceName()
 const juce::Font& font (float size, float spacing)
 {
     auto& cache = skinFonts().use();
-    const float q = UI::quantiseFontSize (size);
-    const float e = UI::quantiseFontSpacing (spacing);
+    const float q = quantise (size, 4.0f);
+    const float e = quantise (spacing, 8.0f);
     for (const auto& entry : cache)
         if (matches (entry.size, q) && matches (entry.spacing, e))
             return entry.font;
@@ -110,7 +103,7 @@ namespace Wembrix::Standalone
 const juce::Font& FxUnitEditor::fontAt (float size, bool bold)
 {
     auto& cache = plainFonts().use();
-    const float q = UI::quantiseFontSize (size);
+    const float q = quantise (size, 4.0f);
     for (const auto& entry : cache)
         if (entry.bold == bold && matches (entry.size, q))
             return entry.font;
@@ -121,7 +114,7 @@ const juce::Font& FxUnitEditor::fontAt (float size, bool bold)
 const juce::Font& FxUnitEditor::stripFontAt (float size)
 {
     auto& cache = stripFonts().use();
-    const float q = UI::quantiseFontSize (size);
+    const float q = quantise (size, 4.0f);
     for (const auto& entry : cache)
         if (matches (entry.size, q))
             return entry.font;

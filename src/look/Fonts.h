@@ -17,11 +17,3 @@ const juce::String& skinFaceName();
 // Entries now in the cache.
 int fontCacheSize();
 }  // namespace Wembrix::Hushwarden::Look
-
-namespace Wembrix::UI
-{
-// Size to the nearest quarter and spacing to the nearest eighth, halves away from zero; values
-// that are not finite count as 0.
-float quantiseFontSize (float size);
-float quantiseFontSpacing (float spacing);
-}  // namespace Wembrix::UI

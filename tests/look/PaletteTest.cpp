@@ -1,6 +1,7 @@
 // Palette choice from WEM_HUSH_PALETTE, the palette-to-skin colour mapping and colour functions.
 #include "look/LookMode.h"
 #include "look/SkinColours.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,18 @@ TEST (Palette, CompleteWhenMadeDuringStaticInitialisation)
     ASSERT_NE (staticLook.palette.name, nullptr);
     EXPECT_EQ (staticLook.palette.text, juce::Colour (0xffc6c9c5));
     EXPECT_EQ (skinColourFor (staticLook, staticLook.palette.text).getARGB(), 0xffe4e5e1u);
+}
+
+TEST (SkinColours, MappingAllocatesNothing)
+{
+    const LookColours look;
+    const juce::Colour colours[] = { look.palette.text, look.palette.accent, look.palette.dim, juce::Colours::red };
+    Wembrix::Testing::ScopedAllocationCounter counter;
+    juce::uint32 sum = 0;
+    for (int i = 0; i < 1000; ++i)
+        sum += skinColourFor (look, colours[i % 4]).getARGB();
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_NE (sum, 0u);
 }
 
 TEST (SkinColours, ColourFromFloatsRoundsAndClamps)
