@@ -17,38 +17,36 @@ void expectNear (juce::Colour actual, juce::Colour expected, int tolerance, cons
     EXPECT_NEAR (actual.getGreen(), expected.getGreen(), tolerance) << what;
     EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << what;
 }
+// The plate (10, 10, 100, 40) with corner 8 at a display scale.
+juce::Image plateAt (float scale)
+{
+    return drawnImage (
+        240, 120,
+        [] (juce::Graphics& g) {
+            paintSkinPanel (g, SkinColours(), { 10, 10, 100, 40 }, 8.0f);
+        },
+        scale);
+}
 }  // namespace
 
 TEST (SkinPanel, PlateFillIs21231e)
 {
-    const SkinColours skin;
-    EXPECT_EQ (skinPlateColour (skin).getARGB(), 0xff21231eu);
+    EXPECT_EQ (skinPlateColour (SkinColours()).getARGB(), 0xff21231eu);
     for (const float scale : { 1.0f, 2.0f })
     {
-        const auto image = drawnImage (
-            240, 120,
-            [&] (juce::Graphics& g) {
-                paintSkinPanel (g, skin, { 10, 10, 100, 40 }, 8.0f);
-            },
-            scale);
+        const auto image = plateAt (scale);
         EXPECT_EQ (image.getPixelAt ((int) (60 * scale), (int) (30 * scale)).getARGB(), 0xff21231eu) << scale;
     }
 }
 
 TEST (SkinPanel, OutlineAndHighlightAreOnePhysicalPixel)
 {
-    const SkinColours skin;
     const auto plate = juce::Colour (0xff21231e), ink = juce::Colour (0xffe4e5e1);
     const auto outline = plate.overlaidWith (ink.withAlpha (0.1f));
     const auto highlight = plate.overlaidWith (ink.withAlpha (0.28f));
     for (const float scale : { 1.0f, 2.0f })
     {
-        const auto image = drawnImage (
-            240, 120,
-            [&] (juce::Graphics& g) {
-                paintSkinPanel (g, skin, { 10, 10, 100, 40 }, 8.0f);
-            },
-            scale);
+        const auto image = plateAt (scale);
         const int top = (int) (10 * scale), x = (int) (60 * scale);
         const std::string at = "scale " + std::to_string (scale);
         EXPECT_EQ (image.getPixelAt (x, top - 1).getAlpha(), 0) << at;
