@@ -9,9 +9,9 @@ namespace Wembrix::Standalone
 {
 void FxUnitProcessor::abCompare (bool copy)
 {
-    pullHostParameters (0, false);
-    if (isHushwardenKind)
-        pullWorkBandParameters();
+    // The message thread's pull: the bands through their hand-over, hold times and the latency
+    // report left to the audio thread.
+    pullHostParametersForState();
 
     if (copy)
         Hushwarden::copySlotToAlt (rack, 0);

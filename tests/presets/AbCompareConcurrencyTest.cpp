@@ -3,10 +3,10 @@
 // and the parameter cache, and once the audio thread has run one more block the slot holds
 // exactly the settings the clicks left live, equal to what the host shows.
 #include "support/ProcessorProbe.h"
+#include "support/WrapperAudioThread.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <random>
 #include <thread>
 
@@ -52,23 +52,7 @@ TEST (AbCompareConcurrency, ClicksWhileAudioRunsLeaveSlotAndHostInStep)
     ASSERT_NE (a, d);
     bool liveIsA = true, altIsA = false;
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread audio (
-        [&]
-        {
-            juce::AudioBuffer<float> buffer (4, 64);
-            juce::MidiBuffer m;
-            juce::Random noise (3);
-            while (! stop.load())
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 64; ++i)
-                        buffer.setSample (ch, i, noise.nextFloat() * 0.2f - 0.1f);
-                p.processBlock (buffer, m);
-                blocks.fetch_add (1);
-            }
-        });
+    WrapperAudioThread audio (p, { 64, 3, std::chrono::microseconds (0), {} });
 
     std::mt19937 random (11);
     int clicks = 0;
@@ -88,12 +72,14 @@ TEST (AbCompareConcurrency, ClicksWhileAudioRunsLeaveSlotAndHostInStep)
         ++clicks;
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
-    stop = true;
-    audio.join();
+    audio.stop();
     p.processBlock (block, midi);
 
+    RecordProperty ("clicks", clicks);
+    RecordProperty ("blocks", audio.blocks());
     EXPECT_GT (clicks, 50);
-    EXPECT_GT (blocks.load(), 50);
+    EXPECT_GT (audio.blocks(), 50);
+    EXPECT_TRUE (audio.finite());
     // A value the audio thread took back from the host may have gone through the parameter's range
     // once, hence the tolerance.
     const auto live = liveFields (p.getRack());
