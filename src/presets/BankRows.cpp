@@ -421,8 +421,8 @@ const BankRow bankRows[bankRowCount] = {
         { 14000, 0, 1.2, S::highCut, S::stereo } } },
     { "MASTER - Loud Fatigue", "MASTER",
       "The edge of a loud master at 2.5-4 kHz, where the ear is most sensitive and tires first. In M/S, so the "
-      "centre and the sides are each evened out on their own. NOT for a quiet, dynamic mix -- it barely reaches "
-      "the threshold there.",
+      "centre and the sides are each evened out on their own. NOT for one harsh vocal -- put Harsh Tamer on its "
+      "track.",
       { 0.13, 0.39, 4.5, -12, 0.55, 3, 150, 2, 0.45 }, {}, 3,
       { { 2000, 0, 1.6, S::lowCut, S::stereo },
         { 6000, 0, 1.4, S::highCut, S::stereo },
@@ -575,14 +575,14 @@ const BankRow bankRows[bankRowCount] = {
         { 2800, 12, 1.2, S::bell, S::mid },
         { 40, 0, 1.6, S::highCut, S::side } } },
     { "VOCAL - Female Esses", "VOICE",
-      "Esses of a higher voice, 6-10 kHz. Fast and narrow. NOT for a lower voice -- its esses sit lower; use "
-      "Male Esses.",
+      "Esses of a higher voice, 6-10 kHz, caught fast. NOT for a lower voice -- its esses sit lower; use Male "
+      "Esses.",
       { 0.58, 0.55, 3.5, -15, 0.6, 0.5, 35, 0, 0.5 }, {}, 3,
       { { 5500, 0, 1.6, S::lowCut, S::stereo },
         { 12000, 0, 1.2, S::highCut, S::stereo },
         { 8000, 12, 1.2, S::bell, S::stereo } } },
     { "VOCAL - Male Esses", "VOICE",
-      "Esses of a lower voice, 4-8 kHz, fast and narrow. NOT for a higher voice -- use Female Esses.",
+      "Esses of a lower voice, 4-8 kHz, caught fast. NOT for a higher voice -- use Female Esses.",
       { 0.65, 0.55, 4, -15, 0.6, 0.6, 40, 0, 0.5 }, {}, 3,
       { { 3500, 0, 1.6, S::lowCut, S::stereo },
         { 9000, 0, 1.2, S::highCut, S::stereo },
@@ -681,8 +681,8 @@ const BankRow bankRows[bankRowCount] = {
         { 12000, 0, 1.2, S::highCut, S::stereo },
         { 3000, 6, 2.4, S::bell, S::stereo } } },
     { "VERB RETURN - Ess Splash", "VOICE",
-      "The esses that splash across a vocal reverb, 5-10 kHz, worked in the sides where the reverb spreads them "
-      "(M/S). NOT for the dry vocal -- put De-Ess there.",
+      "The esses that splash across a vocal reverb, 5-10 kHz, worked hardest in the sides where the reverb "
+      "spreads them (M/S). NOT for the dry vocal -- put De-Ess there.",
       { 0.39, 0.58, 4, -15, 0.55, 1.5, 80, 2, 0.5 }, {}, 3,
       { { 4500, 0, 1.6, S::lowCut, S::stereo },
         { 12000, 0, 1.2, S::highCut, S::stereo },
@@ -738,9 +738,9 @@ const BankRow bankRows[bankRowCount] = {
         { 13000, 0, 1.2, S::highCut, S::stereo },
         { 8000, 9, 1.6, S::bell, S::stereo } } },
     { "DIALOGUE - Location Box", "VOICE",
-      "Dialogue recorded in a small, hard room: its box, 300-800 Hz around 450 Hz, is worked hard and the rest "
-      "left alone. Very sensitive, for quiet lines. NOT for studio voiceover -- use Bright Condenser or "
-      "Proximity Boom.",
+      "Dialogue recorded in a small, hard room: its box, 300-800 Hz around 450 Hz, is worked and the rest left "
+      "alone. Very sensitive, for quiet lines. NOT for studio voiceover -- use Bright Condenser or Proximity "
+      "Boom.",
       { 0.12, 0.66, 9, -15, 0.7, 8, 200, 0, 0.45 }, {}, 3,
       { { 250, 0, 1.2, S::lowCut, S::stereo },
         { 900, 0, 1.2, S::highCut, S::stereo },
