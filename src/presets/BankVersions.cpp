@@ -123,7 +123,9 @@ constexpr PresetBand versionOneKickBands[] = {
 // - Five low-end presets were retuned in this release; version 5 holds what they had before: Boom
 //   And Squeak released at 110 ms, 808 Note Ring attacked at 8 ms with a narrower bell, 808
 //   Overtones at focus 0.5, Piano Boom LINKED instead of MID-SIDE, Bass Group released at 300 ms.
-// The duck and tilt fields and, but for 808 Note Ring, the bands are the current row's.
+// The duck and tilt fields and, but for 808 Note Ring, the bands are the current row's: before a
+// current row's bands or fields change, give this table the old ones, or stored files of versions
+// 4 and 5 stop matching.
 struct LaterVersionRow
 {
     const char* name;
