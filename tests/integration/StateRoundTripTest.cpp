@@ -1,5 +1,6 @@
 // Through the built bundle: a saved state restores the same sound in a fresh instance.
 #include "PluginHost.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@ std::unique_ptr<juce::AudioPluginInstance> load()
     auto plugin = Wembrix::Tools::loadVst3 (juce::File (HUSH_VST3_BUNDLE), 48000.0, 512, error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
 }
 
 float difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -59,5 +51,5 @@ TEST (StateRoundTrip, SavedStateRendersIdenticallyInAFreshInstance)
             << p->getName (64);
     ASSERT_EQ (a.output.getNumSamples(), b.output.getNumSamples());
     EXPECT_EQ (difference (a.output, b.output), 0.0f);
-    EXPECT_TRUE (allFinite (b.output));
+    EXPECT_TRUE (Wembrix::Testing::allSamplesFinite (b.output));
 }

@@ -196,12 +196,4 @@ double toneAmplitude (const juce::AudioBuffer<float>& b, int channel, int from, 
     return sineAmplitude (b.getReadPointer (channel), from, to, hz, rate);
 }
 
-bool allSamplesFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
-}
 }  // namespace Wembrix::Testing

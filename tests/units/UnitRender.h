@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/FxUnitProcessor.h"
+#include "support/TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -85,6 +86,4 @@ double rmsOf (const juce::AudioBuffer<float>& b, int channel, int from, int to);
 double bandPowerDb (const juce::AudioBuffer<float>& b, int channel, double sampleRate, double loHz, double hiHz);
 // Amplitude of the component at hz over [from, to) of one channel (a least-squares sine fit).
 double toneAmplitude (const juce::AudioBuffer<float>& b, int channel, int from, int to, double hz, double sampleRate);
-// Whether every sample of every channel is finite.
-bool allSamplesFinite (const juce::AudioBuffer<float>& b);
 }  // namespace Wembrix::Testing
