@@ -18,6 +18,8 @@ struct ProbeKind
     std::vector<std::pair<int, float>> macros;  // set last, over the defaults or the tops
 };
 
+void PrintTo (const ProbeKind& probe, std::ostream* out) { *out << probe.name; }
+
 class UnitProbe : public testing::TestWithParam<ProbeKind>
 {
 };
