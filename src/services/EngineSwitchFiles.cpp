@@ -178,9 +178,7 @@ juce::String readUnmaskSwitch (HushwardenProcessor& processor, const juce::File&
         + (keyAnalysis && engine->sidechainMode == 1 ? "UNMASK (target/key overlap, DUCK = priority)"
                                                      : "DETECT EXTERNAL (resonances measured on the key)")
         + defaultMark (! keyAnalysis);
-    writeSwitchLog (home, "unmask", "sidechain switch", { line }, messages, false);
-    logSwitchLine (line);
-    return line;
+    return reportSwitchState (home, "unmask", "sidechain switch", line, messages);
 }
 
 juce::String readResearchSwitches (HushwardenProcessor& processor, const juce::File& home)
@@ -227,8 +225,6 @@ juce::String readResearchSwitches (HushwardenProcessor& processor, const juce::F
     }
     const auto line =
         "research switches: ON [" + on.joinIntoString (", ") + "] OFF [" + off.joinIntoString (", ") + "]";
-    writeSwitchLog (home, "research", "research switches", { line }, messages, false);
-    logSwitchLine (line);
-    return line;
+    return reportSwitchState (home, "research", "research switches", line, messages);
 }
 }  // namespace Wembrix::Hushwarden

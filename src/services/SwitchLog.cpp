@@ -31,6 +31,14 @@ void logSwitchLine (const juce::String& line)
     juce::Logger::writeToLog ("[WEM_HUSH] " + withoutControlCharacters (line));
 }
 
+juce::String reportSwitchState (const juce::File& home, const juce::String& fileWord, const juce::String& what,
+                                const juce::String& stateLine, const juce::String& messages)
+{
+    writeSwitchLog (home, fileWord, what, { stateLine }, messages, false);
+    logSwitchLine (stateLine);
+    return stateLine;
+}
+
 juce::String unknownWordMessage (const juce::String& fileWord, const juce::String& word, const juce::String& subject)
 {
     return fileWord + " file: unknown word '" + withoutControlCharacters (word) + "', " + subject + " left untouched\n";

@@ -18,6 +18,11 @@ bool writeSwitchLog (const juce::File& home, const juce::String& fileWord, const
 // "[WEM_HUSH] " + the line, to the framework's logger (the system's debug output without one).
 void logSwitchLine (const juce::String& line);
 
+// The end of a one-line reader: its log (LF line ends) with the state line and messages, the
+// logger line; returns the state line.
+juce::String reportSwitchState (const juce::File& home, const juce::String& fileWord, const juce::String& what,
+                                const juce::String& stateLine, const juce::String& messages);
+
 // "<x> file: unknown word '<word>', <subject> left untouched" and a line feed.
 juce::String unknownWordMessage (const juce::String& fileWord, const juce::String& word, const juce::String& subject);
 // "<x> file: could not be read, <subject> left untouched" and a line feed.

@@ -29,9 +29,6 @@ juce::String readWordSwitch (const juce::File& home, const WordSwitch& words, co
             messages = unknownWordMessage (words.fileWord, read.text, words.subject);
     }
 
-    const auto line = stateLine();
-    writeSwitchLog (home, words.fileWord, words.what, { line }, messages, false);
-    logSwitchLine (line);
-    return line;
+    return reportSwitchState (home, words.fileWord, words.what, stateLine(), messages);
 }
 }  // namespace Wembrix::Hushwarden

@@ -1,8 +1,9 @@
 // A fresh home folder per switch-file test, a logger that keeps what it is given, and the band law
-// put back afterwards (it is process-wide).
+// and picture mode put back afterwards (they are process-wide).
 #pragma once
 
 #include "engine/BandResponse.h"
+#include "look/LookMode.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -30,6 +31,7 @@ protected:
     {
         juce::Logger::setCurrentLogger (nullptr);
         DSP::bandLawSetting = DSP::bandLawAddValue;
+        UI::pictureMode = UI::pictureModeNeedle;
         home.deleteRecursively();
     }
 

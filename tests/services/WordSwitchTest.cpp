@@ -1,6 +1,7 @@
 // The one-word switch files (band law, gesture, host writes, picture): matching, what they leave
 // alone, their logs and logger lines, and bad file text.
 #include "SwitchTestSupport.h"
+#include "look/LookMode.h"
 #include "services/PictureSwitch.h"
 #include "services/SwitchFiles.h"
 #include "services/SwitchText.h"
@@ -34,15 +35,10 @@ juce::String readFor (const juce::String& file, HushwardenProcessor& p, const ju
     return readPictureSwitch (home, pictureMode);
 }
 
-const char* headerOf (const juce::String& file)
+juce::String headerOf (const juce::String& file)
 {
-    if (file == "bands")
-        return "wembrix hushwarden band law switch ";
-    if (file == "gesture")
-        return "wembrix hushwarden gesture switch ";
-    if (file == "hostwrites")
-        return "wembrix hushwarden host writes switch ";
-    return "wembrix hushwarden picture switch ";
+    const auto name = file == "bands" ? "band law" : (file == "hostwrites" ? "host writes" : file);
+    return "wembrix hushwarden " + name + " switch ";
 }
 }  // namespace
 
@@ -133,6 +129,11 @@ TEST_F (WordSwitches, SettingsChangeOnlyOnAMatch)
     put ("picture", "sepia");
     readPictureSwitch (home, pictureMode);
     EXPECT_EQ (pictureMode, 0);
+
+    // The editor's call sets the look's process-wide mode, which every editor's painters test.
+    put ("picture", "dome");
+    EXPECT_EQ (readPictureSwitch (home), "drawing mode: DOME");
+    EXPECT_FALSE (UI::isSkin16());
 }
 
 TEST_F (WordSwitches, AGestureWordFlushesAnOpenGrip)
