@@ -3,6 +3,7 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/WorkBandAccess.h"
+#include "units/BoomrigEngine.h"
 #include "units/SampleRate.h"
 #include "units/UnitEngines.h"
 

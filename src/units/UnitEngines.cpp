@@ -23,13 +23,5 @@ void FlangerEngine::prepare (double fs)
 
 void ReverbEngine::prepare (double fs, int) { sampleRate = validRate (fs); }
 
-void BoomrigEngine::prepare (double fs, int)
-{
-    sampleRate = validRate (fs);
-    prepared = true;
-}
-
-void BoomrigEngine::reset() {}
-
 void CorvaneEQ::Engine::prepare (double fs, int) { sampleRate = validRate (fs); }
 }  // namespace Wembrix::DSP

@@ -33,15 +33,6 @@ public:
     double sampleRate = 48000.0;
 };
 
-class BoomrigEngine
-{
-public:
-    void prepare (double sampleRate, int blockSize);
-    void reset();
-    double sampleRate = 48000.0;
-    bool prepared = false;
-};
-
 namespace CorvaneEQ
 {
 class Engine

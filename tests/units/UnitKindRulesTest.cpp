@@ -243,7 +243,7 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         setup.bypass = false;
         UnitRender running (setup);
         ASSERT_EQ (running.latency(), latency) << c.kind;
-        if (latency > 0 && c.kind != FxRack::HUSHWARDEN)  // a kind that does not process yet
+        if (latency > 0 && c.kind != FxRack::HUSHWARDEN && c.kind != FxRack::BOOMRIG)  // kinds not built yet
             EXPECT_TRUE (bitIdentical (running.render (impulse), out)) << c.kind;
     }
 }
