@@ -171,6 +171,8 @@ void BoomrigEngine::processBlock (float* left, float* right, int n) noexcept
         mixRamp = m;
     const bool deltaEngaged = deltaOn || deltaMix > 0.0f;
     float outputPeak = 0.0f;
+    bool brokeDown = stripBrokeDown;
+    stripBrokeDown = false;
     for (int i = 0; i < n; ++i)
     {
         const float mixNow = mixRamp + (float) (i + 1) * (m - mixRamp) / (float) n;
@@ -197,10 +199,17 @@ void BoomrigEngine::processBlock (float* left, float* right, int n) noexcept
                 }
             }
             if (exponentAllOnes (out))
+            {
                 out = 0.0f;
+                brokeDown = true;
+            }
             outputPeak = std::max (outputPeak, std::abs (out));
         }
     }
+
+    // A state that went non-finite would silence the unit for good: start its signal state over.
+    if (brokeDown)
+        clearAll (true);
 
     // 19-20.
     mixRamp = m;
@@ -280,6 +289,11 @@ void BoomrigEngine::processStrip (int stripIndex, const float* inLeft, const flo
     else
         strip.delayOnly (n);
     strip.threeBandStep (n, snapping);
+    // A strip state gone non-finite shows here; the knee shaper would hide it as silence.
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += left[i] + right[i];
+    stripBrokeDown = stripBrokeDown || ! std::isfinite (sum);
     processEqStage (strip, first, true, left, right, n);
     if (first)
         *sharedReading = 0.0f;

@@ -134,6 +134,7 @@ public:
     double idleStampMs = -1.0;
 
 private:
+    bool stripBrokeDown = false;
     void runChunks (float* left, float* right, int n) noexcept;
     void prepareDrive();
 };

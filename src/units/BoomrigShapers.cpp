@@ -49,6 +49,7 @@ SincTables buildSincTable()
         {
             const int index = i + 8 * (64 - k);
             t.phases[(size_t) i][(size_t) k] = index <= 512 ? t.sinc[(size_t) index] : 0.0f;
+            t.phasesByTap[(size_t) k][(size_t) i] = t.phases[(size_t) i][(size_t) k];
         }
     for (int m = 0; m <= 512; ++m)
         t.decimator[(size_t) m] = t.sinc[(size_t) (512 - m)] * 0.125f;
@@ -106,8 +107,15 @@ void applyFirTable (OversamplerChannel& c, float x, float* out) noexcept
     c.inRing[(size_t) c.inPos] = x;
     c.inRing[(size_t) c.inPos + 128] = x;
     const float* window = c.inRing.data() + c.inPos + 64;
-    for (int i = 0; i < 8; ++i)
-        out[i] = dotProduct (t.phases[(size_t) i].data(), window, 65);
+    float sums[8] {};
+    for (size_t k = 0; k < 65; ++k)
+    {
+        const float v = window[k];
+        const auto& taps = t.phasesByTap[k];
+        for (size_t i = 0; i < 8; ++i)
+            sums[i] += taps[i] * v;
+    }
+    std::copy (sums, sums + 8, out);
     c.inPos = (c.inPos + 1) & 127;
 }
 

@@ -14,6 +14,9 @@ struct SincTables
     std::array<float, 513> sinc {};
     std::array<std::array<float, 65>, 8> phases {};
     std::array<float, 513> decimator {};
+    // The interpolation phases tap by tap, all eight phases of a tap side by side, so that one
+    // input sample feeds eight running sums at once.
+    std::array<std::array<float, 8>, 65> phasesByTap {};
 };
 
 // Built on first use (thread-safe static) and never freed.

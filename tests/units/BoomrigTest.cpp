@@ -149,6 +149,33 @@ TEST (Boomrig, ABridgedSlotLeavingBypassStaysDryWhileItsEngineWarmsUp)
     }
 }
 
+TEST (Boomrig, AFullyBypassedSlotTracksLevelsAndReadsNoReduction)
+{
+    const auto input = noiseSignal (8192, 0.5f);
+    auto setup = boomrig();
+    UnitRender r (setup);
+    r.render (input);
+    auto& engine = *r.slot().boomrig;
+    ASSERT_LT (std::min (engine.stripReadingA[0].load(), engine.stripReadingA[1].load()), 0.0f);
+
+    setup.bypass = true;
+    r.load (setup);
+    r.render (input);  // the 25 ms crossfade to bypass
+    const double before = juce::Time::getMillisecondCounterHiRes();
+    const auto quiet = constantSignal (1024, 0.25f, -0.125f);
+    const auto out = r.render (quiet);
+    for (int s = 0; s < 2; ++s)
+    {
+        EXPECT_EQ (engine.stripReadingA[(size_t) s].load(), 0.0f);
+        EXPECT_EQ (engine.stripReadingB[(size_t) s].load(), 0.0f);
+    }
+    EXPECT_NEAR (engine.inputPeakDb, 20.0 * std::log10 (0.25), 1e-4);
+    EXPECT_NEAR (engine.outputPeakDb, 20.0 * std::log10 (0.25), 1e-4);
+    EXPECT_GE (engine.idleStampMs, before);
+    EXPECT_FALSE (r.slot().boomrigRunning);
+    EXPECT_EQ (out.getSample (0, 1023), 0.25f);  // the aligned dry signal
+}
+
 TEST (Boomrig, RendersFiniteWithoutAllocatingAtTheCommonRates)
 {
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })

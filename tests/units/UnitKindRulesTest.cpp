@@ -2,6 +2,7 @@
 // the state frozen, a state that went non-finite is cleared instead of silencing the slot, and the
 // reported latency, the dry ring and the audio agree, also for kinds that do not process yet.
 #include "support/TestSignals.h"
+#include "units/BoomrigEngine.h"
 #include "units/UnitEngines.h"
 #include "units/UnitRender.h"
 
@@ -128,6 +129,14 @@ const std::vector<KindState>& kindStates()
           { { 3, 1.0f } },
           disperserStates,
           [] (RackSlot& s) { s.disperser->states[0][3][1] = NAN; } },
+        { FxRack::BOOMRIG,
+          {},
+          [] (RackSlot& s)
+          {
+              const auto& crossover = s.boomrig->strips[0].crossover[0].sections[0];
+              return std::vector<double> { crossover.s1, crossover.s2, s.boomrig->tailStage.highPassState[1][0] };
+          },
+          [] (RackSlot& s) { s.boomrig->strips[0].crossover[0].sections[0].s1 = NAN; } },
     };
     return states;
 }
