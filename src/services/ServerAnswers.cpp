@@ -1,6 +1,8 @@
 // Server answer parsing.
 #include "services/ServerAnswers.h"
 
+#include "services/Utf8Text.h"
+
 #include <cmath>
 
 namespace Wembrix::Standalone
@@ -52,6 +54,29 @@ std::optional<juce::var> parseServerJson (const juce::String& text, size_t capBy
     if (juce::JSON::parse (text, parsed).failed())
         return std::nullopt;
     return parsed;
+}
+
+std::optional<juce::var> readManifestAnswer (const HttpResult& answer, juce::String& sentence)
+{
+    constexpr const char* noAnswer = "no answer from the update server";
+    constexpr const char* notJson = "the update manifest was not JSON";
+    if (! answer.ok || answer.timedOut)
+        sentence = noAnswer;
+    else if (! isSuccessStatus (answer.status))
+        sentence = "the update server answered " + juce::String (answer.status);
+    else if (answer.tooLarge)
+        sentence = notJson;
+    else if (answer.body.isEmpty())
+        sentence = noAnswer;
+    else if (! isWellFormedUtf8 (answer.body.getData(), answer.body.getSize()))
+        sentence = notJson;
+    else if (const auto text = answer.bodyText(); text.isEmpty())
+        sentence = noAnswer;
+    else if (auto parsed = parseServerJson (text); parsed && isJsonObject (*parsed))
+        return parsed;
+    else
+        sentence = notJson;
+    return std::nullopt;
 }
 
 juce::String textProperty (const juce::var& object, const juce::Identifier& key)

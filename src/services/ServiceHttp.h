@@ -51,10 +51,8 @@ struct HttpResult
     juce::int64 bodySize = 0;
     juce::MemoryBlock body;  // empty when the body went to a sink
 
-    juce::String bodyText() const
-    {
-        return juce::String::fromUTF8 ((const char*) body.getData(), (int) body.getSize());
-    }
+    // The body as text; empty when it is not well-formed UTF-8.
+    juce::String bodyText() const;
 };
 
 // Runs one request on the calling thread. Addresses that are not HTTPS are refused without any

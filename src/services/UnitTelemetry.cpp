@@ -5,6 +5,7 @@
 #include "services/ServiceSettings.h"
 #include "services/ServiceTasks.h"
 #include "services/UpdatePackage.h"
+#include "services/Utf8Text.h"
 
 #include <atomic>
 #include <cstdio>
@@ -135,7 +136,10 @@ int sendCrashReports (const juce::String& unitTagLower, const juce::String& modu
             break;
         if (file.getLastModificationTime() < cutOff || file.getSize() > maxReportBytes)
             continue;
-        const auto text = file.loadFileAsString();
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            continue;
+        const auto text = utf8Text (bytes.getData(), bytes.getSize());
         if (! text.contains (moduleName))
             continue;
 

@@ -15,31 +15,8 @@ namespace
 {
 std::atomic<int> servicesCreated { 0 };
 
-constexpr const char* noAnswer = "no answer from the update server";
-constexpr const char* notJson = "the update manifest was not JSON";
 constexpr const char* safetyRules = "the update manifest did not meet the safety rules";
 
-juce::String answeredSentence (int status) { return "the update server answered " + juce::String (status); }
-
-// The manifest as text; empty (with the sentence) when the answer is not a usable manifest.
-std::optional<juce::var> judgeManifest (const HttpResult& answer, juce::String& sentence)
-{
-    if (! answer.ok || answer.timedOut)
-        sentence = noAnswer;
-    else if (! isSuccessStatus (answer.status))
-        sentence = answeredSentence (answer.status);
-    else if (answer.tooLarge)
-        sentence = notJson;
-    else if (answer.body.isEmpty())
-        sentence = noAnswer;
-    else if (! juce::CharPointer_UTF8::isValidString ((const char*) answer.body.getData(), (int) answer.body.getSize()))
-        sentence = notJson;
-    else if (auto parsed = parseServerJson (answer.bodyText()); parsed && isJsonObject (*parsed))
-        return parsed;
-    else
-        sentence = answer.bodyText().isEmpty() ? noAnswer : notJson;
-    return std::nullopt;
-}
 }  // namespace
 
 UnitUpdate::UnitUpdate (juce::String tag, juce::String version, bool asks, Platform::UpdatePlatform& p)
@@ -134,7 +111,7 @@ void UnitUpdate::runPass()
         return;
 
     juce::String sentence;
-    const auto manifest = judgeManifest (answer, sentence);
+    const auto manifest = readManifestAnswer (answer, sentence);
     if (! manifest)
     {
         setStatus (failed, {}, {}, sentence);

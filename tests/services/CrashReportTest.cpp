@@ -172,6 +172,8 @@ TEST_F (CrashReports, AtMostThreeNewReportsPerRunEachOnce)
     addReport ("r.ips", ipsText (ipsBody (2)));
     addReport ("other.crash", "Process: h\n0 OtherPlugin.so 0x1\n");
     addReport ("big.crash", crashText ("Host", 99) + juce::String::repeatedString ("x", 4 * 1024 * 1024));
+    const auto malformed = crashText ("Host", 97).toStdString() + "\xff\xfe";  // not UTF-8: skipped
+    reports.getChildFile ("bad.crash").replaceWithData (malformed.data(), malformed.size());
     addReport ("old.crash", crashText ("Host", 98))
         .setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (15));
 
