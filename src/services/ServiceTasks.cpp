@@ -98,6 +98,14 @@ bool ServiceTasks::launch (const juce::String& threadName, std::function<void (T
     return true;
 }
 
+void ServiceTasks::requestStopAll()
+{
+    auto& r = registry();
+    const std::lock_guard<std::mutex> guard (r.lock);
+    for (auto& task : r.tasks)
+        task->requestStop();
+}
+
 void ServiceTasks::stopAll() { registry().stopAll(); }
 
 int ServiceTasks::runningCount()

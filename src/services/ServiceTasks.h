@@ -25,6 +25,9 @@ namespace ServiceTasks
 // Starts the body on a new thread with the given name; false when no thread could be started.
 bool launch (const juce::String& threadName, std::function<void (TaskContext&)> body);
 
+// Asks every running task to stop and cancels its request, without waiting.
+void requestStopAll();
+
 // Asks every running task to stop, cancels its request and waits for its thread to end.
 void stopAll();
 

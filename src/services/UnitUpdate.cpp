@@ -164,6 +164,18 @@ void UnitUpdate::runPass()
     fetchPackage (version, package, digest, manifestNotes);
 }
 
+namespace
+{
+// The services of the process end with the last share of its update service. All of them are told
+// at once, so that their waits overlap.
+void releaseServices (UnitUpdate* service)
+{
+    ServiceTasks::requestStopAll();
+    delete service;
+    ServiceTasks::stopAll();
+}
+}  // namespace
+
 std::shared_ptr<UnitUpdate> startUnitUpdate (int kind, const juce::String& version)
 {
     return startUnitUpdate (kind, version, Platform::systemUpdatePlatform());
@@ -173,13 +185,7 @@ std::shared_ptr<UnitUpdate> startUnitUpdate (int kind, const juce::String& versi
 {
     const juce::String tag (DSP::unitKindName (kind));
     auto* service = new UnitUpdate (tag, versionWithStage (version, testStageFor (tag)), true, platform);
-    // The services of the process end with the last share of its update service.
-    return std::shared_ptr<UnitUpdate> (service,
-                                        [] (UnitUpdate* s)
-                                        {
-                                            delete s;
-                                            ServiceTasks::stopAll();
-                                        });
+    return std::shared_ptr<UnitUpdate> (service, releaseServices);
 }
 
 void requestUpdateRun (FxUnitProcessor& processor)
