@@ -27,6 +27,10 @@ function(hush_add_core name juce_library)
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+    if(WIN32)
+        # The code-signing check and the installer launch of the update service.
+        target_link_libraries(${name} PRIVATE wintrust crypt32)
+    endif()
     if(HUSH_FFTW3F_FOUND)
         target_link_libraries(${name} PUBLIC PkgConfig::HUSH_FFTW3F)
         target_compile_definitions(${name} PUBLIC HUSH_HAVE_FFTW=1)
