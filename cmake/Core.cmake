@@ -2,6 +2,7 @@
 file(GLOB_RECURSE HUSH_CORE_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
 list(FILTER HUSH_CORE_SOURCES EXCLUDE REGEX "/src/plugin/")
+file(GLOB HUSH_LOOK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/look/*.cpp)
 
 if(HUSH_USE_FFTW)
     pkg_check_modules(HUSH_FFTW3F IMPORTED_TARGET fftw3f)
@@ -30,6 +31,12 @@ function(hush_add_core name juce_library)
     if(WIN32)
         # The code-signing check and the installer launch of the update service.
         target_link_libraries(${name} PRIVATE wintrust crypt32)
+    endif()
+    # The look's drawing must repeat bit for bit across builds and compilers: no contraction into
+    # fused multiply-adds and no fast-math there.
+    if(NOT MSVC)
+        set_source_files_properties(${HUSH_LOOK_SOURCES} TARGET_DIRECTORY ${name}
+            PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-fast-math")
     endif()
     if(HUSH_FFTW3F_FOUND)
         target_link_libraries(${name} PUBLIC PkgConfig::HUSH_FFTW3F)

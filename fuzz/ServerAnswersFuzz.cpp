@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 (void) textProperty (*manifest, "version");
             break;
         }
-        case 1: (void) isAcknowledged (text); break;
-        case 2: (void) reportIdOf (text); break;
+        case 1: (void) isAcknowledged (juce::MemoryBlock (bytes, length)); break;
+        case 2: (void) reportIdOf (juce::MemoryBlock (bytes, length)); break;
         case 3: (void) summariseIpsReport (text, "HUSHWARDEN.so"); break;
         default: (void) summariseCrashText (text, "HUSHWARDEN.so"); break;
     }

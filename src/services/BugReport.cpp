@@ -84,6 +84,6 @@ int postBugReport (const BugReport& report, const juce::String& text, StreamCanc
     const auto answer = httpFetch (request, canceller);
     if (! answer.ok || answer.timedOut || answer.tooLarge || ! isSuccessStatus (answer.status))
         return 0;
-    return reportIdOf (answer.bodyText());
+    return reportIdOf (answer.body);
 }
 }  // namespace Wembrix::Standalone

@@ -1,7 +1,7 @@
 // Server answer parsing.
 #include "services/ServerAnswers.h"
 
-#include "services/Utf8Text.h"
+#include "shell/OutsideJson.h"
 
 #include <cmath>
 
@@ -9,51 +9,34 @@ namespace Wembrix::Standalone
 {
 namespace
 {
-// No answer of the service host nests more than a few levels.
-constexpr int maxAnswerDepth = 16;
-
-// Whether the text's nesting stays within the limit. JUCE's parser also takes single-quoted
-// strings, which no JSON answer holds; a quote of that kind outside a string refuses the text, so
-// that no string can hide brackets from the count.
-bool nestsWithin (const juce::String& text, int limit)
+JsonLimits limitsFor (size_t capBytes)
 {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '\'')
-            return false;
-        else if ((c == '[' || c == '{') && ++depth > limit)
-            return false;
-        else if (c == ']' || c == '}')
-            depth = std::max (0, depth - 1);
-    }
-    return true;
+    JsonLimits limits;
+    limits.maxBytes = capBytes;
+    return limits;
+}
+
+std::optional<juce::var> acceptedValue (const OutsideJson& parsed)
+{
+    return parsed.accepted() ? std::optional<juce::var> (parsed.value) : std::nullopt;
+}
+
+// The answer as a JSON object, or nothing.
+std::optional<juce::var> answerObject (const juce::MemoryBlock& answer)
+{
+    auto parsed = parseServerJson (answer.getData(), answer.getSize());
+    return parsed && isJsonObject (*parsed) ? parsed : std::nullopt;
 }
 }  // namespace
 
+std::optional<juce::var> parseServerJson (const void* data, size_t size, size_t capBytes)
+{
+    return acceptedValue (parseOutsideJson (data, size, limitsFor (capBytes)));
+}
+
 std::optional<juce::var> parseServerJson (const juce::String& text, size_t capBytes)
 {
-    const auto bytes = text.getNumBytesAsUTF8();
-    if (bytes == 0 || bytes > capBytes || ! nestsWithin (text, maxAnswerDepth))
-        return std::nullopt;
-    juce::var parsed;
-    if (juce::JSON::parse (text, parsed).failed())
-        return std::nullopt;
-    return parsed;
+    return acceptedValue (parseOutsideJson (text, limitsFor (capBytes)));
 }
 
 std::optional<juce::var> readManifestAnswer (const HttpResult& answer, juce::String& sentence)
@@ -68,12 +51,8 @@ std::optional<juce::var> readManifestAnswer (const HttpResult& answer, juce::Str
         sentence = notJson;
     else if (answer.body.isEmpty())
         sentence = noAnswer;
-    else if (! isWellFormedUtf8 (answer.body.getData(), answer.body.getSize()))
-        sentence = notJson;
-    else if (const auto text = answer.bodyText(); text.isEmpty())
-        sentence = noAnswer;
-    else if (auto parsed = parseServerJson (text); parsed && isJsonObject (*parsed))
-        return parsed;
+    else if (auto manifest = answerObject (answer.body))
+        return manifest;
     else
         sentence = notJson;
     return std::nullopt;
@@ -85,19 +64,16 @@ juce::String textProperty (const juce::var& object, const juce::Identifier& key)
     return v.isString() ? v.toString() : juce::String();
 }
 
-bool isAcknowledged (const juce::String& answer)
+bool isAcknowledged (const juce::MemoryBlock& answer)
 {
-    const auto parsed = parseServerJson (answer);
-    if (! parsed || ! isJsonObject (*parsed))
-        return false;
-    const auto& ok = (*parsed)["ok"];
-    return ok.isBool() && (bool) ok;
+    const auto parsed = answerObject (answer);
+    return parsed && (*parsed)["ok"].isBool() && (bool) (*parsed)["ok"];
 }
 
-int reportIdOf (const juce::String& answer)
+int reportIdOf (const juce::MemoryBlock& answer)
 {
-    const auto parsed = parseServerJson (answer);
-    if (! parsed || ! isJsonObject (*parsed))
+    const auto parsed = answerObject (answer);
+    if (! parsed)
         return 0;
     const auto& id = (*parsed)["id"];
     double value = 0.0;

@@ -1,5 +1,5 @@
-// The one place where the services' outside JSON (the service host's answers, crash report files)
-// is turned into values: size and nesting are checked before JUCE's recursive parser sees it.
+// The services' readers of outside JSON (the service host's answers, crash report files): every
+// text goes through the strict JSON gate, with the size cap of its kind, before it is used.
 #pragma once
 
 #include "services/ServiceHttp.h"
@@ -10,11 +10,12 @@
 
 namespace Wembrix::Standalone
 {
-// Largest answer text read as JSON; the manifest and report answers are a few hundred bytes.
+// Largest answer read as JSON; the manifest and the report answers are a few hundred bytes.
 constexpr size_t maxAnswerBytes = 65536;
 
-// The answer as a JSON value; nothing when it is empty, larger than the cap, nested more deeply
-// than any real answer or not JSON.
+// The JSON value of outside bytes or text; nothing when the gate refuses it (empty, over the cap,
+// not UTF-8, not strict JSON or beyond its limits).
+std::optional<juce::var> parseServerJson (const void* data, size_t size, size_t capBytes = maxAnswerBytes);
 std::optional<juce::var> parseServerJson (const juce::String& text, size_t capBytes = maxAnswerBytes);
 
 // The update manifest from the server's answer; nothing (and the sentence for the user) when the
@@ -28,8 +29,8 @@ inline bool isJsonObject (const juce::var& v) { return v.getDynamicObject() != n
 juce::String textProperty (const juce::var& object, const juce::Identifier& key);
 
 // True only for a JSON object whose "ok" is the boolean true.
-bool isAcknowledged (const juce::String& answer);
+bool isAcknowledged (const juce::MemoryBlock& answer);
 
 // The positive integer "id" of a JSON object; 0 for anything else.
-int reportIdOf (const juce::String& answer);
+int reportIdOf (const juce::MemoryBlock& answer);
 }  // namespace Wembrix::Standalone

@@ -1,13 +1,10 @@
 // HTTPS requests with limits and cancellation.
 #include "services/ServiceHttp.h"
 
-#include "services/Utf8Text.h"
 #include "services/VersionRules.h"
 
 namespace Wembrix::Standalone
 {
-juce::String HttpResult::bodyText() const { return utf8Text (body.getData(), body.getSize()); }
-
 void StreamCanceller::cancel()
 {
     const juce::ScopedLock sl (lock);

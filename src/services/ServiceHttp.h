@@ -50,9 +50,6 @@ struct HttpResult
     int status = 0;
     juce::int64 bodySize = 0;
     juce::MemoryBlock body;  // empty when the body went to a sink
-
-    // The body as text; empty when it is not well-formed UTF-8.
-    juce::String bodyText() const;
 };
 
 // Runs one request on the calling thread. Addresses that are not HTTPS are refused without any

@@ -51,7 +51,7 @@ bool postCrashReport (const juce::String& unitTagLower, const juce::String& body
     request.extraHeaders = "Content-Type: application/json";
     request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
     const auto answer = httpFetch (request, canceller);
-    return answer.ok && ! answer.timedOut && ! answer.tooLarge && isAcknowledged (answer.bodyText());
+    return answer.ok && ! answer.timedOut && ! answer.tooLarge && isAcknowledged (answer.body);
 }
 }  // namespace
 

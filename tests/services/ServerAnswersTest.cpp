@@ -1,4 +1,5 @@
-// Outside text of the services: UTF-8 checks and the limits before JSON parsing.
+// Outside text of the services: bytes as text only when they are UTF-8, and JSON only through the
+// gate with the cap of its kind.
 #include "services/ServerAnswers.h"
 #include "services/Utf8Text.h"
 
@@ -6,44 +7,49 @@
 
 using namespace Wembrix::Standalone;
 
-TEST (ServerAnswers, OnlyWellFormedUtf8IsText)
+TEST (ServerAnswers, BytesAreTextOnlyWhenTheyAreUtf8)
 {
     struct Case
     {
         std::string bytes;
-        bool wellFormed;
+        const char* text;  // null: refused
     };
     const Case cases[] = {
-        { "{\"id\":41}", true },
-        { "caf\xc3\xa9 \xe2\x80\x99 \xf0\x9f\x8e\xb5", true },
-        { std::string ("a\0b", 3), false },
-        { "\xff", false },
-        { "\xc3", false },  // cut short at the end
-        { "\xe2\x80", false },
-        { "\xc0\xaf", false },  // overlong "/"
-        { "\xed\xa0\x80", false },  // surrogate
-        { "\xf4\x90\x80\x80", false },  // above U+10FFFF
-        { "\x80", false },
-        { "{\xff\xff\xff\xff\"14\xff}", false },
+        { "{\"id\":41}", "{\"id\":41}" },
+        { "\xef\xbb\xbf{}", "{}" },
+        { "caf\xc3\xa9", "caf\xc3\xa9" },
+        { "\xff", nullptr },
+        { "ab\xc3", nullptr },  // cut short at the end
+        { "\xe2\x80", nullptr },
+        { "\x80", nullptr },
+        { "{\xff\xff\xff\xff\"14\xff}", nullptr },
+        { "", nullptr },
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (isWellFormedUtf8 (c.bytes.data(), c.bytes.size()), c.wellFormed) << c.bytes;
-        EXPECT_EQ (utf8Text (c.bytes.data(), c.bytes.size()).isEmpty(), ! c.wellFormed) << c.bytes;
+        const auto text = utf8Text (c.bytes.data(), c.bytes.size());
+        if (c.text == nullptr)
+            EXPECT_TRUE (text.isEmpty()) << c.bytes;
+        else
+            EXPECT_EQ (text, juce::String::fromUTF8 (c.text)) << c.bytes;
     }
-    const std::string withMark = "\xef\xbb\xbf{}";
-    EXPECT_EQ (utf8Text (withMark.data(), withMark.size()), "{}");
 }
 
-TEST (ServerAnswers, JsonIsParsedOnlyWithinItsLimits)
+TEST (ServerAnswers, JsonPassesTheGateWithinTheCap)
 {
+    const auto bytes = [] (const juce::String& t) { return juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8()); };
     EXPECT_TRUE (parseServerJson ("{\"a\":[1,{\"b\":\"it's ] fine\"}]}"));
-    EXPECT_TRUE (parseServerJson (juce::String::repeatedString ("[", 16) + juce::String::repeatedString ("]", 16)));
-    EXPECT_FALSE (parseServerJson (juce::String::repeatedString ("[", 17) + juce::String::repeatedString ("]", 17)));
     EXPECT_FALSE (parseServerJson ("{\"x\": ['\"', " + juce::String::repeatedString ("[", 50000) + "]}"));
+    EXPECT_FALSE (parseServerJson (juce::String::repeatedString ("[", 50000)));
     EXPECT_FALSE (parseServerJson ("{'ok':true}"));
+    EXPECT_FALSE (parseServerJson ("{\"ok\":true} trailing"));
     EXPECT_FALSE (parseServerJson (""));
-    EXPECT_FALSE (parseServerJson ("{\"notes\":\"" + juce::String::repeatedString ("x", 70000) + "\"}"));
-    EXPECT_TRUE (parseServerJson ("{\"notes\":\"" + juce::String::repeatedString ("x", 70000) + "\"}", 80000));
+    const auto big = "{\"notes\":\"" + juce::String::repeatedString ("x", 70000) + "\"}";
+    EXPECT_FALSE (parseServerJson (big));
+    EXPECT_TRUE (parseServerJson (big, 80000));
     EXPECT_FALSE (isJsonObject (*parseServerJson ("[1]")));
+    EXPECT_TRUE (isAcknowledged (bytes ("{\"ok\":true}")));
+    EXPECT_FALSE (isAcknowledged (bytes ("[{\"ok\":true}]")));
+    EXPECT_EQ (reportIdOf (bytes ("{\"id\":41}")), 41);
+    EXPECT_EQ (reportIdOf (bytes ("{\"id\":\"41\"}")), 0);
 }

@@ -90,7 +90,7 @@ TEST_F (ServiceHttp, PostSendsBodyAndHeader)
     request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
     const auto result = httpFetch (request, canceller);
     EXPECT_EQ (result.status, 201);
-    EXPECT_EQ (result.bodyText(), "{\"ok\":true}");
+    EXPECT_EQ (result.body.toString(), "{\"ok\":true}");
     const auto requests = server.requests();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_EQ (requests[0].method, "POST");
