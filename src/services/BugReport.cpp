@@ -3,7 +3,6 @@
 
 #include "services/ServerAnswers.h"
 #include "services/ServiceHttp.h"
-#include "services/ServiceSettings.h"
 #include "services/VersionRules.h"
 #include "shell/FxUnitProcessor.h"
 #include "shell/WorkBandAccess.h"
@@ -73,16 +72,8 @@ juce::String bugReportText (const BugReport& report, const juce::String& text)
 
 int postBugReport (const BugReport& report, const juce::String& text, StreamCanceller& canceller)
 {
-    const auto body = bugReportJson (report, text);
-    HttpRequest request;
-    request.address = serviceBaseAddress() + "/report/" + report.unit;
-    request.connectTimeoutMs = 8000;
-    request.overallLimitMs = 20000;
-    request.byteCap = maxAnswerBytes;
-    request.extraHeaders = "Content-Type: application/json\r\n";
-    request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
-    const auto answer = httpFetch (request, canceller);
-    if (! answer.ok || answer.timedOut || answer.tooLarge || ! isSuccessStatus (answer.status))
+    const auto answer = postJsonToService ("/report/" + report.unit, bugReportJson (report, text), canceller);
+    if (! arrivedWhole (answer) || ! isSuccessStatus (answer.status))
         return 0;
     return reportIdOf (answer.body);
 }

@@ -10,13 +10,10 @@
 
 namespace Wembrix::Standalone
 {
-// Largest answer read as JSON; the manifest and the report answers are a few hundred bytes.
-constexpr size_t maxAnswerBytes = 65536;
-
 // The JSON value of outside bytes or text; nothing when the gate refuses it (empty, over the cap,
 // not UTF-8, not strict JSON or beyond its limits).
-std::optional<juce::var> parseServerJson (const void* data, size_t size, size_t capBytes = maxAnswerBytes);
-std::optional<juce::var> parseServerJson (const juce::String& text, size_t capBytes = maxAnswerBytes);
+std::optional<juce::var> parseServerJson (const void* data, size_t size, size_t capBytes = (size_t) maxAnswerBytes);
+std::optional<juce::var> parseServerJson (const juce::String& text, size_t capBytes = (size_t) maxAnswerBytes);
 
 // The update manifest from the server's answer; nothing (and the sentence for the user) when the
 // answer is missing, refused, too large, empty or not a JSON object.

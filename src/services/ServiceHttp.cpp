@@ -1,6 +1,7 @@
 // HTTPS requests with limits and cancellation.
 #include "services/ServiceHttp.h"
 
+#include "services/ServiceSettings.h"
 #include "services/VersionRules.h"
 
 namespace Wembrix::Standalone
@@ -186,5 +187,17 @@ HttpResult httpFetch (const HttpRequest& request, StreamCanceller& canceller, ju
             result.ok = false;
     }
     return result;
+}
+
+HttpResult postJsonToService (const juce::String& path, const juce::String& json, StreamCanceller& canceller)
+{
+    HttpRequest request;
+    request.address = serviceBaseAddress() + path;
+    request.connectTimeoutMs = 8000;
+    request.overallLimitMs = 20000;
+    request.byteCap = maxAnswerBytes;
+    request.extraHeaders = "Content-Type: application/json\r\n";
+    request.postData = juce::MemoryBlock (json.toRawUTF8(), json.getNumBytesAsUTF8());
+    return httpFetch (request, canceller);
 }
 }  // namespace Wembrix::Standalone

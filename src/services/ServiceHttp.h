@@ -58,4 +58,14 @@ struct HttpResult
 HttpResult httpFetch (const HttpRequest& request, StreamCanceller& canceller, juce::OutputStream* sink = nullptr);
 
 inline bool isSuccessStatus (int status) { return status >= 200 && status <= 299; }
+
+// The whole answer arrived, within its time and size.
+inline bool arrivedWhole (const HttpResult& result) { return result.ok && ! result.timedOut && ! result.tooLarge; }
+
+// Largest answer of the service host that is read; its answers are a few hundred bytes.
+constexpr juce::int64 maxAnswerBytes = 65536;
+
+// Posts a JSON text to a path on the service host ("/crash/hushwarden"): 8 s to connect, 20 s for
+// the answer, which is capped in size.
+HttpResult postJsonToService (const juce::String& path, const juce::String& json, StreamCanceller& canceller);
 }  // namespace Wembrix::Standalone

@@ -2,7 +2,6 @@
 #include "services/UnitTelemetry.h"
 
 #include "services/ServerAnswers.h"
-#include "services/ServiceSettings.h"
 #include "services/ServiceTasks.h"
 #include "services/UpdatePackage.h"
 #include "services/Utf8Text.h"
@@ -43,15 +42,8 @@ juce::Array<juce::File> candidateReports (const juce::File& folder)
 
 bool postCrashReport (const juce::String& unitTagLower, const juce::String& body, StreamCanceller& canceller)
 {
-    HttpRequest request;
-    request.address = serviceBaseAddress() + "/crash/" + unitTagLower;
-    request.connectTimeoutMs = 8000;
-    request.overallLimitMs = 20000;
-    request.byteCap = maxAnswerBytes;
-    request.extraHeaders = "Content-Type: application/json";
-    request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
-    const auto answer = httpFetch (request, canceller);
-    return answer.ok && ! answer.timedOut && ! answer.tooLarge && isAcknowledged (answer.body);
+    const auto answer = postJsonToService ("/crash/" + unitTagLower, body, canceller);
+    return arrivedWhole (answer) && isAcknowledged (answer.body);
 }
 }  // namespace
 
