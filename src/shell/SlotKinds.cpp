@@ -66,9 +66,11 @@ bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<
 void processIdleSlot (FxRack&, RackSlot& slot, int kind, const float* left, const float* right, bool stereo,
                       int numSamples)
 {
+    // The kind first: the message thread may be creating the engine of a slot of another kind.
+    if (kind != FxRack::HUSHWARDEN)
+        return;
     auto* engine = slot.hushwarden.get();
-    if (kind != FxRack::HUSHWARDEN || engine == nullptr || engine->prepared == 0
-        || engine->channelRings[0].inRing.empty())
+    if (engine == nullptr || engine->prepared == 0 || engine->channelRings[0].inRing.empty())
         return;
     // The engine runs its idle path on a copy so that its rings stay current; its output is dropped.
     constexpr int run = 256;

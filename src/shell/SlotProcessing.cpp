@@ -82,6 +82,11 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         if (kind == EMPTY)
             continue;
 
+        if (slot.snapMacros.load (std::memory_order_relaxed) && slot.snapMacros.exchange (false))
+            slot.macrosPrimed = false;
+        if (slot.snapRamps.load (std::memory_order_relaxed) && slot.snapRamps.exchange (false))
+            slot.bypassMixPrimed = slot.deltaMixPrimed = slot.outputGainPrimed = false;
+
         for (size_t m = 0; m < (size_t) macroCount; ++m)
         {
             const float target = slot.macroTarget[m].load (std::memory_order_relaxed);
