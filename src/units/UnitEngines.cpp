@@ -21,7 +21,5 @@ void FlangerEngine::prepare (double fs)
         l.assign ((std::size_t) (4 + (int) (0.02 * sampleRate)), 0.0f);
 }
 
-void ReverbEngine::prepare (double fs, int) { sampleRate = validRate (fs); }
-
 void CorvaneEQ::Engine::prepare (double fs, int) { sampleRate = validRate (fs); }
 }  // namespace Wembrix::DSP
