@@ -188,6 +188,12 @@ void BoomrigEngine::reset() noexcept
     if (! prepared)
         return;
     clearAll (true);
+    for (size_t s = 0; s < 2; ++s)
+    {
+        stripReadingA[s] = 0.0f;
+        stripReadingB[s] = 0.0f;
+    }
+    inputPeakDb = outputPeakDb = -100.0f;
     firstBlock = 1;
     fadeInitialised = 0;
     fade = 0.0f;

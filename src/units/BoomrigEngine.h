@@ -50,7 +50,7 @@ public:
     void prepare (double sampleRate, int blockSize);
     // Audio thread: n host samples in place; right is null for a mono slot.
     void process (float* left, float* right, int n) noexcept;
-    // Clears all signal state, keeping sizes and settings, when prepared.
+    // Clears all signal state and the readouts, keeping sizes and settings, when prepared.
     void reset() noexcept;
     // Clears filter, ring, envelope and stage states; with full also the dry and alignment delays
     // and the PUNCH stage.
