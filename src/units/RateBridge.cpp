@@ -33,16 +33,19 @@ int powerOfTwoAtLeast (int n)
     return size;
 }
 
-// Writes n samples into a doubled ring, so that any window of up to `size` samples is contiguous.
-void writeRing (std::vector<float>& ring, int size, int64_t& written, const float* x, int n) noexcept
+// Writes n samples per channel into doubled rings, so that any window of up to `size` samples is
+// contiguous; advances the count of samples written.
+void writeRings (std::array<std::vector<float>, 2>& rings, int size, int64_t& written, const float* left,
+                 const float* right, int n) noexcept
 {
     const int64_t mask = size - 1;
     for (int i = 0; i < n; ++i)
     {
-        const auto at = (size_t) (written & mask);
-        ring[at] = ring[at + (size_t) size] = x[i];
-        ++written;
+        const auto at = (size_t) ((written + i) & mask);
+        rings[0][at] = rings[0][at + (size_t) size] = left[i];
+        rings[1][at] = rings[1][at + (size_t) size] = right[i];
     }
+    written += n;
 }
 }  // namespace
 
@@ -163,11 +166,7 @@ int RateBridge::toEngine (const float* inLeft, const float* inRight, int n, floa
     if (tables == nullptr)
         return 0;
     const auto& d = tables->design;
-    int64_t written = hostWritten;
-    writeRing (hostHistory[0], hostHistorySize, written, inLeft, n);
-    written = hostWritten;
-    writeRing (hostHistory[1], hostHistorySize, written, stereo ? inRight : inLeft, n);
-    hostWritten = written;
+    writeRings (hostHistory, hostHistorySize, hostWritten, inLeft, stereo ? inRight : inLeft, n);
 
     const int64_t mask = hostHistorySize - 1;
     const int length = d.inPhaseLength;
@@ -196,11 +195,7 @@ void RateBridge::fromEngine (const float* engineLeft, const float* engineRight, 
     if (tables == nullptr)
         return;
     const auto& d = tables->design;
-    int64_t written = engineWritten;
-    writeRing (engineHistory[0], engineHistorySize, written, engineLeft, m);
-    written = engineWritten;
-    writeRing (engineHistory[1], engineHistorySize, written, stereo ? engineRight : engineLeft, m);
-    engineWritten = written;
+    writeRings (engineHistory, engineHistorySize, engineWritten, engineLeft, stereo ? engineRight : engineLeft, m);
 
     const int64_t mask = engineHistorySize - 1;
     const int length = d.outPhaseLength;

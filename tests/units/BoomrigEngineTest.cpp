@@ -3,8 +3,6 @@
 #include "units/BoomrigFixture.h"
 #include "units/UnitRender.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,24 +179,8 @@ TEST (BoomrigEngine, AtGlueZeroTheGlueStripIsTheReferenceAllPassChain)
     float a, b, shared;
     f.engine->processStrip (0, input.getReadPointer (0), input.getReadPointer (1), n, &a, &b, &shared);
 
-    using AllPass = juce::dsp::LinkwitzRileyFilter<double>;
-    AllPass chain[3];
-    const double hz[3] = { 163.5, 88.3, 3580.0 };
-    for (int k = 0; k < 3; ++k)
-    {
-        chain[k].setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-        chain[k].setCutoffFrequency (hz[k]);
-        chain[k].prepare ({ rate, (juce::uint32) n, 1 });
-    }
+    const auto expected = referenceAllPassChain (input.getReadPointer (0), n, rate);
     double error = 0.0, signal = 0.0;
-    std::vector<double> expected ((size_t) n, 0.0);
-    for (int i = 0; i < n; ++i)
-    {
-        double x = input.getSample (0, i);
-        for (auto& k : chain)
-            x = k.processSample (0, x);
-        expected[(size_t) i] = x;
-    }
     for (int i = 4096; i < n; ++i)
     {
         const double d = f.engine->strips[0].output[0][(size_t) i] - expected[(size_t) (i - 128)];

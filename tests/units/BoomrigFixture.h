@@ -5,8 +5,10 @@
 #include "units/BoomrigEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <memory>
+#include <vector>
 
 namespace Wembrix::Testing
 {
@@ -53,4 +55,27 @@ public:
 
     std::unique_ptr<DSP::BoomrigEngine> engine;
 };
+// A signal through the all-pass chain of the reference path (163.5, 88.3 and 3580 Hz), built with
+// JUCE's own Linkwitz-Riley filters as an independent reference.
+inline std::vector<double> referenceAllPassChain (const float* x, int n, double rate)
+{
+    using AllPass = juce::dsp::LinkwitzRileyFilter<double>;
+    AllPass chain[3];
+    const double hz[3] = { 163.5, 88.3, 3580.0 };
+    for (int k = 0; k < 3; ++k)
+    {
+        chain[k].setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+        chain[k].setCutoffFrequency (hz[k]);
+        chain[k].prepare ({ rate, (juce::uint32) n, 1 });
+    }
+    std::vector<double> y ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        double v = x[i];
+        for (auto& k : chain)
+            v = k.processSample (0, v);
+        y[(size_t) i] = v;
+    }
+    return y;
+}
 }  // namespace Wembrix::Testing

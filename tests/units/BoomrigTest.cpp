@@ -1,11 +1,8 @@
 // BOOMRIG through the real processor: MIX 0 plays the phase-matched reference, the delta is that
 // reference minus the processed signal, mono is stereo's left, the meter, the warm-up hold of a
 // bridged slot leaving bypass, and finite output without allocation at the common rates.
+#include "units/BoomrigFixture.h"
 #include "units/UnitRender.h"
-
-#include "units/BoomrigEngine.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
@@ -52,27 +49,16 @@ TEST (Boomrig, MixZeroPlaysTheInputThroughTheReferenceAllPassChain)
         const auto out = r.render (input);
         const int latency = r.latency();
 
-        using AllPass = juce::dsp::LinkwitzRileyFilter<double>;
         double worstDb = -400.0;
         for (int ch = 0; ch < 2; ++ch)
         {
-            AllPass chain[3];
-            const double hz[3] = { 163.5, 88.3, 3580.0 };
-            for (int k = 0; k < 3; ++k)
-            {
-                chain[k].setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-                chain[k].setCutoffFrequency (hz[k]);
-                chain[k].prepare ({ rate, (juce::uint32) n, 1 });
-            }
+            const auto expected = referenceAllPassChain (input.getReadPointer (ch), n, rate);
             double error = 0.0, signal = 0.0;
             for (int i = 0; i + latency < n; ++i)
             {
-                double x = input.getSample (ch, i);
-                for (auto& k : chain)
-                    x = k.processSample (0, x);
-                const double d = out.getSample (ch, i + latency) - x;
+                const double d = out.getSample (ch, i + latency) - expected[(size_t) i];
                 error += d * d;
-                signal += x * x;
+                signal += expected[(size_t) i] * expected[(size_t) i];
             }
             worstDb = std::max (worstDb, 10.0 * std::log10 (error / signal));
         }
