@@ -78,5 +78,12 @@ INSTANTIATE_TEST_SUITE_P (
                      ProbeKind { "TRANSIENT", FxRack::TRANSIENT, {} }, ProbeKind { "EXCITER", FxRack::EXCITER, {} },
                      ProbeKind { "DELAY", FxRack::DELAY, {} }, ProbeKind { "DISPERSER", FxRack::DISPERSER, {} },
                      ProbeKind { "COMPRESSOR", FxRack::COMPRESSOR, {} },
-                     ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } } }),
+                     ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } } },
+                     ProbeKind { "DRIVE", FxRack::DRIVE, {} },
+                     ProbeKind { "FILTER", FxRack::FILTER, {} },
+                     ProbeKind { "FILTERMOOG", FxRack::FILTER, { { 2, 9.5f / 23.0f }, { 1, 1.0f } } },
+                     ProbeKind { "CHORUS", FxRack::CHORUS, {} },
+                     ProbeKind { "FLANGER", FxRack::FLANGER, {} },
+                     ProbeKind { "FLANGERBBD", FxRack::FLANGER, { { 4, 0.5f }, { 3, 1.0f } } },
+                     ProbeKind { "PHASER", FxRack::PHASER, {} }),
     [] (const testing::TestParamInfo<ProbeKind>& info) { return std::string (info.param.name); });
