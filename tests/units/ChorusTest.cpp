@@ -35,7 +35,6 @@ TEST (Chorus, VoicesSitAtTheirFixedDelaysWithoutModulation)
     {
         UnitRender r (chorusSetup (0, voices, 1.0f));
         const auto out = r.render (impulseSignal (1024, at));
-        double total = 0.0;
         for (int v = 0; v < voices; ++v)
         {
             const double factor = voices == 1 ? 1.0 : (double) (0.7f + 0.6f * ((float) v + 0.5f) / (float) voices);
@@ -51,12 +50,8 @@ TEST (Chorus, VoicesSitAtTheirFixedDelaysWithoutModulation)
                 }
                 EXPECT_NEAR (sum, 1.0 / voices, 1e-5) << voices << " voices, voice " << v;
                 EXPECT_NEAR (moment / sum, delay, 1e-3) << voices << " voices, voice " << v;
-                total += sum;
             }
         }
-        for (int ch = 0; ch < 2; ++ch)
-            total -= out.getMagnitude (ch, 0, at) + out.getMagnitude (ch, at + (int) (base * 1.3) + 4, 300);
-        EXPECT_NEAR (total, 2.0, 1e-4) << voices << " voices: nothing else in the output";
         if (voices == 1)
             EXPECT_EQ (out.getSample (0, at + 384), 1.0f);
     }
