@@ -7,7 +7,6 @@
 
 namespace Wembrix::DSP
 {
-void ReverbEngine::prepare (double fs, int) { sampleRate = validRate (fs); }
 
 void BoomrigEngine::prepare (double fs, int)
 {

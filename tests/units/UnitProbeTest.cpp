@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P (
                      ProbeKind { "DELAY", FxRack::DELAY, {} }, ProbeKind { "DISPERSER", FxRack::DISPERSER, {} },
                      ProbeKind { "COMPRESSOR", FxRack::COMPRESSOR, {} },
                      ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } } },
+                     ProbeKind { "REVERB", FxRack::REVERB, {} },  // HALL, and ETHEREAL at the tops
+                     ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } } },
+                     ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } } },
+                     ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } } },
                      ProbeKind { "DRIVE", FxRack::DRIVE, {} },
                      ProbeKind { "FILTER", FxRack::FILTER, {} },
                      ProbeKind { "FILTERMOOG", FxRack::FILTER, { { 2, 9.5f / 23.0f }, { 1, 1.0f } } },
