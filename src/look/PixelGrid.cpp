@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <optional>
 
 namespace Wembrix::UI
 {
@@ -450,17 +450,16 @@ void PixelGrid::render (const juce::Image& backgroundImage)
 
     juce::Image::BitmapData canvasData (image, juce::Image::BitmapData::readWrite);
     const juce::PixelARGB ground (255, toByte (background.red), toByte (background.green), toByte (background.blue));
-    const bool useBackground = backgroundImage.isValid() && backgroundImage.isARGB();
-    std::unique_ptr<juce::Image::BitmapData> source;
-    if (useBackground)
-        source = std::make_unique<juce::Image::BitmapData> (backgroundImage, juce::Image::BitmapData::readOnly);
+    std::optional<juce::Image::BitmapData> source;
+    if (backgroundImage.isValid() && backgroundImage.isARGB())
+        source.emplace (backgroundImage, juce::Image::BitmapData::readOnly);
     const int x0 = originX * cell;
     for (int y = 0; y < h; ++y)
     {
         auto* row = reinterpret_cast<juce::PixelARGB*> (canvasData.getLinePointer (y));
         const int sourceY = originY * cell + y;
         int copied = 0;
-        if (source != nullptr && sourceY < source->height && x0 < source->width)
+        if (source.has_value() && sourceY < source->height && x0 < source->width)
         {
             copied = std::min (source->width - x0, w);
             for (int x = 0; x < copied; ++x)
@@ -474,11 +473,15 @@ void PixelGrid::render (const juce::Image& backgroundImage)
 void PixelGrid::renderToImage()
 {
     const int w = cols * cell, h = rowCount * cell;
-    if (image.isValid() && image.getWidth() == w && image.getHeight() == h && image.isARGB())
-        image.clear (image.getBounds());
-    else
+    const bool reuse = image.isValid() && image.getWidth() == w && image.getHeight() == h && image.isARGB();
+    if (! reuse)
         image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    // Cleared row by row: Image::clear would make a renderer on every frame.
+    if (reuse)
+        for (int y = 0; y < data.height; ++y)
+            std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width,
+                         juce::PixelARGB (0, 0, 0, 0));
     blit (data.data, data.lineStride, originX * cell, originY * cell, w, h);
 }
 

@@ -3,6 +3,7 @@
 #include "look/PixelGrid.h"
 #include "LookTestSupport.h"
 #include "look/AlphaFromBrightness.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -441,4 +442,29 @@ TEST (PixelGrid, AlphaFromBrightness)
         40, 40, [&] (juce::Graphics& g) { alphaFromBrightness (g, grid); }, 1.0f, juce::Colours::white);
     EXPECT_LT (page.getPixelAt (24, 20).getRed(), 255);
     EXPECT_EQ (page.getPixelAt (0, 0).getRed(), 255);
+}
+
+TEST (PixelGrid, SteadyFramesAllocateNothing)
+{
+    const auto background = Wembrix::Testing::drawnImage (
+        200, 100, [] (juce::Graphics&) {}, 1.0f, juce::Colours::teal);
+    PixelGrid grid;
+    std::vector<uint8_t> bitmap (120 * 4 * 60);
+    const auto frame = [&] (int n)
+    {
+        grid.begin ({ 4.0f, 4.0f, 110.0f, 50.0f }, 1.0f, 24.0f, skin);
+        grid.fillRoundedRectDithered (grid.addLayer (skin.skinSage, 0.0f), { 10, 10, 60, 20 }, 6.0f, 0.3f);
+        grid.fillRing (grid.addLayer (skin.skinAmber, 2.5f), 80.0f, 30.0f, -1.0f, 8.0f + (float) (n % 3), 0.6f);
+        if (n % 2 == 0)
+            grid.render (background);
+        else
+            grid.renderToImage();
+        grid.blit (bitmap.data(), 120 * 4, 0, 0, 120, 60);
+    };
+    for (int n = 0; n < 6; ++n)  // every size of the ring, every output once
+        frame (n);
+    Wembrix::Testing::ScopedAllocationCounter counter;
+    for (int n = 6; n < 60; ++n)
+        frame (n);
+    EXPECT_EQ (counter.count(), 0u);
 }
