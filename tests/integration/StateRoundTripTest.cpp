@@ -1,5 +1,6 @@
 // Through the built bundle: a saved state restores the same sound in a fresh instance.
 #include "PluginHost.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,6 @@ juce::String componentState (juce::AudioPluginInstance& plugin)
         return {};
     return component.toString();
 }
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
-}
-
 float difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     double sum = 0.0;
@@ -72,7 +63,7 @@ TEST (StateRoundTrip, SavedStateRendersIdenticallyInAFreshInstance)
             << p->getName (64);
     ASSERT_EQ (a.output.getNumSamples(), b.output.getNumSamples());
     EXPECT_EQ (difference (a.output, b.output), 0.0f);
-    EXPECT_TRUE (allFinite (b.output));
+    EXPECT_TRUE (Wembrix::Testing::allSamplesFinite (b.output));
 }
 
 // What a validator's state test does: save a fresh instance, move every parameter in a random
