@@ -95,6 +95,7 @@ public:
     HostWriteStats hostWriteStats;
 
     int getKind() const noexcept { return kind; }
+    UnitUpdate* getUpdateService() const noexcept { return update.get(); }
     DSP::FxRack& getRack() noexcept { return rack; }
     const DSP::FxRack& getRack() const noexcept { return rack; }
 
