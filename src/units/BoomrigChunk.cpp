@@ -110,7 +110,17 @@ void BoomrigEngine::processBlock (float* left, float* right, int n) noexcept
         stripWeight = { w0, w1 };
     }
 
-    // 11: the drive stage stands at amount 0, where it returns its input, so only the glue trim acts.
+    // 11: the drive stage, which the channel settings hold at amount 0 (it returns its input), and
+    // the glue trim.
+    {
+        const float w = std::min (g / 0.1f, 1.0f);
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = channels[ch][i];
+                channels[ch][i] = x + w * (drive.process (x, (int) ch) - x);
+            }
+    }
     Boomrig::applyGainRamp (left, right, n, glueTrimGain, std::pow (10.0f, g * -0.465f / 20.0f), snap);
 
     // 12: tone EQ.
