@@ -1,8 +1,9 @@
 // The heavier unit kinds' engines as a slot owns them. Each engine is created on the message
-// thread when its kind first enters a slot and prepared with the rack. DELAY and DISPERSER have
+// thread when its kind first enters a slot and prepared with the rack. DELAY, DISPERSER and EQ have
 // their own files; the others are placeholders that their kinds' DSP completes.
 #pragma once
 
+#include "units/CorvaneEqEngine.h"
 #include "units/DelayEngine.h"
 #include "units/DisperserEngine.h"
 
@@ -42,13 +43,4 @@ public:
     bool prepared = false;
 };
 
-namespace CorvaneEQ
-{
-class Engine
-{
-public:
-    void prepare (double sampleRate, int blockSize);
-    double sampleRate = 48000.0;
-};
-}  // namespace CorvaneEQ
 }  // namespace Wembrix::DSP

@@ -243,7 +243,8 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         setup.bypass = false;
         UnitRender running (setup);
         ASSERT_EQ (running.latency(), latency) << c.kind;
-        if (latency > 0 && c.kind != FxRack::HUSHWARDEN)  // a kind that does not process yet
+        const bool processes = c.kind == FxRack::HUSHWARDEN || c.kind == FxRack::EQ;
+        if (latency > 0 && ! processes)  // a kind that does not process yet
             EXPECT_TRUE (bitIdentical (running.render (impulse), out)) << c.kind;
     }
 }
