@@ -43,7 +43,16 @@ bool isChoiceLane (int lane)
 
 bool isSwitchLane (int lane) { return lane == eqLaneBypass || lane == eqLaneSidechain || lane == eqLaneAdaptive; }
 
-float plainValueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getValue()); }
+// A lane's plain value straight from the parameter's stored value: the pull reads 408 of them every
+// block, and the conversions through the normalised form would cost more than the EQ itself.
+float plainValueOf (int lane, const juce::RangedAudioParameter* p)
+{
+    if (isChoiceLane (lane))
+        return (float) static_cast<const juce::AudioParameterChoice*> (p)->getIndex();
+    if (isSwitchLane (lane))
+        return static_cast<const juce::AudioParameterBool*> (p)->get() ? 1.0f : 0.0f;
+    return static_cast<const juce::AudioParameterFloat*> (p)->get();
+}
 }  // namespace
 
 void FxUnitProcessor::addEqBandParameters()
@@ -87,7 +96,7 @@ EqBandParams FxUnitProcessor::slotParameterSnapshot (int band) const
         return values;
     for (size_t lane = 0; lane < values.size(); ++lane)
         if (const auto* p = eqBandParams[(size_t) band][lane])
-            values[lane] = plainValueOf (*p);
+            values[lane] = plainValueOf ((int) lane, p);
     return values;
 }
 
@@ -99,10 +108,15 @@ void FxUnitProcessor::detectEqBandChanges()
     const int selected = eqBandFromNormalized (slot.macroTarget[0].load (std::memory_order_relaxed));
     for (int band = 0; band < CorvaneEQ::bandCount; ++band)
     {
-        const auto values = slotParameterSnapshot (band);
+        const auto& lanes = eqBandParams[(size_t) band];
         auto& cached = parameterCache.eqBands[(size_t) band];
-        if (! eqBandParamsDiffer (values, cached.load()))
+        bool changed = false;
+        for (size_t lane = 0; lane < lanes.size() && ! changed; ++lane)
+            changed =
+                lanes[lane] != nullptr && ! (plainValueOf ((int) lane, lanes[lane]) == cached.values[lane].load());
+        if (! changed)
             continue;
+        const auto values = slotParameterSnapshot (band);
         cached.store (values);
         const auto record = bandFromParameters (values);
         slot.eqBands.setFromAudio (band, record);
