@@ -45,7 +45,10 @@ const CorvaneEQ::BandSet& EqBandStore::forAudio() noexcept
 
 void EqBandStore::setFromAudio (int band, const CorvaneEQ::Band& value) noexcept
 {
-    if (band >= 0 && band < CorvaneEQ::bandCount)
-        audio[(size_t) band] = value;
+    if (band < 0 || band >= CorvaneEQ::bandCount)
+        return;
+    // What was published before this edit must not land on top of it later.
+    forAudio();
+    audio[(size_t) band] = value;
 }
 }  // namespace Wembrix::DSP

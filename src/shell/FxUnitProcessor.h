@@ -147,7 +147,8 @@ protected:
     std::array<juce::RangedAudioParameter*, 6> tiltParams {};
     juce::AudioParameterBool* tiltOnParam = nullptr;
     juce::RangedAudioParameter* eqScaleParam = nullptr;
-    std::array<std::array<juce::RangedAudioParameter*, DSP::eqBandLaneCount>, DSP::CorvaneEQ::bandCount> eqBandParams {};
+    std::array<std::array<juce::RangedAudioParameter*, DSP::eqBandLaneCount>, DSP::CorvaneEQ::bandCount>
+        eqBandParams {};
     // The band values the editing side last took into slot 0 (the audio side's are in the cache).
     std::array<DSP::EqBandParams, DSP::CorvaneEQ::bandCount> eqBandsTaken {};
 

@@ -1,8 +1,10 @@
 // The EQ kind in its slot, through the real processor: bands from the state reach the audio, the
 // MODE macro sets latency and audio alike, the dry ring holds LINEAR's latency, and the retired
 // kinds that migrate to EQ save as EQ slots with 24 bands.
+#include "shell/EqBandParameters.h"
 #include "units/CorvaneEqEngine.h"
 #include "units/EqBandJson.h"
+#include "units/EqValueLaws.h"
 #include "units/UnitRender.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +158,40 @@ TEST (EqSlot, RetiredKindsLoadAndSaveAsEqWithTwentyFourBands)
     EXPECT_NEAR ((float) tilt["p"][5], 0.6f, 1e-6f);
     for (int i = 1; i < 24; ++i)
         EXPECT_EQ (DSP::readEqBand (tilt["eq"][i]).type, 0) << i;
+}
+
+TEST (EqSlot, BandParametersFollowTheBandsBothWays)
+{
+    UnitRender r (eqSetup (0.9f, { bandOf (1, 1000.0f, 0.0f, 1.0f), bandOf (9, 80.0f) }));
+    auto& p = r.processor();
+
+    // The EQ processor's parameters: MIX and MODE, 24 bands of seventeen, then the four others.
+    const auto& parameters = p.getParameters();
+    ASSERT_EQ (parameters.size(), 2 + 24 * 17 + 4);
+    auto idOf = [&parameters] (int i)
+    { return dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i])->getParameterID(); };
+    EXPECT_EQ (idOf (0), "p5");
+    EXPECT_EQ (idOf (1), "p11");
+    EXPECT_EQ (idOf (2), "eq1shape");
+    EXPECT_EQ (idOf (3), "eq1hz");
+    EXPECT_EQ (idOf (2 + 17), "eq2shape");
+    EXPECT_EQ (idOf (2 + 24 * 17), "eqscale");
+    EXPECT_EQ (idOf (2 + 24 * 17 + 1), "trim");
+
+    // The loaded bands were pushed to the host.
+    EXPECT_EQ (DSP::bandFromParameters (p.slotParameterSnapshot (0)).type, 1);
+    EXPECT_EQ (DSP::bandFromParameters (p.slotParameterSnapshot (1)).type, 9);
+    EXPECT_EQ (DSP::bandFromParameters (p.slotParameterSnapshot (1)).slope, 24);
+
+    // A host edit reaches the audio at the next block and the state when it is written.
+    auto* gain = dynamic_cast<juce::RangedAudioParameter*> (parameters[2 + DSP::eqLaneGain]);
+    gain->setValueNotifyingHost (gain->convertTo0to1 (DSP::eqGainToNormalized (12.0f)));
+    const auto out = r.render (sineSignal (24000, 48000.0, 1000.0, 0.25f));
+    EXPECT_NEAR (toneAmplitude (out, 0, 12000, 24000, 1000.0, 48000.0), 0.25 * std::pow (10.0, 12.0 / 20.0), 0.01);
+    EXPECT_NEAR (r.slot().macroTarget[3].load(), DSP::eqGainToNormalized (12.0f), 1e-6f);  // band 1 is shown
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    const auto band = DSP::readEqBand (juce::JSON::parse (saved.toString())["rack"]["slots"][0]["eq"][0]);
+    EXPECT_NEAR (band.gainDb, 12.0f, 1e-4f);
+    EXPECT_EQ (r.allocations(), 0u);
 }
