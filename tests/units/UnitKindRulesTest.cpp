@@ -128,6 +128,21 @@ const std::vector<KindState>& kindStates()
           { { 3, 1.0f } },
           disperserStates,
           [] (RackSlot& s) { s.disperser->states[0][3][1] = NAN; } },
+        { FxRack::EQ,
+          { { 11, 0.1f } },
+          [] (RackSlot& s)
+          {
+              auto& band = s.eq->bandState (0);
+              std::vector<double> v { band.power, band.levelDb };
+              for (const auto& channel : band.audio)
+                  v.insert (v.end(), channel[0].begin(), channel[0].end());
+              return v;
+          },
+          [] (RackSlot& s)
+          {
+              s.eq->bandState (0).audio[1][0][0] = NAN;
+              s.eq->bandState (0).power = INFINITY;
+          } },
     };
     return states;
 }
