@@ -67,6 +67,7 @@ void Engine::prepare (double fs)
     envelopeCoef = std::exp (-1.0 / ((double) 0.006f * rate));
     linearPath.prepare (rate);
     reset();
+    prepared = true;
 }
 
 void Engine::reset()
@@ -213,7 +214,7 @@ void Engine::runBands (double& a0, double& a1, bool stereo, bool withDetector) n
 
 void Engine::process (float* left, float* right, int n, const BandSet& bands, const ProcessSettings& s)
 {
-    if (left == nullptr || n <= 0)
+    if (left == nullptr || n <= 0 || ! prepared)
         return;
     if (s.modulation != nullptr)
         lfo.settings = *s.modulation;

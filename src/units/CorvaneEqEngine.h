@@ -56,7 +56,8 @@ public:
     // Band filters and detectors, rings, mix and the convolution history back to their start.
     void reset();
 
-    // Processes `left` and `right` (null for mono) in place with the 24 bands.
+    // Processes `left` and `right` (null for mono) in place with the 24 bands; nothing happens
+    // before the first prepare.
     void process (float* left, float* right, int numSamples, const BandSet& bands, const ProcessSettings& settings);
 
     // Views for the slot and for tests.
@@ -87,6 +88,7 @@ private:
     void clearChannel (int channel) noexcept;
 
     double rate = 48000.0;
+    bool prepared = false;
     HalfBandFilter halfBand;
     Convolver linearPath;
     std::array<BandState, bandCount> states {};

@@ -25,22 +25,30 @@ void multiplyAdd (const Bins* x, const Bins* k, Bins* out) noexcept
 }
 }  // namespace
 
-Convolver::Convolver()
-    : service (KernelBuildService::acquire()), job (std::make_shared<KernelJob>()), frame ((size_t) frameSize),
-      bins ((size_t) frameSize + 2)
-{
-    for (auto& s : spectra)
-        s.assign ((size_t) (partitionCount * binCount), Bins {});
-    for (auto& a : accumulators)
-        a.assign ((size_t) binCount, Bins {});
-    identityKernel();
-    service->add (job);
-}
+Convolver::Convolver() = default;
 
-Convolver::~Convolver() { service->remove (job.get()); }
+Convolver::~Convolver()
+{
+    if (job != nullptr)
+        service->remove (job.get());
+}
 
 void Convolver::prepare (double sampleRate)
 {
+    if (job == nullptr)
+    {
+        // Everything the LINEAR mode needs, made once, off the audio thread.
+        frame.assign ((size_t) frameSize, 0.0f);
+        bins.assign ((size_t) frameSize + 2, 0.0f);
+        for (auto& s : spectra)
+            s.assign ((size_t) (partitionCount * binCount), Bins {});
+        for (auto& a : accumulators)
+            a.assign ((size_t) binCount, Bins {});
+        identityKernel();
+        service = KernelBuildService::acquire();
+        job = std::make_shared<KernelJob>();
+        service->add (job);
+    }
     fft.prepare (9);
     if (sampleRate != rate)
     {
@@ -66,11 +74,9 @@ void Convolver::clearHistory() noexcept
 
 void Convolver::updateKernel (const BandSet& set, double sampleRate) noexcept
 {
-    if (sampleRate != rate)
-    {
-        // Only prepare changes the rate; a caller with another one gets no new kernel.
+    // Only prepare changes the rate; a caller with another one gets no new kernel.
+    if (job == nullptr || sampleRate != rate)
         return;
-    }
     latestKey = kernelKey (set);
     if (requested && latestKey == requestedKey && requestedRate == rate)
         return;
@@ -141,6 +147,8 @@ void Convolver::accumulate (const KernelSet& kernels, int channel, Bins* out) co
 
 void Convolver::processSpectrumFrames() noexcept
 {
+    if (job == nullptr)
+        return;  // not prepared: the output blocks stay silent
     takeNewKernel();
 
     for (size_t ch = 0; ch < 2; ++ch)

@@ -16,7 +16,8 @@ public:
     Convolver (const Convolver&) = delete;
     Convolver& operator= (const Convolver&) = delete;
 
-    // Message thread: the block transform and a clean start; a kernel of another rate is dropped.
+    // Message thread: the block transform, the buffers and the worker's service on first use, and
+    // a clean start; a kernel of another rate is dropped. Nothing may be exchanged before.
     void prepare (double sampleRate);
     // Clears the signal history: spectra, blocks and position. The kernel stays when it was built
     // for the rate in use.
