@@ -454,3 +454,41 @@ TEST (EqEngine, ANonFiniteWetSampleClearsItsChannelAndPlaysOn)
     EXPECT_GT (std::abs (y.right[4000]), 0.0f);
     EXPECT_NE (y.left[1], 0.0f);  // the left channel plays on
 }
+
+TEST (EqEngine, LinearIgnoresModulationAndDynamics)
+{
+    BandSet plain {};
+    plain[0] = bandOf (1, 1000.0f, 6.0f, 1.0f);
+    auto moving = plain;
+    moving[0].rangeDb = -12.0f;
+    moving[0].modSource = 1;
+    moving[0].modTarget = 1;
+    moving[0].modDepth = 1.0f;
+    Stereo noise (8192);
+    juce::Random random (12);
+    for (size_t i = 0; i < noise.left.size(); ++i)
+        noise.left[i] = noise.right[i] = random.nextFloat() - 0.5f;
+    std::vector<float> outputs[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto& set = k == 0 ? plain : moving;
+        Engine e;
+        e.prepare (48000.0);
+        waitForKernel (e, set, modeOf (linear));
+        auto x = noise;
+        run (e, x, set, modeOf (linear));
+        outputs[k] = x.left;
+    }
+    EXPECT_EQ (outputs[0], outputs[1]);
+}
+
+TEST (EqEngine, CharacterCompensationTable)
+{
+    EXPECT_NEAR (Engine::characterCompensation (1, 0.5f), std::pow (10.0, -8.6 / 20.0), 1e-12);
+    EXPECT_NEAR (Engine::characterCompensation (4, 0.05f), std::pow (10.0, 17.8 / 20.0), 1e-6);
+    EXPECT_NEAR (Engine::characterCompensation (3, 1.0f), std::pow (10.0, -8.7 / 20.0), 1e-12);
+    EXPECT_NEAR (Engine::characterCompensation (2, 0.4f), std::pow (10.0, -4.4 / 20.0), 1e-6);  // between 0.3 and 0.5
+    EXPECT_EQ (Engine::characterCompensation (1, 0.0f), 1.0);
+    EXPECT_NEAR (Engine::characterCompensation (2, 3.0f), std::pow (10.0, -4.5 / 20.0), 1e-12);
+    EXPECT_EQ (Engine::characterCompensation (0, 0.5f), 1.0);
+}
