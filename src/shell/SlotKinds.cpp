@@ -53,6 +53,7 @@ constexpr SlotKindRow slotKindRows[] = {
     { FxRack::DISPERSER,   engineKind<&RackSlot::disperser> },
     { FxRack::TRANSIENT,   inlineKind<&RackSlot::transient> },
     { FxRack::EXCITER,     inlineKind<&RackSlot::exciter> },
+    { FxRack::REVERB,      engineKind<&RackSlot::reverb> },
     { FxRack::EQ,          processEqSlot },
 };
 // clang-format on

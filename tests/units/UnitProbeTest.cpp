@@ -123,8 +123,12 @@ INSTANTIATE_TEST_SUITE_P (
                      ProbeKind { "DELAY", FxRack::DELAY, {} }, ProbeKind { "DISPERSER", FxRack::DISPERSER, {} },
                      ProbeKind { "COMPRESSOR", FxRack::COMPRESSOR, {} },
                      ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } } },
-                     // EQ: ZERO LATENCY at the defaults, NATURAL with every macro at its top.
+                     ProbeKind { "REVERB", FxRack::REVERB, {} },  // HALL, and ETHEREAL at the tops
+                     ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } } },
+                     ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } } },
+                     ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } } },
+                     // EQ: PRECISE at the defaults, NATURAL with every macro at its top.
                      ProbeKind { "EQ", FxRack::EQ, {}, busyEqState() },
-                     ProbeKind { "EQPRECISE", FxRack::EQ, { { 11, 0.3f } }, busyEqState() },
+                     ProbeKind { "EQZEROLATENCY", FxRack::EQ, { { 11, 0.1f } }, busyEqState() },
                      ProbeKind { "EQLINEAR", FxRack::EQ, { { 11, 0.6f } }, busyEqState() }),
     [] (const testing::TestParamInfo<ProbeKind>& info) { return std::string (info.param.name); });
