@@ -184,29 +184,32 @@ std::vector<InstanceRegistry::BandRequest> InstanceRegistry::takeMessages (int i
     return requests;
 }
 
-bool InstanceRegistry::callBandChanged (int id, int band, const DSP::CorvaneEQ::Band& value)
+namespace
+{
+// Runs one of an instance's callbacks under the lock, so that none runs once remove has returned.
+template <auto member, typename... Args>
+bool callUnderLock (int id, Args&&... args)
 {
     auto& r = registry();
     const juce::ScopedLock hold (r.lock);
     auto it = findId (r.callbacks, id);
-    if (it == r.callbacks.end() || ! it->bandChanged)
+    if (it == r.callbacks.end() || ! ((*it).*member))
         return false;
     // A copy: the callback may replace the record it came from.
-    const auto callback = it->bandChanged;
-    callback (band, value);
+    const auto callback = (*it).*member;
+    callback (std::forward<Args> (args)...);
     return true;
+}
+}  // namespace
+
+bool InstanceRegistry::callBandChanged (int id, int band, const DSP::CorvaneEQ::Band& value)
+{
+    return callUnderLock<&Callbacks::bandChanged> (id, band, value);
 }
 
 bool InstanceRegistry::callBandGesture (int id, int band, bool begin)
 {
-    auto& r = registry();
-    const juce::ScopedLock hold (r.lock);
-    auto it = findId (r.callbacks, id);
-    if (it == r.callbacks.end() || ! it->bandGesture)
-        return false;
-    const auto callback = it->bandGesture;
-    callback (band, begin);
-    return true;
+    return callUnderLock<&Callbacks::bandGesture> (id, band, begin);
 }
 
 std::optional<InstanceRegistry::Entry> InstanceRegistry::entry (int id)

@@ -33,6 +33,21 @@ inline double detectorSignal (int type, const EqFilter::Section& s, double x, do
 }
 }  // namespace
 
+double BandState::runCascade (const EqFilter& design, ChannelStates& states, double x, double& d) const noexcept
+{
+    double v = x;
+    for (int i = 0; i < design.count; ++i)
+    {
+        const auto& s = design.sections[(size_t) i];
+        double bp, lp;
+        sectionStep (s, states[(size_t) i], v, bp, lp);
+        if (i == 0)
+            d = detectorSignal (type, s, v, bp, lp);
+        v = s.m0 * v + s.m1 * bp + s.m2 * lp;
+    }
+    return v;
+}
+
 double BandState::filterSample (int channel, double x) noexcept
 {
     const auto& design = (channel == 1 && hasRightDesign != 0) ? right : left;
@@ -56,35 +71,15 @@ double BandState::filterSample (int channel, double x) noexcept
         }
         return (x - low) * t.highGain + low * t.lowGain;
     }
-    auto& states = audio[(size_t) channel];
-    double v = x;
-    for (int i = 0; i < design.count; ++i)
-    {
-        const auto& s = design.sections[(size_t) i];
-        double bp, lp;
-        sectionStep (s, states[(size_t) i], v, bp, lp);
-        if (i == 0)
-            d = detectorSignal (type, s, v, bp, lp);
-        v = s.m0 * v + s.m1 * bp + s.m2 * lp;
-    }
-    return v;
+    return runCascade (design, audio[(size_t) channel], x, d);
 }
 
 double BandState::keySample (int channel, double x) noexcept
 {
     if (left.isTilt != 0 || left.count == 0)
         return 0.0;
-    auto& states = key[(size_t) channel];
-    double v = x, d = 0.0;
-    for (int i = 0; i < left.count; ++i)
-    {
-        const auto& s = left.sections[(size_t) i];
-        double bp, lp;
-        sectionStep (s, states[(size_t) i], v, bp, lp);
-        if (i == 0)
-            d = detectorSignal (type, s, v, bp, lp);
-        v = s.m0 * v + s.m1 * bp + s.m2 * lp;
-    }
+    double d = 0.0;
+    runCascade (left, key[(size_t) channel], x, d);
     return d;
 }
 

@@ -12,7 +12,8 @@ namespace Wembrix::DSP::CorvaneEQ
 {
 struct BandState
 {
-    using SectionStates = std::array<std::array<std::array<double, 2>, EqFilter::maxSections>, 2>;
+    using ChannelStates = std::array<std::array<double, 2>, EqFilter::maxSections>;
+    using SectionStates = std::array<ChannelStates, 2>;
 
     SectionStates audio {};  // [channel][section] integrator states
     SectionStates key {};
@@ -52,6 +53,10 @@ struct BandState
     void clearAudio (int channel) noexcept;
     // Detector, glide and design back to their starting values; audio states kept.
     void resetDetector() noexcept;
+
+private:
+    // A design's sections on one channel's states; d takes section 0's band signal.
+    double runCascade (const EqFilter& design, ChannelStates& states, double x, double& d) const noexcept;
 };
 
 struct Modulation

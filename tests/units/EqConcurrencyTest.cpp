@@ -59,9 +59,10 @@ juce::MemoryBlock eqState (int mode, float gainDb)
         bands.add (DSP::writeEqBand (b));
     }
     const float modes[] = { 0.1f, 0.3f, 0.6f, 0.9f };
-    const auto text = juce::String (R"({"unit": "EQ", "rack": {"slots": [{"t": 24, "p": [0.02, 0.5, 0.5, 0.5, 0.5, 1, )")
-                      + juce::String (0.5f) + ", 0.5, 0.5, 0.5, 0.5, " + juce::String (modes[mode % 4])
-                      + R"(], "eqauto": true, "eq": )" + juce::JSON::toString (bands, true) + "}]}}";
+    const auto text =
+        juce::String (R"({"unit": "EQ", "rack": {"slots": [{"t": 24, "p": [0.02, 0.5, 0.5, 0.5, 0.5, 1, )")
+        + juce::String (0.5f) + ", 0.5, 0.5, 0.5, 0.5, " + juce::String (modes[mode % 4])
+        + R"(], "eqauto": true, "eq": )" + juce::JSON::toString (bands, true) + "}]}}";
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 }  // namespace
@@ -109,11 +110,16 @@ TEST (EqConcurrency, EditsLoadsAndPublishingWhileAudioRuns)
     const auto states = std::array { eqState (2, 6.0f), eqState (1, -3.0f), eqState (2, -9.0f), eqState (0, 4.0f) };
     p.setStateInformation (states[0].getData(), (int) states[0].getSize());
 
-    WrapperAudioThread audio (p, { 256, 5, {}, [&] (juce::Random& random) {
-                                      // The host automates band gains and the mix.
-                                      setParameter (p, random.nextBool() ? "eq2db" : "eq5db", random.nextFloat());
-                                      setParameter (p, "p5", 0.5f + 0.5f * random.nextFloat());
-                                  } });
+    WrapperAudioThread audio (p,
+                              { 256,
+                                5,
+                                {},
+                                [&] (juce::Random& random)
+                                {
+                                    // The host automates band gains and the mix.
+                                    setParameter (p, random.nextBool() ? "eq2db" : "eq5db", random.nextFloat());
+                                    setParameter (p, "p5", 0.5f + 0.5f * random.nextFloat());
+                                } });
     const int id = p.getRegistryId();
     juce::Random random (9);
     int round = 0;

@@ -2,6 +2,7 @@
 // mode, the latencies, the dry mix, band dynamics, modulation, glide and the automatic gain.
 #include "units/CorvaneEqEngine.h"
 #include "units/EqResponse.h"
+#include "units/EqTestBands.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -16,19 +17,10 @@
 using namespace Wembrix::DSP;
 using namespace Wembrix::DSP::CorvaneEQ;
 
+using Wembrix::Testing::eqBand;
+
 namespace
 {
-Band bandOf (int type, float hz, float gainDb = 0.0f, float q = 0.70710677f, int target = 0)
-{
-    Band b;
-    b.type = type;
-    b.hz = hz;
-    b.gainDb = gainDb;
-    b.q = q;
-    b.target = target;
-    return b;
-}
-
 ProcessSettings modeOf (int mode, float mix = 1.0f)
 {
     ProcessSettings s;
@@ -114,23 +106,23 @@ double amplitudeAt (const std::vector<float>& x, size_t from, size_t to, double 
 BandSet mixedSet()
 {
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 9.0f, 1.4f);
-    set[1] = bandOf (4, 200.0f, -6.0f);
-    set[2] = bandOf (5, 6000.0f, 4.0f, 1.0f);
-    set[3] = bandOf (9, 60.0f, 0.0f, 0.9f);
-    set[4] = bandOf (13, 12000.0f);
-    set[5] = bandOf (2, 3000.0f, -5.0f, 2.0f);
+    set[0] = eqBand (1, 1000.0f, 9.0f, 1.4f);
+    set[1] = eqBand (4, 200.0f, -6.0f);
+    set[2] = eqBand (5, 6000.0f, 4.0f, 1.0f);
+    set[3] = eqBand (9, 60.0f, 0.0f, 0.9f);
+    set[4] = eqBand (13, 12000.0f);
+    set[5] = eqBand (2, 3000.0f, -5.0f, 2.0f);
     return set;
 }
 
 BandSet colourSet()
 {
     BandSet set {};
-    set[0] = bandOf (6, 800.0f, 5.0f);
-    set[1] = bandOf (16, 90.0f, 5.0f, 30.0f);
-    set[2] = bandOf (18, 5000.0f, -3.0f);
-    set[3] = bandOf (3, 400.0f, -6.0f, 1.2f);
-    set[4] = bandOf (7, 7000.0f, 0.0f, 3.0f);
+    set[0] = eqBand (6, 800.0f, 5.0f);
+    set[1] = eqBand (16, 90.0f, 5.0f, 30.0f);
+    set[2] = eqBand (18, 5000.0f, -3.0f);
+    set[3] = eqBand (3, 400.0f, -6.0f, 1.2f);
+    set[4] = eqBand (7, 7000.0f, 0.0f, 3.0f);
     return set;
 }
 }  // namespace
@@ -196,10 +188,10 @@ TEST (EqEngine, LinearMatchesTheMagnitude)
     for (double rate : { 44100.0, 48000.0 })
     {
         BandSet set {};
-        set[0] = bandOf (1, 1000.0f, 6.0f, 1.0f);
-        set[1] = bandOf (4, 300.0f, 4.0f);
-        set[2] = bandOf (11, 12000.0f);
-        set[3] = bandOf (1, 4000.0f, -5.0f, 2.0f, 1);  // MID: the kernels form a matrix
+        set[0] = eqBand (1, 1000.0f, 6.0f, 1.0f);
+        set[1] = eqBand (4, 300.0f, 4.0f);
+        set[2] = eqBand (11, 12000.0f);
+        set[3] = eqBand (1, 4000.0f, -5.0f, 2.0f, 1);  // MID: the kernels form a matrix
         Engine e;
         e.prepare (rate);
         waitForKernel (e, set, modeOf (linear));
@@ -279,7 +271,7 @@ TEST (EqEngine, DynamicsTable)
     for (const auto& c : cases)
     {
         BandSet set {};
-        set[0] = bandOf (1, 1000.0f, 0.0f, 1.0f);
+        set[0] = eqBand (1, 1000.0f, 0.0f, 1.0f);
         set[0].rangeDb = c.rangeDb;
         set[0].ratio = 4.0f;
         set[0].thresholdDb = -20.0f;
@@ -302,7 +294,7 @@ TEST (EqEngine, DynamicsTable)
 TEST (EqEngine, KeyedDynamicsListenToTheKey)
 {
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 0.0f, 1.0f);
+    set[0] = eqBand (1, 1000.0f, 0.0f, 1.0f);
     set[0].rangeDb = -12.0f;
     set[0].thresholdDb = -20.0f;
     set[0].externalSidechain = 1;
@@ -325,7 +317,7 @@ TEST (EqEngine, KeyedDynamicsListenToTheKey)
 TEST (EqEngine, LfoSweepsTheFrequencyTwoOctavesEachWay)
 {
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 6.0f, 1.0f);
+    set[0] = eqBand (1, 1000.0f, 6.0f, 1.0f);
     set[0].modSource = 1;
     set[0].modTarget = 1;
     set[0].modDepth = 1.0f;
@@ -359,7 +351,7 @@ TEST (EqEngine, LfoSweepsTheFrequencyTwoOctavesEachWay)
 TEST (EqEngine, GainStepGlidesWithTwentyFiveMilliseconds)
 {
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 0.0f, 1.0f);
+    set[0] = eqBand (1, 1000.0f, 0.0f, 1.0f);
     Engine e;
     e.prepare (48000.0);
     Stereo block (1200);
@@ -389,7 +381,7 @@ TEST (EqEngine, EnvelopeSourceSpansMinusFortyToZeroDecibels)
 TEST (EqEngine, AutoGainRecoversABroadbandCut)
 {
     BandSet set {};
-    set[0] = bandOf (5, 10.0f, -6.0f);  // -6 dB everywhere above 10 Hz
+    set[0] = eqBand (5, 10.0f, -6.0f);  // -6 dB everywhere above 10 Hz
     auto s = modeOf (zeroLatency);
     s.autoGain = true;
     Engine e;
@@ -422,8 +414,8 @@ TEST (EqEngine, AutoGainRecoversABroadbandCut)
 TEST (EqEngine, MonoSkipsSideAndRightBands)
 {
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 12.0f, 1.0f, 2);
-    set[1] = bandOf (4, 200.0f, 12.0f, 1.0f, 4);
+    set[0] = eqBand (1, 1000.0f, 12.0f, 1.0f, 2);
+    set[1] = eqBand (4, 200.0f, 12.0f, 1.0f, 4);
     Engine e;
     e.prepare (48000.0);
     std::vector<float> x (4096);
@@ -458,7 +450,7 @@ TEST (EqEngine, ANonFiniteWetSampleClearsItsChannelAndPlaysOn)
 TEST (EqEngine, LinearIgnoresModulationAndDynamics)
 {
     BandSet plain {};
-    plain[0] = bandOf (1, 1000.0f, 6.0f, 1.0f);
+    plain[0] = eqBand (1, 1000.0f, 6.0f, 1.0f);
     auto moving = plain;
     moving[0].rangeDb = -12.0f;
     moving[0].modSource = 1;

@@ -3,6 +3,7 @@
 // blocks, at most every four).
 #include "units/EqKernel.h"
 #include "units/CorvaneEqEngine.h"
+#include "units/EqTestBands.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,10 @@
 
 using namespace Wembrix::DSP::CorvaneEQ;
 
+using Wembrix::Testing::eqBand;
+
 namespace
 {
-Band bandOf (int type, float hz, float gainDb, int target = 0)
-{
-    Band b;
-    b.type = type;
-    b.hz = hz;
-    b.gainDb = gainDb;
-    b.target = target;
-    return b;
-}
-
 float largestDifference (const std::vector<Bins>& a, const std::vector<Bins>& b)
 {
     float worst = 0.0f;
@@ -74,7 +67,7 @@ TEST (EqKernel, ChannelTargetsMakeAMatrix)
     KernelDesigner designer;
     KernelSet kernels;
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 6.0f, 1);  // MID
+    set[0] = eqBand (1, 1000.0f, 6.0f, 0.70710677f, 1);  // MID
     designer.build (set, 48000.0, kernels);
     ASSERT_TRUE (kernels.matrix);
     EXPECT_EQ (largestDifference (kernels.kernels[1], kernels.kernels[2]), 0.0f);
@@ -82,7 +75,7 @@ TEST (EqKernel, ChannelTargetsMakeAMatrix)
     EXPECT_GT (largest (kernels.kernels[1]), 0.1f);
 
     set[0].target = 0;
-    set[1] = bandOf (1, 3000.0f, 6.0f, 2);  // SIDE, but bypassed
+    set[1] = eqBand (1, 3000.0f, 6.0f, 0.70710677f, 2);  // SIDE, but bypassed
     set[1].bypass = 1;
     designer.build (set, 48000.0, kernels);
     EXPECT_FALSE (kernels.matrix);
@@ -104,7 +97,7 @@ TEST (EqKernel, NewKernelsCrossFadeOverTwoBlocksAtMostEveryFour)
     ProcessSettings s;
     s.phaseMode = linear;
     BandSet set {};
-    set[0] = bandOf (1, 1000.0f, 6.0f);
+    set[0] = eqBand (1, 1000.0f, 6.0f);
     auto& c = e.convolver();
     runUntil (e, set, s, [&] { return c.kernelCurrent(); });
     ASSERT_TRUE (c.kernelCurrent());

@@ -1,6 +1,7 @@
 // EQ response maths: the band set's response per phase mode, the kernel grid and its resampling,
 // the stereo gain matrix and the band-set hash.
 #include "units/EqResponse.h"
+#include "units/EqTestBands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,7 @@
 using namespace Wembrix::DSP;
 using namespace Wembrix::DSP::CorvaneEQ;
 
-namespace
-{
-Band bandOf (int type, float hz, float gainDb = 0.0f, float q = 0.70710677f, int target = 0)
-{
-    Band b;
-    b.type = type;
-    b.hz = hz;
-    b.gainDb = gainDb;
-    b.q = q;
-    b.target = target;
-    return b;
-}
-}  // namespace
+using Wembrix::Testing::eqBand;
 
 TEST (EqResponse, AllBandsOffIsFlatExceptForTheHalfBandOfPrecise)
 {
@@ -46,9 +35,9 @@ TEST (EqResponse, AllBandsOffIsFlatExceptForTheHalfBandOfPrecise)
 TEST (EqResponse, LinearIsTheMagnitudeAndPreciseDesignsAtTwiceTheRate)
 {
     BandSet set {};
-    set[0] = bandOf (1, 3000.0f, 8.0f, 2.0f);
-    set[1] = bandOf (8, 80.0f);
-    set[2] = bandOf (1, 500.0f, -4.0f);
+    set[0] = eqBand (1, 3000.0f, 8.0f, 2.0f);
+    set[1] = eqBand (8, 80.0f);
+    set[2] = eqBand (1, 500.0f, -4.0f);
     set[2].bypass = 1;
     const auto natural = buildBandFilters (set, 3, 48000.0);
     EXPECT_EQ (natural.rate, 48000.0);
@@ -70,12 +59,12 @@ TEST (EqResponse, GridStartsAtFiveHertzEndsAtNyquistAndTakesTheCentres)
     EXPECT_DOUBLE_EQ (grid[0], 5.0);
     EXPECT_EQ (grid[1535], 24000.0);
 
-    set[0] = bandOf (1, 5.0f);
-    set[1] = bandOf (1, 24000.0f);
-    set[2] = bandOf (1, 777.0f);
-    set[3] = bandOf (4, 777.0f);
-    set[4] = bandOf (0, 1234.0f);  // off
-    set[5] = bandOf (1, 4321.0f);
+    set[0] = eqBand (1, 5.0f);
+    set[1] = eqBand (1, 24000.0f);
+    set[2] = eqBand (1, 777.0f);
+    set[3] = eqBand (4, 777.0f);
+    set[4] = eqBand (0, 1234.0f);  // off
+    set[5] = eqBand (1, 4321.0f);
     set[5].bypass = 1;
     ASSERT_EQ (buildResponseGrid (set, 48000.0, grid.data()), 1537);
     EXPECT_TRUE (std::is_sorted (grid.begin(), grid.begin() + 1537));
@@ -89,7 +78,7 @@ TEST (EqResponse, StereoMatrixOfMidAndSideBands)
     for (int target : { 1, 2 })
     {
         BandSet set {};
-        set[0] = bandOf (1, 1000.0f, twice, 1.0f, target);
+        set[0] = eqBand (1, 1000.0f, twice, 1.0f, target);
         std::vector<double> grid (gridCapacity);
         const int count = buildResponseGrid (set, 48000.0, grid.data());
         std::vector<float> ll ((size_t) count), lr ((size_t) count), rl ((size_t) count), rr ((size_t) count);
@@ -119,7 +108,7 @@ TEST (EqResponse, ResamplingOntoUniformBins)
 TEST (EqResponse, HashFollowsTheResponseFieldsOnly)
 {
     BandSet set {};
-    set[3] = bandOf (1, 1000.0f, 3.0f);
+    set[3] = eqBand (1, 1000.0f, 3.0f);
     const auto h = hashEqBandSet (set);
     auto changed = set;
     changed[3].bypass = 1;

@@ -4,6 +4,7 @@
 #include "shell/EqBandParameters.h"
 #include "units/CorvaneEqEngine.h"
 #include "units/EqBandJson.h"
+#include "units/EqTestBands.h"
 #include "units/EqValueLaws.h"
 #include "units/UnitRender.h"
 
@@ -19,16 +20,6 @@ using DSP::CorvaneEQ::Band;
 
 namespace
 {
-Band bandOf (int type, float hz, float gainDb = 0.0f, float q = 0.70710677f)
-{
-    Band b;
-    b.type = type;
-    b.hz = hz;
-    b.gainDb = gainDb;
-    b.q = q;
-    return b;
-}
-
 juce::var bandsJson (const std::vector<Band>& bands)
 {
     juce::Array<juce::var> list;
@@ -63,7 +54,7 @@ void waitForKernel (UnitRender& r)
 TEST (EqSlot, BandsFromTheStateReachTheAudio)
 {
     // +12 dB at 1 kHz: a quarter of full scale comes out at full scale; 100 Hz stays.
-    UnitRender r (eqSetup (0.125f, { bandOf (1, 1000.0f, 12.0f, 2.0f) }));
+    UnitRender r (eqSetup (0.125f, { eqBand (1, 1000.0f, 12.0f, 2.0f) }));
     const auto tone = sineSignal (24000, 48000.0, 1000.0, 0.25f);
     const auto out = r.render (tone);
     EXPECT_NEAR (toneAmplitude (out, 0, 12000, 24000, 1000.0, 48000.0), 0.25 * std::pow (10.0, 12.0 / 20.0), 0.01);
@@ -115,7 +106,7 @@ TEST (EqSlot, TheDryRingHoldsTheLinearLatency)
 
 TEST (EqSlot, LinearThroughTheSlotIsTheBandsMagnitudeDelayed)
 {
-    UnitRender r (eqSetup (0.6f, { bandOf (1, 2000.0f, -9.0f, 1.0f) }));
+    UnitRender r (eqSetup (0.6f, { eqBand (1, 2000.0f, -9.0f, 1.0f) }));
     waitForKernel (r);
     const auto tone = sineSignal (32768, 48000.0, 2000.0, 0.5f);
     const auto out = r.render (tone);
@@ -162,7 +153,7 @@ TEST (EqSlot, RetiredKindsLoadAndSaveAsEqWithTwentyFourBands)
 
 TEST (EqSlot, BandParametersFollowTheBandsBothWays)
 {
-    UnitRender r (eqSetup (0.9f, { bandOf (1, 1000.0f, 0.0f, 1.0f), bandOf (9, 80.0f) }));
+    UnitRender r (eqSetup (0.9f, { eqBand (1, 1000.0f, 0.0f, 1.0f), eqBand (9, 80.0f) }));
     auto& p = r.processor();
 
     // The EQ processor's parameters: MIX and MODE, 24 bands of seventeen, then the four others.
