@@ -66,6 +66,7 @@ void Engine::prepare (double fs)
     glideCoef = 1.0 - std::exp (-8.0 / (0.025 * rate));
     envelopeCoef = std::exp (-1.0 / ((double) 0.006f * rate));
     linearPath.prepare (rate);
+    character.prepare (rate);
     reset();
     prepared = true;
 }
@@ -87,6 +88,23 @@ void Engine::reset()
     mixSet = false;
     lastPhaseMode = zeroLatency;
     linearPath.clearHistory();
+}
+
+void Engine::runCharacter (float* left, float* right, int n, int kind, float amount) noexcept
+{
+    // TUBE, TAPE, IRON and CLASS A are the DRIVE shapers TUBE, TAPE, IRON and SLEW, with the level
+    // they add taken back out.
+    static constexpr int shaperOf[5] = { 0, DriveUnit::TUBE, DriveUnit::TAPE, DriveUnit::IRON, DriveUnit::SLEW };
+    character.type = shaperOf[kind];
+    character.drive = std::min (amount * amount, 1.0f);
+    character.tone = 0.5f;
+    character.bias = kind == 1 ? 0.3f : 0.0f;
+    const auto k = (float) characterCompensation (kind, amount);
+    for (int i = 0; i < n; ++i)
+        left[i] = character.process (left[i], 0) * k;
+    if (right != nullptr)
+        for (int i = 0; i < n; ++i)
+            right[i] = character.process (right[i], 1) * k;
 }
 
 void Engine::clearChannel (int channel) noexcept
@@ -330,6 +348,9 @@ void Engine::process (float* left, float* right, int n, const BandSet& bands, co
             inputPower = cP * inputPower + (1.0 - cP) * mid * mid;
         }
     }
+
+    if (s.character >= 1 && s.character <= 4 && s.characterAmount > 0.0f)
+        runCharacter (left, right, n, s.character, s.characterAmount);
 
     if (! s.autoGain)
     {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "units/CorvaneEqBand.h"
+#include "units/DriveUnit.h"
 #include "units/EqBandState.h"
 #include "units/EqConvolver.h"
 #include "units/EqFilter.h"
@@ -86,6 +87,7 @@ private:
     void halfBandUp (PreciseRings& r, double x, double& interpolated, double& direct) const noexcept;
     double halfBandDown (PreciseRings& r, double first, double second) const noexcept;
     void clearChannel (int channel) noexcept;
+    void runCharacter (float* left, float* right, int n, int kind, float amount) noexcept;
 
     double rate = 48000.0;
     bool prepared = false;
@@ -101,6 +103,7 @@ private:
     double mixCurrent = 1.0;
     double mixCoef = 0.001, glideCoef = 0.01, envelopeCoef = 0.999;
     EqLfo lfo;
+    DriveUnit character;
     BandSet linearSet {};
     double inputPower = 0.0, outputPower = 0.0, autoGainCurrent = 1.0, autoGainTarget = 1.0;
     bool keyPresent = false;

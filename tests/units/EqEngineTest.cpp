@@ -484,3 +484,43 @@ TEST (EqEngine, CharacterCompensationTable)
     EXPECT_NEAR (Engine::characterCompensation (2, 3.0f), std::pow (10.0, -4.5 / 20.0), 1e-12);
     EXPECT_EQ (Engine::characterCompensation (0, 0.5f), 1.0);
 }
+
+TEST (EqEngine, CharacterShapesWithTheDriveUnitAndTakesItsLevelBack)
+{
+    struct Case
+    {
+        int character;
+        float amount;
+        int shaper;
+        float drive, bias;
+        double compensationDb;
+    };
+    const Case cases[] = {
+        { 1, 0.5f, DriveUnit::TUBE, 0.25f, 0.3f, -8.6 },
+        { 4, 0.05f, DriveUnit::SLEW, 0.0025f, 0.0f, 17.8 },
+        { 2, 1.0f, DriveUnit::TAPE, 1.0f, 0.0f, -4.5 },
+    };
+    for (const auto& c : cases)
+    {
+        Stereo x (4096);
+        for (size_t i = 0; i < x.left.size(); ++i)
+            x.left[i] = x.right[i] = 0.4f * (float) std::sin (0.03 * (double) i);
+        const auto in = x.left;
+        Engine e;
+        e.prepare (48000.0);
+        auto s = modeOf (zeroLatency);  // every band off: the wet signal is the input
+        s.character = c.character;
+        s.characterAmount = c.amount;
+        run (e, x, BandSet {}, s);
+
+        DriveUnit reference;
+        reference.prepare (48000.0);
+        reference.type = c.shaper;
+        reference.drive = c.drive;
+        reference.tone = 0.5f;
+        reference.bias = c.bias;
+        const auto k = (float) std::pow (10.0, c.compensationDb / 20.0);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR (x.left[i], reference.process (in[i], 0) * k, 1e-6f * k) << c.character << " " << i;
+    }
+}

@@ -186,3 +186,20 @@ TEST (EqSlot, BandParametersFollowTheBandsBothWays)
     EXPECT_NEAR (band.gainDb, 12.0f, 1e-4f);
     EXPECT_EQ (r.allocations(), 0u);
 }
+
+TEST (EqSlot, CharacterRunsInTheSlotWithoutAllocating)
+{
+    // The shaper itself is probed with the DRIVE kind; here its place behind the EQ.
+    auto setup = eqSetup (0.125f, { eqBand (1, 1000.0f, 3.0f) });
+    setup.keys.emplace_back ("eqchar", "TAPE");
+    setup.keys.emplace_back ("eqcol", 0.7f);
+    setup.blockSize = 64;
+    UnitRender r (setup);
+    EXPECT_EQ (r.slot().eqSettings.character.load(), 2);
+    const auto input = noiseSignal (24000, 0.5f, 6);
+    const auto out = r.render (input);
+    EXPECT_TRUE (allSamplesFinite (out));
+    EXPECT_FALSE (bitIdentical (out, input));
+    EXPECT_GT (rmsOf (out, 0, 12000, 24000), 0.05);
+    EXPECT_EQ (r.allocations(), 0u);
+}

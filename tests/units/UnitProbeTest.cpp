@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P (
                      ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } } },
                      ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } } },
                      ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } } },
+                     ProbeKind { "DRIVE", FxRack::DRIVE, {} }, ProbeKind { "FILTER", FxRack::FILTER, {} },
+                     ProbeKind { "FILTERMOOG", FxRack::FILTER, { { 2, 9.5f / 23.0f }, { 1, 1.0f } } },
+                     ProbeKind { "CHORUS", FxRack::CHORUS, {} }, ProbeKind { "FLANGER", FxRack::FLANGER, {} },
+                     ProbeKind { "FLANGERBBD", FxRack::FLANGER, { { 4, 0.5f }, { 3, 1.0f } } },
+                     ProbeKind { "PHASER", FxRack::PHASER, {} },
                      // EQ: PRECISE at the defaults, NATURAL with every macro at its top.
                      ProbeKind { "EQ", FxRack::EQ, {}, busyEqState() },
                      ProbeKind { "EQZEROLATENCY", FxRack::EQ, { { 11, 0.1f } }, busyEqState() },
