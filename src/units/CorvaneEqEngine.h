@@ -65,7 +65,6 @@ public:
     BandState& bandState (int band) noexcept { return states[(size_t) band]; }
     const EqLfo& modulationSources() const noexcept { return lfo; }
     Convolver& convolver() noexcept { return linearPath; }
-    double sampleRate() const noexcept { return rate; }
     double autoGainNow() const noexcept { return autoGainCurrent; }
     double mixNow() const noexcept { return mixCurrent; }
 

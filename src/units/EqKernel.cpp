@@ -185,12 +185,8 @@ void KernelBuildService::run()
             auto& target = job->pool[(size_t) job->kernelBack];
             if (target == nullptr)
                 target = std::make_unique<KernelSet>();
-            const auto start = std::chrono::steady_clock::now();
             designer.build (request.bands, request.rate, *target);
             target->key = request.key;
-            lastBuild.store (
-                std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(),
-                std::memory_order_relaxed);
             job->kernelBack = job->kernelExchange.publish (job->kernelBack);
         }
         serving.clear();

@@ -108,9 +108,6 @@ public:
     void add (const std::shared_ptr<KernelJob>& job);
     void remove (const KernelJob* job);
 
-    // Milliseconds the last build took, for the benchmark and the diagnostics.
-    double lastBuildMs() const noexcept { return lastBuild.load (std::memory_order_relaxed); }
-
 private:
     KernelBuildService();
     void run();
@@ -119,7 +116,6 @@ private:
     std::condition_variable wake;
     std::vector<std::shared_ptr<KernelJob>> jobs;
     bool stopping = false;
-    std::atomic<double> lastBuild { 0.0 };
     KernelDesigner designer;
     std::thread worker;
 };
