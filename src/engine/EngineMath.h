@@ -26,16 +26,29 @@ constexpr float sqrtHalf = 0.70710677f;  // sqrt(1/2), the mid-side scale
 constexpr double sqrtHalfD = 0.7071067811865476;
 constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
 
-// Linear gain of a dB value through exp; -100 dB or below is silence.
-inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
+// Linear gain of a dB value through exp; -100 dB or below is silence. 0 dB, the state of every bin
+// without a cut, is 1 without the call (exp gives exactly that).
+inline float linearOf (float db) noexcept
+{
+    if (db == 0.0f)
+        return 1.0f;
+    return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f;
+}
 
 // Linear gain of a dB value through pow, which rounds differently from linearOf; -100 dB or below
 // is silence.
-inline float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
+inline float dbToGain (float db) noexcept
+{
+    if (db == 0.0f)
+        return 1.0f;
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
 
-// A linear gain in dB, floored at -140.
+// A linear gain in dB, floored at -140; a gain of 1 is 0 dB without the call.
 inline float gainToDb (float gain) noexcept
 {
+    if (gain == 1.0f)
+        return 0.0f;
     return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
 }
 

@@ -76,9 +76,16 @@ void HushwardenEngine::analyseDuckKey()
         sum += p;
     }
     measureLevels (sum);
+    const float top = maxLevelDb;
+    if (top <= -139.5f && keyDetector.smoothingStarted != 0)
+    {
+        // Every key bin at the floor weighs nothing, so the key's reference is not needed; a
+        // silent frame leaves a started key detector as it is.
+        std::fill_n (duckExcess.begin(), B, 0.0f);
+        return;
+    }
     smoothRow (keyDetector, false);
 
-    const float top = maxLevelDb;
     for (int k = 0; k < B; ++k)
     {
         const float level = rowLevelDb[(size_t) k];

@@ -16,7 +16,12 @@ constexpr float fullCutDb = -300.0f;
 constexpr float fractionCap = 0.9999999f;
 
 // 1 - 10^(db / 20): the fraction of a bin a gain removes (all of it at -300 dB or below).
-inline float fractionOf (float db) noexcept { return db <= fullCutDb ? 1.0f : 1.0f - std::exp (db * dbToNeper); }
+inline float fractionOf (float db) noexcept
+{
+    if (db == 0.0f)
+        return 0.0f;
+    return db <= fullCutDb ? 1.0f : 1.0f - std::exp (db * dbToNeper);
+}
 
 // 20 log10(1 - c) floored at -300 dB, 0 when nothing is removed.
 inline float gainDbOf (float c) noexcept
