@@ -304,7 +304,7 @@ public:
     // Hop work arrays of the sharpness variants and the work-band step (binCount each).
     std::vector<float> localTarget;
     std::vector<int32_t> argMin, root;
-    std::vector<float> cutFraction, sharpFraction, boost, finalFraction, fill;
+    std::vector<float> cutFraction, sharpFraction, boost, finalFraction, fill, overallCut;
     std::vector<float> oldFraction, newFraction, spreadDb, spreadWeight, removedBefore, removedAfter;
     std::vector<int32_t> owner, leftStop, rightStop;
     std::vector<float> spreadWidth, spreadInvSq;

@@ -148,22 +148,32 @@ void HushwardenEngine::applySharpening (Detector& d, float exponent, float boost
         return o;
     };
 
-    // Boost: how much more the minimum must take so the smeared cut keeps its depth.
+    // Boost: how much more the minimum must take so the smeared cut keeps its depth. The smeared
+    // cut of every bin is kept for the fill-in.
     for (int k = lo; k <= hi; ++k)
     {
         float inner = 0.0f, outer = 0.0f;
         for (int j = std::max (-3, lo - k); j <= std::min (3, hi - k); ++j)
             (j >= -1 && j <= 1 ? inner : outer) += w[j] * sharpFraction[(size_t) (k + j)];
-        const float ratio = inner > 1e-9f ? (overall (k) - outer) / inner : 0.0f;
+        const float o = overall (k);
+        overallCut[(size_t) k] = o;
+        const float ratio = inner > 1e-9f ? (o - outer) / inner : 0.0f;
         boost[(size_t) k] = inner > 1e-9f && ratio >= 1.0f ? std::min (ratio, 8.0f) : 1.0f;
     }
 
+    // The window minimum never moves left as k rises, so its cap is computed once per run of bins.
+    int capOwner = -1;
+    float cap = 0.0f;
     for (int k = lo; k <= hi; ++k)
     {
         const auto kk = (size_t) k;
         const int i = argMin[kk];
         const float factor = std::abs (i - k) <= 1 ? boost[(size_t) i] : 1.0f;
-        const float cap = fractionOf (4.0f * s[i]);
+        if (i != capOwner)
+        {
+            cap = fractionOf (4.0f * s[i]);
+            capOwner = i;
+        }
         const float sharp = sharpFraction[kk];
         const float c = std::min (sharp * factor, std::min (std::max (sharp, cap), fractionCap));
         const float g = std::min (std::max (gainDbOf (c), cutLimitPerBin[kk]), 0.0f);
@@ -177,7 +187,7 @@ void HushwardenEngine::applySharpening (Detector& d, float exponent, float boost
     {
         if (argMin[(size_t) v] != v)
             continue;
-        const float o = overall (v);
+        const float o = overallCut[(size_t) v];
         float fv = 0.0f;
         for (int j = std::max (-3, lo - v); j <= std::min (3, hi - v); ++j)
             fv += w[j] * finalFraction[(size_t) (v + j)];
