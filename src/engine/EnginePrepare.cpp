@@ -200,6 +200,7 @@ void HushwardenEngine::prepare (double rate)
     medianHalfWidth.assign (c, 24);
     wideMedianHalfWidth.assign (c, 96);
     maxHalfWidth.assign (c, 3);
+    maxWidthRuns.assign (c, WindowRun {});
     updateResolution();
 
     // 22. Time constants.

@@ -46,6 +46,13 @@ struct LowBinKernel
     double weightSum = 0.0;
 };
 
+// Bins start..end - 1 whose neighbourhood windows have one radius; innerLo..innerHi are those whose
+// windows lie whole inside the analysed bins (none when innerLo > innerHi).
+struct WindowRun
+{
+    int32_t start = 0, end = 0, radius = 0, innerLo = 0, innerHi = -1;
+};
+
 // A candidate or kept peak of peak picking.
 struct PeakRecord
 {

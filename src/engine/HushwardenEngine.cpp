@@ -37,8 +37,8 @@ void HushwardenEngine::sizeHopBuffers()
     for (auto& work : fftWork)
         work.assign (2 * (size_t) fftSize, 0.0f);
     window.assign ((size_t) frameSize, 0.0f);
-    for (auto& level : maxTable)
-        level.assign (c, 0.0f);
+    for (size_t k = 1; k < maxTable.size(); ++k)
+        maxTable[k].assign (c, 0.0f);
     for (auto* v :
          { &localTarget,    &cutFraction,  &sharpFraction, &finalFraction,  &fill,        &oldFraction, &newFraction,
            &spreadDb,       &spreadWeight, &removedBefore, &removedAfter,   &spreadWidth, &spreadInvSq, &overallCut,

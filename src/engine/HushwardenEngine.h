@@ -172,9 +172,12 @@ public:
     // Time-smooths the row spectrum into the detector and writes referenceDb, the neighbourhood
     // level of every analysed bin. hard: HARD mode (false for the key).
     void smoothRow (Detector& detector, bool hard);
-    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin,
-    // built up to topLevel (at most 6).
+    // Pyramid level 0 = source (pyramidSource); level k (maxTable[k]) the maximum (or minimum) of
+    // 2^k bins from each start bin, built up to topLevel (at most 6). The source must stay as it is
+    // while the pyramid is read.
     void buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel = 6);
+    // The runs of equal maxHalfWidth over the analysed bins; after every change of the widths.
+    void updateWindowRuns();
     // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.
     void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii, std::vector<float>& out,
                           bool hard);
@@ -296,7 +299,10 @@ public:
     std::vector<int16_t> levelCode;
     std::array<int32_t, 400> levelHistogram {};
     std::vector<int32_t> medianHalfWidth, wideMedianHalfWidth, maxHalfWidth;  // bins
-    std::array<std::vector<float>, 7> maxTable;
+    std::array<std::vector<float>, 7> maxTable;  // level 0 unused: the source is read in place
+    const float* pyramidSource = nullptr;
+    std::vector<WindowRun> maxWidthRuns;  // binCount entries, maxWidthRunCount of them in use
+    int32_t maxWidthRunCount = 0;
     std::array<uint8_t, 260> floorLog2 {};
     float referenceSmoothBins = 3.0f;
     float referenceOffsetDb = 4.0f;
