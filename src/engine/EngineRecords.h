@@ -89,6 +89,7 @@ struct BassPeak
     double position = 0.0;  // bass bins
     float levelDb = 0.0f;
     float prominenceDb = 0.0f;
+    double log2Freq = 0.0;  // log2 (frequency / 1000 Hz)
 };
 
 // A stored bass series of one row.
