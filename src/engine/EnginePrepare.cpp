@@ -189,6 +189,7 @@ void HushwardenEngine::prepare (double rate)
     binLog2.resize (c);
     for (size_t k = 0; k < c; ++k)
         binLog2[k] = std::log2 ((double) std::max<size_t> (k, 1));
+    prepareHarmonicScan();
 
     // 20. Time-tilt tables.
     attackTiltTable.assign (c, 0.0f);

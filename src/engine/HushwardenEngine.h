@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace juce
@@ -190,6 +191,12 @@ public:
     void fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count, float strength,
                             bool anchorMode, const double* precisePositions);
     double refinePeak (int bin) const;  // parabolic position of a level peak, in bins
+    // The range of candidate fundamentals, in bins: 55 Hz (at least bin 1) to 2 kHz (at most half
+    // the analysed bins).
+    std::pair<double, double> pitchRange() const noexcept;
+    // The quarter-bin steps of the pitch scan over that range with the bins of their harmonics
+    // 1..6 (-1 from the first beyond the analysed bins); message thread, by prepare.
+    void prepareHarmonicScan();
     void runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out, bool wantMax);
     void processAnchorGroups();
     // Bass series: a long transform of the bass ring for the row, every other hop.
@@ -408,6 +415,8 @@ public:
     std::vector<double> harmonicScore;  // per bin the scan score a harmonic there adds
     // Per bin the first strongest peak within 2 and within 4 bins (-1 when none), by markPeaks.
     std::vector<int32_t> strongestNear2, strongestNear4;
+    std::vector<std::array<int32_t, 6>> scanHarmonicBins;  // per scan step
+    int32_t scanStepCount = 0;
     double partialLog2Offset = 0.0;  // log2 of the bin spacing in kHz
     std::vector<double> binLog2;  // log2 max(k, 1)
     std::array<AnchorGroup, 7> anchorGroups {};
