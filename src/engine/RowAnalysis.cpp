@@ -399,9 +399,7 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     std::fill (detectionOffsetUpdate.begin(), detectionOffsetUpdate.end(), 0.0f);
     runningExtreme (rowLevelDb, 8, valleyDb, false);
     runningExtreme (rowLevelDb, 12, envelopeDb, true);
-    float top = -140.0f;
-    for (int k = 0; k <= last; ++k)
-        top = std::max (top, rowLevelDb[(size_t) k]);
+    const float top = maxLevelDb;  // the hop measured the row's loudest bin
 
     const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
     if (markPeaks (*this, top, anchors) < 3)
