@@ -88,6 +88,9 @@ void HushwardenEngine::processFrame (int numChannels)
     const int rows = (stereoMode != 0 && channels == 2) ? 2 : 1;
     const bool hard = hardMode != 0;
     auto& fft = frameFft();
+    // The display feed while someone reads it, and while a releasing tail (state 1) waits for the
+    // deepest cut to rise above -0.5 dB.
+    const bool feed = displayFeedWanted != 0 || tailState == 1;
 
     // 1 to 3. Windowed frames, mid and side, forward transforms.
     for (int c = 0; c < channels; ++c)
@@ -503,15 +506,16 @@ void HushwardenEngine::processFrame (int numChannels)
                 det.lowTargetDb[(size_t) i] = std::max (g, cutLimitLowBins[(size_t) i]);
             }
             if (routed)
-                solveRowLowBinCuts (row, rows, channels, isMidSide);
+                solveRowLowBinCuts (row, rows, channels, isMidSide, feed);
             else
                 solveLowBinCuts (det.lowTargetDb.data(), det.gain.data(), std::min (binCount, displayBinCount), nullptr,
                                  det.lowCoefficients.data(), det.lowResponseDb.data(), det.displayResponseDb.data(),
-                                 true);
+                                 feed);
         }
 
         // R17.
-        writeDisplayLevels (det, row == 0);
+        if (feed)
+            writeDisplayLevels (det, row == 0);
     }
 
     // P1 to P3. Channel pairs, the linked right set and the cross-domain depths.
@@ -538,8 +542,8 @@ void HushwardenEngine::processFrame (int numChannels)
     if (workBandsActive != 0 && channels == 2 && ! pairSets)
         updateCrossDepths (rows, isMidSide);
 
-    // P4. Cross spectra of the analysed frames.
-    if (channels == 2 && (workBandsActive != 0 || rows == 2 || rightLowBinActive != 0))
+    // P4. Cross spectra of the analysed frames (read only by the display feed).
+    if (feed && channels == 2 && (workBandsActive != 0 || rows == 2 || rightLowBinActive != 0))
     {
         const float* x0 = spectrum[0];
         const float* x1 = spectrum[1];
@@ -689,7 +693,8 @@ void HushwardenEngine::processFrame (int numChannels)
     }
 
     // P10.
-    processSpectrumBlock (channels, rows);
+    if (feed)
+        processSpectrumBlock (channels, rows);
 }
 
 bool HushwardenEngine::detectOnset (Detector& d)

@@ -131,6 +131,8 @@ public:
     void updateCrossDepths (int rowCount, bool midSide);
 
     // Display feed: the rows' levels, the effective gain, the deepest cut and the picture counter.
+    // A hop computes it while displayFeedWanted is set, and in a releasing tail, which ends on the
+    // deepest cut; the audio is the same either way.
     void writeDisplayLevels (const Detector& detector, bool firstRow);
     void processSpectrumBlock (int numChannels, int rowCount);
     void smoothAcrossBins (const float* in, float* out) const noexcept;
@@ -147,13 +149,14 @@ public:
                           float* outCoefficients, float* outLowResponseDb, float* outDisplayResponseDb,
                           bool computeResponses);
     // The same through the band masks of one target (0 MID, 1 SIDE, 2 LEFT, 3 RIGHT) or of two
-    // (secondTarget -1 for none), with responses.
+    // (secondTarget -1 for none), with responses unless told otherwise.
     void solveMaskedLowBinCuts (const Detector& detector, int target, int secondTarget, float* outCoefficients,
-                                float* outLowResponseDb, float* outDisplayResponseDb);
+                                float* outLowResponseDb, float* outDisplayResponseDb, bool computeResponses = true);
     // Two targets masked one after the other, without responses (the channel-pair stage).
     void solvePairLowBinCuts (const Detector& detector, int target, int secondTarget, float* outCoefficients);
-    // Chooses the targets of a row and writes its detector's outputs (and the linked right set).
-    void solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide);
+    // Chooses the targets of a row and writes its detector's outputs (and the linked right set);
+    // the responses only when asked for (they are display data).
+    void solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide, bool computeResponses = true);
     // The FFT path's cut depth (0..1) at a fractional FFT bin in the old ceiling model.
     float mainCutAt (const float* gain, int gainCount, double x) const noexcept;
 
@@ -337,7 +340,9 @@ public:
     double keyHoldSeconds = 0.0;
     uint8_t stereoInput = 0;
 
-    // Display feed.
+    // Display feed. displayFeedWanted: an editor shows the picture (the slot copies the rack's flag
+    // before every block; a test or a tool that reads the feed sets it).
+    uint8_t displayFeedWanted = 0;
     DisplaySpectra display;
     Relaxed<int32_t> pictureRowCount { 0 };
     int32_t pictureTimer = 0;  // samples of hops since the counter last advanced

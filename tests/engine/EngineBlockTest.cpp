@@ -140,6 +140,7 @@ TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
 {
     DSP::HushwardenEngine e;
     e.prepare (rate);
+    e.displayFeedWanted = 1;
     e.setParameters (0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     e.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     const auto sine = makeSignal (48000, { { 100 * 23.4375, 1.0 } });
@@ -168,6 +169,7 @@ TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
     DSP::HushwardenEngine high;
     high.highResolution = 1;
     high.prepare (rate);
+    high.displayFeedWanted = 1;
     high.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     for (int start = 0; start < 48000; start += 480)
     {
@@ -189,6 +191,73 @@ TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
     slow.pictureRowCount = 0x7fffffff;
     slow.pushPictureRow();
     EXPECT_EQ (slow.pictureRowCount.load(), 0);
+}
+
+TEST (EngineBlock, TheDisplayFeedRunsOnlyWhileAnEditorShowsItAndTheAudioIsTheSame)
+{
+    // AMOUNT falls to zero after 94 blocks: the tail ends on the deepest cut, which the engine
+    // measures in a releasing tail whether or not an editor shows the picture.
+    const int n = 300 * 512, tailStart = 94 * 512;
+    const auto input = noisyTone (n, 5);
+    struct Run
+    {
+        juce::AudioBuffer<float> out;
+        int32_t countBeforeTail = 0, count = 0;
+        float levelBeforeTail = 0.0f, level = 0.0f;
+        uint8_t idle = 0;
+    };
+    const auto run = [&] (bool shown, int showFrom)
+    {
+        HushwardenProcessor p;
+        p.prepareToPlay (rate, 512);
+        setParameter (p, "p0", 1.0f);
+        p.getRack().displayFeedWanted = shown;
+        const auto& e = *p.getRack().slots[0].hushwarden;
+        Run r;
+        r.out.setSize (2, n);
+        juce::AudioBuffer<float> work (4, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < n; start += 512)
+        {
+            if (start == tailStart)
+            {
+                r.countBeforeTail = e.pictureRowCount.load();
+                r.levelBeforeTail = e.display.inputDb[64];
+                setParameter (p, "p0", 0.0f);
+            }
+            if (start == showFrom)
+                p.getRack().displayFeedWanted = true;
+            work.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                work.copyFrom (ch, 0, input, ch, start, 512);
+            p.processBlock (work, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                r.out.copyFrom (ch, start, work, ch, 0, 512);
+        }
+        r.count = e.pictureRowCount.load();
+        r.level = e.display.inputDb[64];
+        r.idle = e.idle;
+        return r;
+    };
+    const auto shown = run (true, -1);
+    const auto hidden = run (false, -1);
+    EXPECT_TRUE (Wembrix::Testing::bitIdentical (shown.out, hidden.out));
+    EXPECT_EQ (shown.idle, 1);
+    EXPECT_EQ (hidden.idle, 1);
+    EXPECT_EQ (shown.countBeforeTail, 100);  // 188 hops: 100 periods of 10 ms
+    EXPECT_GT (shown.levelBeforeTail, 0.0f);
+    // Hidden, nothing was written before the tail; the releasing tail measured its cuts (and
+    // the fade after it did not).
+    EXPECT_EQ (hidden.countBeforeTail, 0);
+    EXPECT_EQ (hidden.levelBeforeTail, -140.0f);
+    EXPECT_GT (hidden.count, 40);
+    EXPECT_LE (hidden.count, shown.count - shown.countBeforeTail);
+    EXPECT_GT (hidden.level, 0.0f);
+
+    // An editor that opens later finds the feed from the next hop on.
+    const auto later = run (false, 40 * 512);
+    EXPECT_TRUE (Wembrix::Testing::bitIdentical (later.out, hidden.out));
+    EXPECT_EQ (later.levelBeforeTail, shown.levelBeforeTail);
 }
 
 TEST (EngineBlock, LowBinHandOverLeavesNoGapInTheCut)
