@@ -36,4 +36,9 @@ float workBandWeightAt (const WorkBand* bands, double f, uint8_t law);
 float workBandWeightAt (const WorkBand* bands, double f);
 // The weight of one target without its LOW CUT and HIGH CUT factors.
 float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t law);
+// The STEREO weight (target STEREO) or a target's cut product, as workBandWeightAt and cutProductAt
+// give them at a frequency f > 0, from every live band's boost (WorkBand::boostAt) and cut factor
+// (WorkBand::cutAt) there; entries of bands that are not live are not read. The engine's tables
+// keep each band's responses and rebuild only a band that changed.
+float weightFromResponses (const WorkBand* bands, int target, const float* boosts, const float* cuts, uint8_t law);
 }  // namespace Wembrix::DSP

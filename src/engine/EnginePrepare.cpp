@@ -105,6 +105,12 @@ void HushwardenEngine::prepare (double rate)
     ++cutLimitVersion;
     stereoBandWeight.assign (c, 1.0f);
     stereoBandWeightLow.fill (1.0f);
+    for (auto& responses : bandResponses)
+    {
+        responses.boost.assign ((size_t) analysedBins, 0.0f);
+        responses.cut.assign ((size_t) analysedBins, 1.0f);
+        responses.stale = 1;
+    }
     for (auto& mask : bandMasks)
         mask.assign (c, 1.0f);
     for (auto& mask : bandMasksLow)

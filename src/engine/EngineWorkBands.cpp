@@ -71,6 +71,7 @@ void HushwardenEngine::setWorkBands (const WorkBand* bands, int count)
         if (! (band == workBands[(size_t) i]))
         {
             workBands[(size_t) i] = band;
+            bandResponses[(size_t) i].stale = 1;
             changed = true;
         }
     }
@@ -83,11 +84,13 @@ void HushwardenEngine::updateWorkBandMasks()
     if (stereoBandWeight.size() != (size_t) binCount)
         return;
 
+    // Only the analysed bins are read; the bins above keep the 1 that preparation gave them.
+    const int bins = std::min (analysedBins, binCount);
     bandLawAdd = bandLawSetting.load (std::memory_order_relaxed);
-    std::fill (stereoBandWeight.begin(), stereoBandWeight.end(), 1.0f);
+    std::fill_n (stereoBandWeight.begin(), bins, 1.0f);
     stereoBandWeightLow.fill (1.0f);
     for (auto& mask : bandMasks)
-        std::fill (mask.begin(), mask.end(), 1.0f);
+        std::fill_n (mask.begin(), bins, 1.0f);
     for (auto& mask : bandMasksLow)
         mask.fill (1.0f);
     stereoCutFilterLow.fill (1.0f);
@@ -112,13 +115,20 @@ void HushwardenEngine::updateWorkBandMasks()
 
     const WorkBand* bands = workBands.data();
     const uint8_t law = bandLawAdd;
-    for (int i = 0; i < binCount; ++i)
+    refreshBandResponses (bins);
+    std::array<float, workBandCount> boost {}, cut {};
+    for (int i = 0; i < bins; ++i)
     {
-        const double f = (double) i * sampleRate / fftSize;
-        stereoBandWeight[(size_t) i] = workBandWeightAt (bands, f, law);
+        for (size_t b = 0; b < (size_t) workBandCount; ++b)
+            if (workBands[b].isLive())
+            {
+                boost[b] = bandResponses[b].boost[(size_t) i];
+                cut[b] = bandResponses[b].cut[(size_t) i];
+            }
+        stereoBandWeight[(size_t) i] = weightFromResponses (bands, WorkBand::stereo, boost.data(), cut.data(), law);
         if (workBandsActive != 0)
             for (int t = 0; t < 4; ++t)
-                bandMasks[(size_t) t][(size_t) i] = cutProductAt (bands, t + 1, f);
+                bandMasks[(size_t) t][(size_t) i] = weightFromResponses (bands, t + 1, boost.data(), cut.data(), law);
     }
 
     const bool routed = switches.isOn (EngineSwitches::routingContract);
@@ -163,6 +173,25 @@ void HushwardenEngine::updateWorkBandMasks()
                 ? 1
                 : 0;
         }
+    }
+}
+
+void HushwardenEngine::refreshBandResponses (int bins)
+{
+    for (size_t b = 0; b < (size_t) workBandCount; ++b)
+    {
+        auto& responses = bandResponses[b];
+        const auto& band = workBands[b];
+        if (responses.stale == 0 || ! band.isLive() || (int) responses.boost.size() < bins
+            || (int) responses.cut.size() < bins)
+            continue;
+        for (int i = 0; i < bins; ++i)
+        {
+            const double f = (double) i * sampleRate / fftSize;
+            responses.boost[(size_t) i] = band.boostAt (f);
+            responses.cut[(size_t) i] = band.cutAt (f);
+        }
+        responses.stale = 0;
     }
 }
 }  // namespace Wembrix::DSP

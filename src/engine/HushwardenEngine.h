@@ -86,6 +86,8 @@ public:
     // Eight bands; rebuilds the band tables when a band or the band law changed.
     void setWorkBands (const WorkBand* bands, int count);
     void updateWorkBandMasks();
+    // Each live band's boost and cut factor at bins 0..bins - 1, for the bands that changed since.
+    void refreshBandResponses (int bins);
     // 24 ceiling factors 0..1 (1 = full cut allowed); null or fewer than 24 means none.
     void setCeilings (const float* values, int count);
     void updateCutLimits();
@@ -402,6 +404,14 @@ public:
     std::array<uint8_t, 4> bandMaskActive {};
     std::array<float, lowBinCount> stereoCutFilterLow;
     uint8_t lowCutFilterActive = 0;
+    // Per band its boost and cut factor at every analysed bin, so that moving one band evaluates
+    // only that band's response; stale after a change of the band or of the sizes.
+    struct BandResponses
+    {
+        std::vector<float> boost, cut;
+        uint8_t stale = 1;
+    };
+    std::array<BandResponses, workBandCount> bandResponses;
 
     // Limits.
     std::array<float, ceilingCount> ceilings {};  // 0..1 over 24 log bands, 40 Hz to 16 kHz
