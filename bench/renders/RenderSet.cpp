@@ -13,7 +13,8 @@
 // displayHash" to DIR/NNN.txt; displayHash folds the display spectra in after every block that
 // advanced the picture counter, so the feed the editor reads is checked as well. compare prints,
 // per differing case, the largest sample difference and the largest error level over 1024-sample
-// windows, 20 log10 (1 + rms (difference) / rms (reference)) in dB.
+// windows of each channel, 20 log10 (1 + rms (difference) / rms (reference)) in dB, over the
+// windows louder than -120 dBFS and over those louder than -60 dBFS.
 #include "engine/BandResponse.h"
 #include "engine/HushwardenEngine.h"
 #include "shell/HushwardenProcessor.h"
@@ -705,10 +706,13 @@ std::string readText (const std::string& path)
     return line;
 }
 
-int compare (const std::string& a, const std::string& b, int count)
+int channelsOf (const std::vector<Case>& cases, int index) { return cases[(size_t) index].mono ? 1 : 2; }
+
+int compare (const std::string& a, const std::string& b, const std::vector<Case>& cases)
 {
+    const int count = (int) cases.size();
     int differing = 0, missing = 0;
-    double worstDb = 0.0;
+    double worstDb = 0.0, worstLoudDb = 0.0;
     for (int i = 0; i < count; ++i)
     {
         const auto stemA = fmt ("%s/%03d", a.c_str(), i), stemB = fmt ("%s/%03d", b.c_str(), i);
@@ -726,28 +730,37 @@ int compare (const std::string& a, const std::string& b, int count)
             continue;
         ++differing;
         const auto x = readFloats (stemA + ".f32"), y = readFloats (stemB + ".f32");
-        double largest = 0.0, levelDb = 0.0;
+        double largest = 0.0, levelDb = 0.0, loudLevelDb = 0.0;
         if (x.size() == y.size())
         {
             for (size_t j = 0; j < x.size(); ++j)
                 largest = std::max (largest, (double) std::abs (x[j] - y[j]));
-            for (size_t w = 0; w + 1024 <= x.size(); w += 1024)
-            {
-                double ref = 0.0, err = 0.0;
-                for (size_t j = w; j < w + 1024; ++j)
+            // Windows within each channel; windows quieter than -120 dBFS are left out, where a
+            // difference in the last bits would read as a large part of the signal.
+            const int channels = channelsOf (cases, i);
+            const size_t length = x.size() / (size_t) channels;
+            for (int ch = 0; ch < channels; ++ch)
+                for (size_t w = 0; w + 1024 <= length; w += 1024)
                 {
-                    ref += (double) x[j] * x[j];
-                    err += ((double) x[j] - y[j]) * ((double) x[j] - y[j]);
+                    double ref = 0.0, err = 0.0;
+                    for (size_t j = ch * length + w; j < ch * length + w + 1024; ++j)
+                    {
+                        ref += (double) x[j] * x[j];
+                        err += ((double) x[j] - y[j]) * ((double) x[j] - y[j]);
+                    }
+                    if (err > 0.0 && ref >= 1e-12 * 1024.0)
+                        levelDb = std::max (levelDb, 20.0 * std::log10 (1.0 + std::sqrt (err / ref)));
+                    if (err > 0.0 && ref >= 1e-6 * 1024.0)
+                        loudLevelDb = std::max (loudLevelDb, 20.0 * std::log10 (1.0 + std::sqrt (err / ref)));
                 }
-                if (err > 0.0)
-                    levelDb = std::max (levelDb, 20.0 * std::log10 (1.0 + std::sqrt (err / std::max (ref, 1e-30))));
-            }
         }
         worstDb = std::max (worstDb, levelDb);
-        std::printf ("%s\n%s\n  largest sample difference %.3g, error level %.3g dB\n", textA.c_str(), textB.c_str(),
-                     largest, levelDb);
+        worstLoudDb = std::max (worstLoudDb, loudLevelDb);
+        std::printf ("%s\n%s\n  largest sample difference %.3g, error level %.3g dB (%.3g dB above -60 dBFS)\n",
+                     textA.c_str(), textB.c_str(), largest, levelDb, loudLevelDb);
     }
-    std::printf ("%d of %d cases differ (%d missing); worst error level %.3g dB\n", differing, count, missing, worstDb);
+    std::printf ("%d of %d cases differ (%d missing); worst error level %.3g dB, %.3g dB above -60 dBFS\n", differing,
+                 count, missing, worstDb, worstLoudDb);
     return differing == 0 && missing == 0 ? 0 : 1;
 }
 }  // namespace
@@ -763,7 +776,7 @@ int main (int argc, char** argv)
         return 0;
     }
     if (command == "compare" && argc >= 4)
-        return compare (argv[2], argv[3], (int) cases.size());
+        return compare (argv[2], argv[3], cases);
     if (command != "render" || argc < 3)
     {
         std::fprintf (stderr, "usage: %s list | render DIR [FROM [TO]] [--no-display] | compare DIR_A DIR_B\n",

@@ -104,6 +104,57 @@ inline float fastLog2 (float x) noexcept
     return (float) exponent + 2.88539f * series;
 }
 
+// e^x in plain arithmetic (no calls, no branches), so that a loop over bins vectorises: Cephes'
+// range reduction e^x = 2^n e^r with |r| <= ln 2 / 2 and its degree-6 polynomial for e^r, within
+// a few units in the last place of std::exp. x is held to -87..88, the normal range; e^0 is 1.
+inline float expApprox (float x) noexcept
+{
+    x = x < 88.0f ? x : 88.0f;
+    x = x > -87.0f ? x : -87.0f;
+    const float t = x * 1.44269504f;
+    const auto n = (int32_t) (t + (t >= 0.0f ? 0.5f : -0.5f));
+    const auto fn = (float) n;
+    const float r = x - fn * 0.693359375f + fn * 2.12194440e-4f;
+    const float r2 = r * r;
+    const float p = ((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
+                     + 1.6666665459e-1f)
+            * r
+        + 5.0000001201e-1f;
+    const float y = p * r2 + r + 1.0f;
+    uint32_t bits = (uint32_t) (n + 127) << 23;
+    float scale = 0.0f;
+    std::memcpy (&scale, &bits, sizeof scale);
+    return y * scale;
+}
+
+// log2 x for positive normal x in plain arithmetic: the mantissa taken to sqrt(1/2)..sqrt(2), then
+// the series of fastLog2, which is then within about 1e-7 (float rounding).
+inline float log2Approx (float x) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof bits);
+    auto exponent = (int32_t) ((bits >> 23) & 0xffu) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m = 1.0f;
+    std::memcpy (&m, &bits, sizeof m);
+    const bool high = m > 1.41421356f;
+    m = high ? m * 0.5f : m;
+    exponent += high ? 1 : 0;
+    const float d = (m - 1.0f) / (m + 1.0f);
+    const float d2 = d * d;
+    const float series = d * (1.0f + d2 * (0.33333334f + d2 * (0.2f + d2 * (0.14285713f + d2 * 0.11111111f))));
+    return (float) exponent + 2.88539008f * series;
+}
+
+// The same conversions as linearOf and gainToDb's 20 log10, through the approximations above
+// (within about 1e-6 dB), for the per-bin passes: 0 dB is exactly 1.
+inline float linearApprox (float db) noexcept
+{
+    const float g = expApprox (db * dbToNeper);
+    return db > -100.0f ? g : 0.0f;
+}
+inline float decibelsApprox (float linear) noexcept { return 6.02059991f * log2Approx (linear); }
+
 // 10 log10 x through fastLog2.
 inline float fastDecibels (float power) noexcept { return 3.0103f * fastLog2 (power); }
 // The excess of a bin over its threshold with a quadratic knee 2 dB either side (HARD: none).

@@ -391,7 +391,7 @@ void HushwardenEngine::processFrame (int numChannels)
             const float* __restrict smoothed = state.data();
             float* __restrict gain = det.gain.data();
             for (int k = T + 1; k < B; ++k)
-                gain[k] = linearOf (smoothed[k]);
+                gain[k] = linearApprox (smoothed[k]);
         }
 
         // R10 to R13. Sharpness variants.

@@ -323,7 +323,7 @@ public:
     std::vector<float> localTarget;
     std::vector<int32_t> argMin, root;
     std::vector<float> cutFraction, sharpFraction, boost, finalFraction, fill, overallCut;
-    std::vector<float> oldFraction, newFraction, spreadDb, spreadWeight, removedBefore, removedAfter;
+    std::vector<float> oldFraction, newFraction, spreadDb, spreadWeight, spreadPower, removedBefore, removedAfter;
     std::vector<int32_t> owner, leftStop, rightStop;
     std::vector<float> spreadWidth, spreadInvSq;
     std::vector<int32_t> firstReach, lastReach;
