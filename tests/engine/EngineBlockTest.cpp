@@ -136,6 +136,100 @@ TEST (EngineBlock, ResumeWarmsUpForOneFrameThenFadesIn)
     EXPECT_EQ (e.resumeFadeCount, 0);
 }
 
+TEST (EngineBlock, RebuildReplaysTheLastHopsSoTheOutputIsCompleteAtOnce)
+{
+    // Noise with almost no cut (AMOUNT just above zero): the wet signal is the delayed input. After
+    // an idle period the rebuilt overlap must make the wet output whole from the first samples,
+    // where without the replayed hops the overlap-add would lack up to three frames.
+    const int n = 3 * 48000, idleFrom = 48000, idleTo = 72000;
+    const auto signal = makeSignal (n, {}, 0.1, 21);
+    for (bool rebuild : { true, false })
+    {
+        SCOPED_TRACE (rebuild ? "rebuild" : "no rebuild");
+        DSP::HushwardenEngine e;
+        auto block = e.switches;
+        block[DSP::EngineSwitches::rebuild] = rebuild ? 1 : 0;
+        e.applySwitches (block);
+        e.prepare (rate);
+        juce::AudioBuffer<float> buffer (1, 64);
+        std::vector<float> out;
+        for (int start = 0; start < n; start += 64)
+        {
+            const float mix = start >= idleFrom && start < idleTo ? 0.0f : 1.0f;
+            e.setParameters (0.002f, 0.5f, 0.5f, mix, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+            std::copy_n (signal.data() + start, 64, buffer.getWritePointer (0));
+            e.processBlock (buffer);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
+            if (start == idleTo)
+                EXPECT_EQ (e.resumeFadeLen, rebuild ? e.warmupLength : e.fadeLength);
+        }
+        // After the short fade-in (64 samples) the output is the wet signal: the delayed input.
+        double error = 0.0, power = 0.0;
+        for (int i = idleTo + e.warmupLength; i < idleTo + 1024; ++i)
+        {
+            const double d = signal[(size_t) (i - 1024)];
+            error += (out[(size_t) i] - d) * (out[(size_t) i] - d);
+            power += d * d;
+        }
+        if (rebuild)
+            EXPECT_LT (10.0 * std::log10 (error / power), -40.0);
+        else  // a warm-up of one frame of plain delayed input instead
+            EXPECT_EQ (error, 0.0);
+    }
+}
+
+TEST (EngineBlock, AmountRaisedDuringTheTailFadeResumesFromTheReachedWeight)
+{
+    // One-sample blocks, so that the wet weight of every sample can be read from the engine's fade
+    // counters: it falls over the tail fade, turns where AMOUNT comes back, and rises again over
+    // the same 25 ms, never jumping.
+    DSP::HushwardenEngine e;
+    e.prepare (rate);
+    const auto signal = makeSignal (2 * 48000, { { 3000.0, 0.5 } }, 0.01, 9);
+    juce::AudioBuffer<float> buffer (1, 1);
+    const auto weight = [&]
+    {
+        float g = 1.0f;
+        if (e.resumeFadeCount > 0)
+            g *=
+                e.resumeFadeCount > e.resumeFadeLen ? 0.0f : 1.0f - (float) e.resumeFadeCount / (float) e.resumeFadeLen;
+        if (e.tailState == 2)
+            g *= (float) e.tailFadeCount / (float) e.fadeLength;
+        return g;
+    };
+    float amount = 1.0f, previous = 1.0f, lowest = 1.0f, largestStep = 0.0f;
+    bool raised = false;
+    int sinceRaise = 0;
+    for (int i = 0; i < 2 * 48000; ++i)
+    {
+        if (i == 24000)
+            amount = 0.0f;
+        if (! raised && e.tailState == 2 && e.tailFadeCount == e.fadeLength / 2)
+        {
+            amount = 1.0f;
+            raised = true;
+        }
+        e.setParameters (amount, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.1f, 0.1f, 0);
+        const float g = weight();  // the weight this sample takes
+        buffer.setSample (0, 0, signal[(size_t) i]);
+        e.processBlock (buffer);
+        if (i > 24000)
+        {
+            largestStep = std::max (largestStep, std::abs (g - previous));
+            lowest = std::min (lowest, g);
+        }
+        previous = g;
+        sinceRaise += raised ? 1 : 0;
+        if (sinceRaise == e.fadeLength + 1)
+            EXPECT_EQ (g, 1.0f);
+    }
+    ASSERT_TRUE (raised);
+    EXPECT_EQ (e.tailState, 0);
+    EXPECT_EQ (e.idle, 0);
+    EXPECT_NEAR (lowest, 0.5f, 2.0f / (float) e.fadeLength);  // it turned halfway down
+    EXPECT_LE (largestStep, 1.5f / (float) e.fadeLength);
+}
+
 TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
 {
     DSP::HushwardenEngine e;
