@@ -76,8 +76,6 @@ void HushwardenEngine::windowFrame (const std::vector<float>& ring, float* out) 
         work[i] = from[ringPos + i] * w[i];
     for (int i = head; i < N; ++i)
         work[i] = from[i - head] * w[i];
-    // The transform reads fftSize values; the rest of the buffer is never read.
-    std::fill (work + N, work + fftSize, 0.0f);
 }
 
 void HushwardenEngine::processFrame (int numChannels)
@@ -92,13 +90,14 @@ void HushwardenEngine::processFrame (int numChannels)
     // deepest cut to rise above -0.5 dB.
     const bool feed = displayFeedWanted != 0 || tailState == 1;
 
-    // 1 to 3. Windowed frames, mid and side, forward transforms.
+    // 1 to 3. Windowed frames, mid and side, forward transforms (out of place, into the work
+    // buffers, so that the transform neither copies its bins nor needs the padding written again).
     for (int c = 0; c < channels; ++c)
-        windowFrame (channelRings[(size_t) c].inRing, fftWork[(size_t) c].data());
+        windowFrame (channelRings[(size_t) c].inRing, frameTime[(size_t) c].data());
     if (isMidSide)
     {
-        float* x0 = fftWork[0].data();
-        float* x1 = fftWork[1].data();
+        float* x0 = frameTime[0].data();
+        float* x1 = frameTime[1].data();
         for (int i = 0; i < N; ++i)
         {
             const float a = x0[i], b = x1[i];
@@ -107,7 +106,7 @@ void HushwardenEngine::processFrame (int numChannels)
         }
     }
     for (int c = 0; c < channels; ++c)
-        fft.forward (fftWork[(size_t) c].data(), fftWork[(size_t) c].data());
+        fft.forward (frameTime[(size_t) c].data(), fftWork[(size_t) c].data());
 
     // 4. Key analysis of the hop.
     selectKeyPath();

@@ -36,6 +36,8 @@ void HushwardenEngine::sizeHopBuffers()
     const auto c = (size_t) binCount;
     for (auto& work : fftWork)
         work.assign (2 * (size_t) fftSize, 0.0f);
+    for (auto& frame : frameTime)
+        frame.assign ((size_t) fftSize, 0.0f);
     window.assign ((size_t) frameSize, 0.0f);
     for (size_t k = 1; k < maxTable.size(); ++k)
         maxTable[k].assign (c, 0.0f);

@@ -225,7 +225,8 @@ public:
     // Unmask path: key power, smoothed zone levels, the key's peak hold and the zone weights.
     void analyseKey();
     // The newest frame of an input or key ring (frameSize samples ending at ringPos), windowed,
-    // then zeros up to fftSize, the transform's input length; out holds at least fftSize values.
+    // into the first frameSize values of out; the frame buffers (frameTime) hold the zeros up to
+    // fftSize, the transform's input length, from their sizing on.
     void windowFrame (const std::vector<float>& ring, float* out) const noexcept;
     // frameLevelDb from a power sum, maxLevelDb from rowLevelDb.
     void measureLevels (double powerSum) noexcept;
@@ -300,8 +301,10 @@ public:
     // Dry path: the input delayed by frameSize.
     std::array<std::vector<float>, 2> dryRing;
 
-    // Transform work: 2 fftSize floats per channel, 64-byte aligned.
+    // Transform work: 2 fftSize floats per channel, 64-byte aligned; the windowed frames (fftSize
+    // floats each, zero from frameSize on, which nothing writes) go into them through the transform.
     std::array<AlignedFloats, 2> fftWork;
+    std::array<AlignedFloats, 2> frameTime;
     std::vector<float> window;  // frameSize: periodic Hann, scaled by 1 / sizeScale
     float wolaNorm = 1.0f;
 

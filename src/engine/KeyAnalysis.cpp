@@ -64,8 +64,8 @@ void HushwardenEngine::measureLevels (double powerSum) noexcept
 void HushwardenEngine::analyseDuckKey()
 {
     const int B = analysedBins;
-    windowFrame (keyRing, keyFftWork.data());
-    frameFft().forward (keyFftWork.data(), keyFftWork.data());
+    windowFrame (keyRing, frameTime[0].data());
+    frameFft().forward (frameTime[0].data(), keyFftWork.data());
 
     const float* spectrum = keyFftWork.data();
     double sum = 0.0;
@@ -106,16 +106,16 @@ void HushwardenEngine::analyseKey()
     const int B = analysedBins, N = frameSize, zones = zoneCount;
     auto& fft = frameFft();
 
-    windowFrame (keyRing, keyFftWork.data());
-    fft.forward (keyFftWork.data(), keyFftWork.data());
+    windowFrame (keyRing, frameTime[0].data());
+    fft.forward (frameTime[0].data(), keyFftWork.data());
     for (int k = 0; k < B; ++k)
         keyPower[(size_t) k] = powerAt (keyFftWork.data(), k);
 
     // The side only while the key had one within the last frame.
     if (keySideZeroRun < N && (int) keySideRing.size() == N && keyUnmaskFftWork.size() >= 2 * (size_t) fftSize)
     {
-        windowFrame (keySideRing, keyUnmaskFftWork.data());
-        fft.forward (keyUnmaskFftWork.data(), keyUnmaskFftWork.data());
+        windowFrame (keySideRing, frameTime[1].data());
+        fft.forward (frameTime[1].data(), keyUnmaskFftWork.data());
         for (int k = 0; k < B; ++k)
             keyPower[(size_t) k] += powerAt (keyUnmaskFftWork.data(), k);
     }
