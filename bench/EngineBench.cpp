@@ -110,3 +110,28 @@ BENCHMARK_CAPTURE (engineBlocks, link48k_drag, Setting { 48000.0, false, 0, fals
 BENCHMARK_CAPTURE (engineBlocks, link96kHigh_drag, Setting { 96000.0, true, 0, false, true })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3);
+
+namespace
+{
+// One rebuild of the band tables while an editor drags FRESH START's 5 kHz band: what every block
+// of a drag pays before its audio.
+void bandTableRebuild (benchmark::State& state, double rate, bool high)
+{
+    HushwardenEngine e;
+    e.highResolution = high ? 1 : 0;
+    e.prepare (rate);
+    auto bands = freshStartBands();
+    e.setWorkBands (bands.data(), 8);
+    int64_t step = 0;
+    for (auto _ : state)
+    {
+        bands[1].hz = (float) (3000.0 * std::pow (2.0, (double) (step++ % 200) / 100.0));
+        e.setWorkBands (bands.data(), 8);
+        benchmark::DoNotOptimize (e.stereoBandWeight.data());
+    }
+    state.counters["bins"] = e.analysedBins;
+}
+}  // namespace
+
+BENCHMARK_CAPTURE (bandTableRebuild, drag48k, 48000.0, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (bandTableRebuild, drag96kHigh, 96000.0, true)->Unit (benchmark::kMicrosecond);

@@ -24,35 +24,16 @@ double bellCurve (double f, double f0, float width)
 
 bool isShelf (const WorkBand& band) { return band.shape == WorkBand::lowShelf || band.shape == WorkBand::highShelf; }
 
-float combine (float old, float next, uint8_t law)
-{
-    if (law == bandLawMax)
-        return std::max (old, next);
-    if (old <= 0.0f)
-        return next;
-    if (next <= 0.0f)
-        return old;
-    return 1.0f - (1.0f - old) * (1.0f - next);
-}
-
-// The STEREO bands' boost term 1 + 1.5 B + 10.5 A: B from the boosts up to 1, A from the part of
-// each boost above 1 (weight up to 8), each combined by the law. boostOf (i) is band i's boost; a
-// band that is not live has none and leaves the term as it is, so it is not asked.
+// The STEREO bands' boost term; boostOf (i) is band i's boost. A band that is not live has none and
+// leaves the term as it is, so it is not asked.
 template <typename BoostOf>
 float stereoBoostTerm (const WorkBand* bands, BoostOf boostOf, uint8_t law)
 {
-    float b = 0.0f, a = 0.0f;
+    BoostTerm term;
     for (int i = 0; i < workBandCount; ++i)
-    {
-        if (bands[i].target != WorkBand::stereo || ! bands[i].isLive())
-            continue;
-        const float g = boostOf (i);
-        b = combine (b, limit (g, 0.0f, 1.0f), law);
-        if (g > 1.0f)
-            a = combine (a, limit ((g - 1.0f) / 7.0f, 0.0f, 1.0f), law);
-    }
-    b = limit (b, 0.0f, 1.0f);
-    return 1.0f + 1.5f * b + 10.5f * a;
+        if (bands[i].target == WorkBand::stereo && bands[i].isLive())
+            term.add (boostOf (i), law);
+    return term.value();
 }
 
 // Product over the live bands of one target of their cut factors, for targets other than STEREO
@@ -153,11 +134,4 @@ float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t l
     return target == WorkBand::stereo ? product * stereoBoostTerm (bands, boostsAt (bands, f), law) : product;
 }
 
-float weightFromResponses (const WorkBand* bands, int target, const float* boosts, const float* cuts, uint8_t law)
-{
-    const auto cutOf = [cuts] (int i) { return cuts[i]; };
-    const auto boostOf = [boosts] (int i) { return boosts[i]; };
-    const float product = bandProduct (bands, target, true, cutOf, boostOf);
-    return target == WorkBand::stereo ? product * stereoBoostTerm (bands, boostOf, law) : product;
-}
 }  // namespace Wembrix::DSP

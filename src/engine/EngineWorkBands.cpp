@@ -116,20 +116,65 @@ void HushwardenEngine::updateWorkBandMasks()
     const WorkBand* bands = workBands.data();
     const uint8_t law = bandLawAdd;
     refreshBandResponses (bins);
-    std::array<float, workBandCount> boost {}, cut {};
+
+    // Per table the bands that act on it, in band order: their factors in the same order make the
+    // same products, and a band left out would only multiply by 1 or add no boost.
+    struct Acting
+    {
+        std::array<const float*, workBandCount> cut {}, boost {};
+        int cuts = 0, boosts = 0;
+    };
+    std::array<Acting, 5> acting;  // STEREO, MID, SIDE, LEFT, RIGHT
+    for (size_t b = 0; b < (size_t) workBandCount; ++b)
+    {
+        const auto& band = workBands[b];
+        if (! actsAnywhere (band))
+            continue;
+        auto& list = acting[(size_t) band.target];
+        const bool boosts = ! band.isCutShape() && band.weight > 0.0f;
+        if (band.target == WorkBand::stereo)
+        {
+            if (! boosts)
+                list.cut[(size_t) list.cuts++] = bandResponses[b].cut.data();
+            else
+                list.boost[(size_t) list.boosts++] = bandResponses[b].boost.data();
+        }
+        else
+        {
+            // A factor cut (1 + 1.5 boost) per band: its two responses side by side.
+            list.cut[(size_t) list.cuts] = bandResponses[b].cut.data();
+            list.boost[(size_t) list.cuts++] = bandResponses[b].boost.data();
+        }
+    }
+
+    const auto& stereoBands = acting[WorkBand::stereo];
     for (int i = 0; i < bins; ++i)
     {
-        for (size_t b = 0; b < (size_t) workBandCount; ++b)
-            if (workBands[b].isLive())
-            {
-                boost[b] = bandResponses[b].boost[(size_t) i];
-                cut[b] = bandResponses[b].cut[(size_t) i];
-            }
-        stereoBandWeight[(size_t) i] = weightFromResponses (bands, WorkBand::stereo, boost.data(), cut.data(), law);
-        if (workBandsActive != 0)
-            for (int t = 0; t < 4; ++t)
-                bandMasks[(size_t) t][(size_t) i] = weightFromResponses (bands, t + 1, boost.data(), cut.data(), law);
+        float product = 1.0f;
+        for (int n = 0; n < stereoBands.cuts; ++n)
+            product *= stereoBands.cut[(size_t) n][i];
+        BoostTerm term;
+        for (int n = 0; n < stereoBands.boosts; ++n)
+            term.add (stereoBands.boost[(size_t) n][i], law);
+        stereoBandWeight[(size_t) i] = product * term.value();
     }
+    if (workBandsActive != 0)
+        for (int t = 0; t < 4; ++t)
+        {
+            const auto& list = acting[(size_t) t + 1];
+            float* mask = bandMasks[(size_t) t].data();
+            for (int i = 0; i < bins; ++i)
+            {
+                float product = 1.0f;
+                for (int n = 0; n < list.cuts; ++n)
+                {
+                    float factor = list.cut[(size_t) n][i];
+                    factor *= 1.0f + 1.5f * list.boost[(size_t) n][i];
+                    product *= factor;
+                }
+                mask[i] = product;
+            }
+        }
 
     const bool routed = switches.isOn (EngineSwitches::routingContract);
     for (int m = 0; m < lowBinCount; ++m)
