@@ -47,7 +47,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The wrapper publishes even a single program to VST3 hosts, which expect it to have a name.
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -61,10 +62,20 @@ public:
 
     // Parameter pull (host to slot 0) and push (slot 0 to host).
     void pullHostParameters (int numSamples, bool withBands);
+    // The pull before the state is written, on a thread beside the audio thread: it leaves alone
+    // what the audio thread's pull owns.
+    void pullHostParametersForState();
     void cacheHostParameters();
     void pushStateToHost();
     void setBypass (bool on);
     void setDelta (bool on);
+
+    // The text of a user preset file: the state document without the first slot's bypass.
+    juce::String presetFileText();
+    // The A/B action on slot 0 (message thread): host values pulled into the slot, then the slot
+    // copied to its alternate (copy) or exchanged with it, pushed to the host inside change
+    // gestures, and the host told that non-parameter state changed.
+    void abCompare (bool copy);
 
     // Work bands: editor-facing operations (message thread) and the audio thread's side.
     void editWorkBand (int band, const DSP::WorkBand& rec);
@@ -84,6 +95,7 @@ public:
     HostWriteStats hostWriteStats;
 
     int getKind() const noexcept { return kind; }
+    UnitUpdate* getUpdateService() const noexcept { return update.get(); }
     DSP::FxRack& getRack() noexcept { return rack; }
     const DSP::FxRack& getRack() const noexcept { return rack; }
 
@@ -150,6 +162,8 @@ private:
                                                    std::function<juce::String (float, int)> toText);
     juce::AudioParameterBool* addBoolParameter (const juce::String& id, const juce::String& name, bool defaultValue);
     void reportLatencyIfChanged();
+    void pullPlainParameters();
+    void pullEqScale();
     void publishBandParameters (int band);
     void endBandGrip (int band);
     void writeBandLane (int band, int lane, float normalised, bool lazyLaneGestures);

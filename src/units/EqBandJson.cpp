@@ -51,13 +51,13 @@ CorvaneEQ::Band readEqBand (const juce::var& object)
             band.type = t;
             break;
         }
-    band.hz = jsonFloatProperty (object, "hz", band.hz);
-    band.gainDb = jsonFloatProperty (object, "db", band.gainDb);
-    band.q = jsonFloatProperty (object, "q", band.q);
-    band.ratio = jsonFloatProperty (object, "ratio", band.ratio);
-    band.thresholdDb = jsonFloatProperty (object, "thr", band.thresholdDb);
-    band.attackMs = jsonFloatProperty (object, "att", band.attackMs);
-    band.releaseMs = jsonFloatProperty (object, "rel", band.releaseMs);
+    band.hz = jsonFiniteFloatProperty (object, "hz", band.hz);
+    band.gainDb = jsonFiniteFloatProperty (object, "db", band.gainDb);
+    band.q = jsonFiniteFloatProperty (object, "q", band.q);
+    band.ratio = jsonFiniteFloatProperty (object, "ratio", band.ratio);
+    band.thresholdDb = jsonFiniteFloatProperty (object, "thr", band.thresholdDb);
+    band.attackMs = jsonFiniteFloatProperty (object, "att", band.attackMs);
+    band.releaseMs = jsonFiniteFloatProperty (object, "rel", band.releaseMs);
     band.bypass = (bool) object.getProperty ("byp", false) ? 1 : 0;
     band.slope = jsonIntProperty (object, "slope", 0);
     band.externalSidechain = (bool) object.getProperty ("scx", false) ? 1 : 0;
@@ -70,7 +70,7 @@ CorvaneEQ::Band readEqBand (const juce::var& object)
             band.target = t;
 
     if (auto* o = object.getDynamicObject(); o != nullptr && o->hasProperty ("range"))
-        band.rangeDb = jsonFloatProperty (object, "range", 0.0f);
+        band.rangeDb = jsonFiniteFloatProperty (object, "range", 0.0f);
     else if (band.ratio < 1.0f)
     {
         band.rangeDb = 24.0f;
@@ -82,8 +82,8 @@ CorvaneEQ::Band readEqBand (const juce::var& object)
 
     band.modSource = indexIgnoringCase (object.getProperty ("msrc", "OFF").toString(), modSourceNames);
     band.modTarget = indexIgnoringCase (object.getProperty ("mtgt", "GAIN").toString(), modTargetNames);
-    band.modDepth = std::clamp (jsonFloatProperty (object, "mdep", 0.0f), -1.0f, 1.0f);
-    band.modPhase = std::clamp (jsonFloatProperty (object, "mph", 0.0f), 0.0f, 1.0f);
+    band.modDepth = std::clamp (jsonFiniteFloatProperty (object, "mdep", 0.0f), -1.0f, 1.0f);
+    band.modPhase = std::clamp (jsonFiniteFloatProperty (object, "mph", 0.0f), 0.0f, 1.0f);
     return band;
 }
 }  // namespace Wembrix::DSP

@@ -1,11 +1,13 @@
 // Conversions of JSON values from outside input: integers that never overflow (clamped to the
-// 32-bit range, NaN or infinities fall back), floats that stay finite and names matched to their
-// index; and the other way, floats as numbers a JSON text can hold.
+// 32-bit range, NaN falls back), floats that stay finite and names matched to their index; and the
+// other way, floats as numbers a JSON text can hold.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace Wembrix::DSP
@@ -17,7 +19,7 @@ inline int jsonInt (const juce::var& v, int fallback)
     if (v.isInt64() || v.isDouble() || v.isString())
     {
         const double d = v.isString() ? v.toString().getDoubleValue() : (double) v;
-        if (! std::isfinite (d))
+        if (std::isnan (d))
             return fallback;
         return (int) std::clamp (std::trunc (d), -2147483648.0, 2147483647.0);
     }
@@ -30,18 +32,31 @@ inline int jsonIntProperty (const juce::var& object, const juce::Identifier& key
     return o != nullptr && o->hasProperty (key) ? jsonInt (o->getProperty (key), fallback) : fallback;
 }
 
-// A number narrowed to float; the fallback when it is not finite or beyond the float range.
+// A number narrowed to float. Beyond the float range (1e400 reads as infinite) it saturates, so
+// that a clamp gives its range's end; NaN gives the fallback.
 inline float jsonFloat (const juce::var& v, float fallback)
 {
     const double d = (double) v;
-    return std::isfinite (d) && std::abs (d) <= 3.4e38 ? (float) d : fallback;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return std::isnan (d) ? fallback : (float) std::clamp (d, -largest, largest);
 }
 
-// A number property narrowed to float; the fallback when missing, not finite or beyond the range.
+// A number property narrowed to float as above; the fallback when missing.
 inline float jsonFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback)
 {
     auto* o = object.getDynamicObject();
     return o != nullptr && o->hasProperty (key) ? jsonFloat (o->getProperty (key), fallback) : fallback;
+}
+
+// A number property narrowed to float; the fallback when missing, not finite or beyond the range
+// (EQ bands keep their default for such a value).
+inline float jsonFiniteFloatProperty (const juce::var& object, const juce::Identifier& key, float fallback)
+{
+    auto* o = object.getDynamicObject();
+    if (o == nullptr || ! o->hasProperty (key))
+        return fallback;
+    const double d = (double) o->getProperty (key);
+    return std::isfinite (d) && std::abs (d) <= std::numeric_limits<float>::max() ? (float) d : fallback;
 }
 
 // A float as a JSON number: widened to double, NaN and infinities written as 0 (JSON has none).
