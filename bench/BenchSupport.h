@@ -100,6 +100,19 @@ struct BlockTimes
     double perSample() const { return busy / (double) std::max<int64_t> (samples, 1); }
 };
 
+// Times one block of `process`, noting whether the engine ran a hop in it (blocks are shorter than
+// a hop).
+template <typename Process>
+void timeBlock (BlockTimes& times, int64_t& hops, const DSP::HushwardenEngine& e, int blockSamples, Process process)
+{
+    const int hopCounter = e.hopCounter;
+    const auto t0 = Clock::now();
+    process();
+    const bool hop = e.hopCounter != hopCounter + blockSamples;
+    times.add (secondsSince (t0), blockSamples, hop);
+    hops += hop ? 1 : 0;
+}
+
 // The transforms the engine ran, as counts per transform object.
 struct TransformCounts
 {

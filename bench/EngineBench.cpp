@@ -68,18 +68,17 @@ void engineBlocks (benchmark::State& state, Setting setting)
             for (int ch = 0; ch < 2; ++ch)
                 std::copy_n (input.getReadPointer (ch) + start, 64, block.getWritePointer (ch));
             e.keyChannels = { setting.key ? input.getReadPointer (2) + start : nullptr, nullptr };
-            const int hopCounter = e.hopCounter;
-            const auto t0 = Clock::now();
-            if (setting.drag)
-            {
-                // What the slot hands over while an editor drags the 5 kHz band.
-                bands[1].hz = (float) (3000.0 * std::pow (2.0, (double) (blocks++ % 200) / 100.0));
-                e.setWorkBands (bands.data(), 8);
-            }
-            e.processBlock (block);
-            const bool hop = e.hopCounter != hopCounter + 64;
-            times.add (secondsSince (t0), 64, hop);
-            hops += hop ? 1 : 0;
+            timeBlock (times, hops, e, 64,
+                       [&]
+                       {
+                           if (setting.drag)
+                           {
+                               // What the slot hands over while an editor drags the 5 kHz band.
+                               bands[1].hz = (float) (3000.0 * std::pow (2.0, (double) (blocks++ % 200) / 100.0));
+                               e.setWorkBands (bands.data(), 8);
+                           }
+                           e.processBlock (block);
+                       });
         }
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }

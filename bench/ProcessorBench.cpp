@@ -78,12 +78,7 @@ void processorBlocks (benchmark::State& state, Setting setting)
             block.clear();
             for (int ch = 0; ch < 2; ++ch)
                 std::copy_n (input.getReadPointer (ch) + start, 64, block.getWritePointer (ch));
-            const int hopCounter = engine.hopCounter;
-            const auto t0 = Clock::now();
-            p->processBlock (block, midi);
-            const bool hop = engine.hopCounter != hopCounter + 64;
-            times.add (secondsSince (t0), 64, hop);
-            hops += hop ? 1 : 0;
+            timeBlock (times, hops, engine, 64, [&] { p->processBlock (block, midi); });
         }
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }

@@ -1,4 +1,5 @@
 // The per-block macro hand-over and the stereo-mode transfer of the detectors' state.
+#include "EngineUnderLaw.h"
 #include "RowBench.h"
 #include "engine/HushwardenEngine.h"
 
@@ -234,25 +235,6 @@ TEST (StereoTransfer, RoutedLowCutsRotateIntoAndOutOfMidSide)
     EXPECT_NEAR (lowBinCut (*e, 5, 1.0, 0.0).first, 0.5, 1e-6);
 }
 
-namespace
-{
-// An engine under a law's switches (1: all research switches off; 2: the start-up law's on).
-std::unique_ptr<HushwardenEngine> engineUnderLaw (int law)
-{
-    auto e = std::make_unique<HushwardenEngine>();
-    if (law == 2)
-    {
-        EngineSwitches block;
-        for (int index : { (int) EngineSwitches::bankOwnTargets, (int) EngineSwitches::phraseRestart,
-                           (int) EngineSwitches::sharpWholeKnob, (int) EngineSwitches::bassSeries })
-            block[index] = 1;
-        e->applySwitches (block);
-    }
-    e->prepare (48000.0);
-    return e;
-}
-}  // namespace
-
 // A resonance in the right channel only, cut hard, while STEREO changes: the row that cuts it after
 // the change starts from the cut it had, in every sharpness mode (the smoothed state of a mode
 // moves with the cut). Each block of 256 samples ends with one hop.
@@ -278,7 +260,7 @@ TEST (StereoTransfer, TheCutCarriesOverInEverySharpnessMode)
         for (const auto& order : { std::array { split, linked, split }, std::array { linked, split, linked } })
         {
             SCOPED_TRACE (std::string (c.mode) + (order[2] == linked ? ", split to link" : ", link to split"));
-            auto e = engineUnderLaw (c.law);
+            auto e = Testing::engineUnderLaw (c.law);
             Macros m;
             m.amount = 1.0f;
             m.sharpness = c.sharpness;

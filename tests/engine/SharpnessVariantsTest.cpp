@@ -2,6 +2,7 @@
 // takes at most three shallower bins on each side of a minimum and walks at most 16 bins, the
 // spreading gives nothing to a bin of weight 0, sharpness 0.5 under the whole-knob law selects no
 // variant, and a row that leaves a mode carries its cut on.
+#include "EngineUnderLaw.h"
 #include "RowBench.h"
 #include "engine/HushwardenEngine.h"
 
@@ -16,17 +17,7 @@ namespace
 {
 constexpr int centre = 300;
 
-std::unique_ptr<HushwardenEngine> engineUnderStartUpLaw()
-{
-    auto e = std::make_unique<HushwardenEngine>();
-    EngineSwitches block;
-    for (int index : { (int) EngineSwitches::bankOwnTargets, (int) EngineSwitches::phraseRestart,
-                       (int) EngineSwitches::sharpWholeKnob, (int) EngineSwitches::bassSeries })
-        block[index] = 1;
-    e->applySwitches (block);
-    e->prepare (48000.0);
-    return e;
-}
+std::unique_ptr<HushwardenEngine> engineUnderStartUpLaw() { return Testing::engineUnderLaw (2); }
 
 // A smoothed cut of `depth` at the centre bin, rising by `slope` dB per bin to the left (and to the
 // right unless `plateau`, where it stays at the depth for 24 bins), 0 elsewhere.
