@@ -1,7 +1,7 @@
 // Outside text of the services: bytes as text only when they are UTF-8, and JSON only through the
 // gate with the cap of its kind.
 #include "services/ServerAnswers.h"
-#include "services/Utf8Text.h"
+#include "shell/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,10 @@ TEST (ServerAnswers, BytesAreTextOnlyWhenTheyAreUtf8)
         { "\xe2\x80", nullptr },
         { "\x80", nullptr },
         { "{\xff\xff\xff\xff\"14\xff}", nullptr },
+        { "so \xf0\x8c\x91\xb7", nullptr },  // overlong, which JUCE's own check lets through
+        { "\xc0\xaf", nullptr },
+        { "\xed\xa0\x80", nullptr },  // an encoded surrogate
+        { "\xf4\x90\x80\x80", nullptr },  // past U+10FFFF
         { "", nullptr },
     };
     for (const auto& c : cases)

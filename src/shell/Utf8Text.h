@@ -2,6 +2,8 @@
 // the end of such text; the services turn outside bytes into text only through here.
 #pragma once
 
+#include "shell/Utf8Sequence.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -19,7 +21,7 @@ inline juce::String utf8Text (const void* data, size_t size)
         size -= 3;
     }
     if (size == 0 || size > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (p, (int) size))
+        || ! isWellFormedUtf8 (p, size))
         return {};
     return juce::String::fromUTF8 (p, (int) size);
 }
