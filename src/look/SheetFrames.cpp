@@ -38,13 +38,25 @@ juce::AffineTransform areaTransform (juce::Rectangle<int> area, float scale)
     return juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
 }
 
-uint8_t glassByte (float v)
+// Draws the image cached under key over area; on a miss draw renders it first, at scale s, in
+// editor pixels.
+template <int N, typename Draw>
+void drawFromCache (juce::Graphics& g, SheetImageCache<N>& cache, juce::uint64 key, juce::Rectangle<int> area, float s,
+                    int& renders, Draw&& draw)
 {
-    if (! (v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return 255;
-    return (uint8_t) (v * 255.0f + 0.5f);
+    const juce::Image* image = cache.find (key);
+    if (image == nullptr)
+    {
+        auto rendered = cachedLayerImage (area, s);
+        {
+            juce::Graphics layer (rendered);
+            layer.addTransform (areaTransform (area, s));
+            draw (layer);
+        }
+        ++renders;
+        image = &cache.store (key, std::move (rendered));
+    }
+    drawCachedLayer (g, *image, area.getPosition().toFloat(), s, 1.0f);
 }
 }  // namespace
 
@@ -175,10 +187,8 @@ juce::Image makeSheetGlass (juce::Rectangle<float> rect, float unit, const Backg
         for (int k = 0; k < cols; ++k)
         {
             const auto index = (size_t) j * (size_t) cols + (size_t) k;
-            std::array<uint8_t, 3> bytes {};
-            for (size_t c = 0; c < 3; ++c)
-                bytes[c] = glassByte (planes[c][index] * 0.62f + 0.2f * slate[c] + 0.012f);
-            out.setPixelColour (k, j, juce::Colour (bytes[0], bytes[1], bytes[2]));
+            const auto v = [&] (size_t c) { return planes[c][index] * 0.62f + 0.2f * slate[c] + 0.012f; };
+            out.setPixelColour (k, j, colourFromFloats (v (0), v (1), v (2), 1.0f));
         }
     return image;
 }
@@ -193,19 +203,9 @@ void SheetFrames::paintSheetShadow (juce::Graphics& g, const SheetContext& conte
         + (liveRim ? "1" : "0") + "|" + juce::String (backgroundKey) + "|" + juce::String (s, 3) + "|" + boxText (area);
     const auto key = (juce::uint64) keyText.hashCode64();
 
-    const juce::Image* image = frames.find (key);
-    if (image == nullptr)
-    {
-        auto rendered = cachedLayerImage (area, s);
-        {
-            juce::Graphics frame (rendered);
-            frame.addTransform (areaTransform (area, s));
-            renderSheetShadow (frame, context, rect, corner, dropShadow, liveRim);
-        }
-        ++frameRenders;
-        image = &frames.store (key, std::move (rendered));
-    }
-    drawCachedLayer (g, *image, area.getPosition().toFloat(), s, 1.0f);
+    drawFromCache (g, frames, key, area, s, frameRenders,
+                   [&] (juce::Graphics& frame)
+                   { renderSheetShadow (frame, context, rect, corner, dropShadow, liveRim); });
 }
 
 void SheetFrames::renderSheetShadow (juce::Graphics& g, const SheetContext& context, juce::Rectangle<float> rect,
@@ -225,19 +225,10 @@ void SheetFrames::renderSheetShadow (juce::Graphics& g, const SheetContext& cont
         const auto keyText = boxText (box) + "|" + rectangleKeyText (bounds) + "|" + juce::String (c, 3) + "|"
             + juce::String (radius) + "|" + juce::String (s, 3);
         const auto key = (juce::uint64) keyText.hashCode64();
-        const juce::Image* image = dropShadows.find (key);
-        if (image == nullptr)
-        {
-            auto rendered = cachedLayerImage (box, s);
-            {
-                juce::Graphics shadow (rendered);
-                shadow.addTransform (areaTransform (box, s));
-                juce::DropShadow (juce::Colours::black.withAlpha (0.45f), radius, {}).drawForPath (shadow, path);
-            }
-            ++dropShadowRenders;
-            image = &dropShadows.store (key, std::move (rendered));
-        }
-        drawCachedLayer (g, *image, box.getPosition().toFloat(), s, 1.0f);
+        drawFromCache (
+            g, dropShadows, key, box, s, dropShadowRenders,
+            [&] (juce::Graphics& shadow)
+            { juce::DropShadow (juce::Colours::black.withAlpha (0.45f), radius, {}).drawForPath (shadow, path); });
     }
 
     {
