@@ -3,7 +3,6 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/WorkBandAccess.h"
-#include "units/BoomrigEngine.h"
 #include "units/SampleRate.h"
 #include "units/UnitEngines.h"
 

@@ -4,7 +4,6 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/EqSlotMacros.h"
 #include "shell/UnitVocabulary.h"
-#include "units/BoomrigEngine.h"
 #include "units/UnitEngines.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "shell/SlotKinds.h"
 
 #include "shell/BoomrigSlot.h"
+#include "shell/EqSlot.h"
 #include "shell/HushwardenSlot.h"
 #include "units/CompressorKind.h"
 #include "units/UnitEngines.h"
@@ -69,6 +70,7 @@ constexpr SlotKindRow slotKindRows[] = {
     { FxRack::TRANSIENT,   inlineKind<&RackSlot::transient> },
     { FxRack::EXCITER,     inlineKind<&RackSlot::exciter> },
     { FxRack::REVERB,      engineKind<&RackSlot::reverb> },
+    { FxRack::EQ,          processEqSlot },
     { FxRack::BOOMRIG,     processBoomrigSlot, idleBoomrigSlot },
 };
 // clang-format on

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "units/CorvaneEqBand.h"
-#include "units/UnitEngines.h"
+#include "units/CorvaneEqEngine.h"
 
 #include <array>
 

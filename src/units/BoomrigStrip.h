@@ -7,7 +7,7 @@
 #include "units/BoomrigShapers.h"
 #include "units/CompressorStage.h"
 #include "units/CorvaneEqBand.h"
-#include "units/UnitEngines.h"
+#include "units/CorvaneEqEngine.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The BOOMRIG stages on their own: the channel settings at the GLUE, LOW CUT and PUNCH corners, the
 // strip readings, the PUNCH envelopes, the tail stage's look-ahead and the tone EQ's switch.
 #include "units/BoomrigFixture.h"
+#include "units/UnitRender.h"
 
 #include <gtest/gtest.h>
 
@@ -256,15 +257,21 @@ TEST (BoomrigTail, TheLiftStarts144SamplesAfterTheKeyBurst)
 
 TEST (BoomrigToneEq, ALowCutSwitchSettles9600SamplesThenCrossfades1200)
 {
+    // A 30 Hz tone, one sample at a time, its output kept.
     BoomrigFixture f;
-    juce::AudioBuffer<float> one (2, 1);
+    juce::AudioBuffer<float> one (2, 1), out (2, 40000);
+    int at = 0;
     auto step = [&]
     {
-        one.setSample (0, 0, 0.1f);
-        one.setSample (1, 0, 0.1f);
+        const auto x = (float) (0.3 * std::sin (2.0 * std::numbers::pi * 30.0 * at / 48000.0));
+        one.setSample (0, 0, x);
+        one.setSample (1, 0, x);
         f.run (one, 1);
+        out.setSample (0, at, one.getSample (0, 0));
+        out.setSample (1, at, one.getSample (1, 0));
+        ++at;
     };
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 9600; ++i)
         step();
     const auto& x = f.engine->eqCrossfade;
     EXPECT_EQ (x.eqActive, 0);
@@ -288,7 +295,19 @@ TEST (BoomrigToneEq, ALowCutSwitchSettles9600SamplesThenCrossfades1200)
     EXPECT_EQ (x.eqSwitching, 0);
     EXPECT_EQ (x.eqHasLowCut[1], 1);
 
+    // The old output plays through the hold; after the crossfade the 48 dB per octave cut at 89 Hz
+    // has taken the tone away.
+    const int switched = 9600;
+    for (int i = 0; i < 4800; ++i)
+        step();
+    const double before = toneAmplitude (out, 0, 4800, switched, 30.0, 48000.0);
+    const double holding = toneAmplitude (out, 0, switched + 4800, switched + 9600, 30.0, 48000.0);
+    const double after = toneAmplitude (out, 0, switched + 10800 + 3200, switched + 10800 + 4800, 30.0, 48000.0);
+    EXPECT_NEAR (dbOf (holding / before), 0.0, 0.1);
+    EXPECT_LT (dbOf (after / before), -40.0);
+
     // Withdrawn during the fade: it runs back and the active EQ stays.
+    at = 0;
     f.set ({ .lowCut = 0.0f });
     for (int i = 0; i < 9600 + 300; ++i)
         step();
