@@ -1,0 +1,30 @@
+// What the editor asks of its neighbours outside the processor: the factory preset install, the
+// hidden picture switch, the crash-report consent and the paint statistics. Each is a call the
+// editor makes at a fixed point of its life; defaultEditorServices wires the ones that exist.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace Wembrix::Hushwarden
+{
+struct EditorServices
+{
+    // Installs or refreshes the factory preset files when the bank stamp differs. Writes files, so
+    // it runs from a frame tick after the first paint, once per editor.
+    std::function<void()> ensureFactoryBankStamp;
+    // Reads the picture switch file in the home folder and sets the process-wide picture mode;
+    // once per editor, at construction.
+    std::function<void (const juce::File& home)> readPictureSwitch;
+    // The crash-report consent, read once at construction.
+    std::function<bool()> telemetryConsentGiven;
+    // At the end of every paint: the paint's duration in ms.
+    std::function<void (double paintMs)> logPaintStats;
+    // When the editor is shown or hidden: its bounds on the screen and the visible-editor count
+    // after the change.
+    std::function<void (bool shown, juce::Rectangle<int> screenBounds, int visibleEditors)> logVisibilityChange;
+};
+
+EditorServices defaultEditorServices();
+}  // namespace Wembrix::Hushwarden
