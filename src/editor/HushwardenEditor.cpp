@@ -31,7 +31,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
 
     if (environment.followDisplay)
         vblank = std::make_unique<juce::VBlankAttachment> (
-            this, [this] { onVBlank (juce::Time::getMillisecondCounterHiRes() / 1000.0); });
+            this, [this] { onVBlank (clock.currentTime() / 1000.0); });
 
     const int storedWidth = processor.uiWidth.load();
     const int storedHeight = processor.uiHeight.load();

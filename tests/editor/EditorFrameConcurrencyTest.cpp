@@ -1,0 +1,45 @@
+// The editor ticks and paints on the message thread while the audio thread processes blocks: the
+// counters, flags and meter values it polls are shared without locks and must not race.
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using Wembrix::Testing::EditorRig;
+
+TEST (EditorFrameConcurrency, TickAndPaintWhileAudioRuns)
+{
+    EditorRig rig;
+    auto& processor = rig.processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop { false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (4, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (7);
+            while (! stop.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
+                processor.processBlock (buffer, midi);
+            }
+        });
+
+    int painted = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i % 50 == 10)
+            processor.setDelta (i % 100 == 10);
+        painted += rig.run (1, 60.0)[0] ? 1 : 0;
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT (painted, 0);
+}
