@@ -155,7 +155,7 @@ void HushwardenEditor::paint (juce::Graphics& g)
     const double paintMs = clock.currentTime() - start;
     paintCost.record (paintMs);
     if (environment.services.logPaintStats)
-        environment.services.logPaintStats (paintMs);
+        environment.services.logPaintStats (*this, paintMs);
     firstPaintDone = true;
 }
 }  // namespace Wembrix::Hushwarden

@@ -9,6 +9,8 @@
 
 namespace Wembrix::Hushwarden
 {
+class HushwardenEditor;
+
 struct EditorServices
 {
     // Installs or refreshes the factory preset files when the bank stamp differs. Writes files, so
@@ -19,8 +21,10 @@ struct EditorServices
     std::function<void (const juce::File& home)> readPictureSwitch;
     // The crash-report consent, read once at construction.
     std::function<bool()> telemetryConsentGiven;
-    // At the end of every paint: the paint's duration in ms.
-    std::function<void (double paintMs)> logPaintStats;
+    // At the end of every paint, after the editor's paint cost took the duration (ms): the
+    // statistics read the editor's clock, divider, paint-request counts and drag state, and reset
+    // its count of drag events.
+    std::function<void (HushwardenEditor& editor, double paintMs)> logPaintStats;
     // When the editor is shown or hidden: its bounds on the screen and the visible-editor count
     // after the change.
     std::function<void (bool shown, juce::Rectangle<int> screenBounds, int visibleEditors)> logVisibilityChange;

@@ -53,6 +53,7 @@ struct PointerState
     bool inside = false;
     juce::Point<float> position { -1.0f, -1.0f };  // logical pixels; (-1, -1) outside
     double lastInput = -1e9;  // mouse down, drag, move and wheel; high-resolution ms
+    int32_t dragEvents = 0;  // since the paint statistics last read them
 };
 
 // The help text of the zone under the pointer and the hint that shows it.

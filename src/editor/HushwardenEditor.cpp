@@ -30,8 +30,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)
-        vblank = std::make_unique<juce::VBlankAttachment> (
-            this, [this] { onVBlank (clock.currentTime() / 1000.0); });
+        vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { onVBlank (clock.currentTime() / 1000.0); });
 
     const int storedWidth = processor.uiWidth.load();
     const int storedHeight = processor.uiHeight.load();

@@ -38,8 +38,8 @@ TEST (AnimationRegistry, EditorRegistersItsChannelsAndTimersInOrder)
                                   "c own curve", "c own curve full" })
             expected.push_back (line);
     for (const char* line :
-         { "c card reveal", "c card fold", "c card solid", "c browser cursor well", "c browser card flip", "c card flip",
-           "c a|b underline", "c state line flip", "c gear ratchet", "c pane rim breath", "c clip red",
+         { "c card reveal", "c card fold", "c card solid", "c browser cursor well", "c browser card flip",
+           "c card flip", "c a|b underline", "c state line flip", "c gear ratchet", "c pane rim breath", "c clip red",
            "c peak tick settle", "c clip red l", "c peak tick settle l", "c clip red r", "c peak tick settle r" })
         expected.push_back (line);
     for (int knob = 0; knob < 3; ++knob)
@@ -104,7 +104,8 @@ TEST (AnimationRegistry, KnobLetGoTimingAndATimerNothingSteps)
         float value;
     };
     // Smoothstep over 180 ms.
-    for (const auto& c : { Case { 245.0, 0.84375f }, Case { 290.0, 0.5f }, Case { 335.0, 0.15625f }, Case { 380.0, 0.0f } })
+    for (const auto& c :
+         { Case { 245.0, 0.84375f }, Case { 290.0, 0.5f }, Case { 335.0, 0.15625f }, Case { 380.0, 0.0f } })
     {
         registry.step (c.t);
         EXPECT_NEAR (letGo.value, c.value, 1e-5) << c.t;
@@ -189,8 +190,13 @@ TEST (DisplayStates, TrimAndModeDisplays)
     EXPECT_EQ (d.mode, 0.0f);
     EXPECT_FALSE (d.modeRunning());
 
-    for (const auto& [value, index] : { std::pair { 0.0f, 0 }, { 0.5f, 0 }, { 0.503f, 1 }, { 1.0f, 1 }, { -3.0f, 0 },
-                                        { 7.0f, 1 }, { std::numeric_limits<float>::quiet_NaN(), 0 } })
+    for (const auto& [value, index] : { std::pair { 0.0f, 0 },
+                                        { 0.5f, 0 },
+                                        { 0.503f, 1 },
+                                        { 1.0f, 1 },
+                                        { -3.0f, 0 },
+                                        { 7.0f, 1 },
+                                        { std::numeric_limits<float>::quiet_NaN(), 0 } })
         EXPECT_EQ (DisplayStates::modeIndex (value), index) << value;
 }
 

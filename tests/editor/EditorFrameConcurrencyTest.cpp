@@ -17,6 +17,7 @@ TEST (EditorFrameConcurrency, TickAndPaintWhileAudioRuns)
     processor.prepareToPlay (48000.0, 256);
 
     std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
     std::thread audio (
         [&]
         {
@@ -29,11 +30,13 @@ TEST (EditorFrameConcurrency, TickAndPaintWhileAudioRuns)
                     for (int i = 0; i < 256; ++i)
                         buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
                 processor.processBlock (buffer, midi);
+                ++blocks;
             }
         });
 
     int painted = 0;
-    for (int i = 0; i < 200; ++i)
+    // Ticks and paints go on until the audio thread has run a good number of blocks beside them.
+    for (int i = 0; i < 200 || blocks.load() < 100; ++i)
     {
         if (i % 50 == 10)
             processor.setDelta (i % 100 == 10);

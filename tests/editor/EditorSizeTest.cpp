@@ -1,7 +1,7 @@
 // The editor's size on its design canvas: the opening size from the stored one, the fixed ratio
 // and its limits, and the size published back to the processor.
-#include "EditorTestSupport.h"
 #include "editor/EditorSize.h"
+#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ TEST (EditorSize, OpeningSizeFromTheStoredSize)
     {
         int storedWidth, storedHeight, width, height;
     };
-    for (const auto& c : { Case { 0, 0, 1000, 655 }, Case { 1500, 982, 1500, 982 }, Case { 1200, 786, 1200, 786 },
-                           Case { 999, 654, 1000, 655 }, Case { 1500, 0, 1000, 655 }, Case { -7, 3, 1000, 655 },
-                           Case { 2800, 1834, 2800, 1834 }, Case { 2801, 1835, 2800, 1834 },
-                           Case { 1000000, 655000, 2800, 1834 } })
+    for (const auto& c :
+         { Case { 0, 0, 1000, 655 }, Case { 1500, 982, 1500, 982 }, Case { 1200, 786, 1200, 786 },
+           Case { 999, 654, 1000, 655 }, Case { 1500, 0, 1000, 655 }, Case { -7, 3, 1000, 655 },
+           Case { 2800, 1834, 2800, 1834 }, Case { 2801, 1835, 2800, 1834 }, Case { 1000000, 655000, 2800, 1834 } })
     {
         const int width = EditorSize::openingWidth (c.storedWidth, c.storedHeight);
         EXPECT_EQ (width, c.width) << c.storedWidth;

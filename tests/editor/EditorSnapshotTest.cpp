@@ -45,10 +45,11 @@ TEST (EditorSnapshot, PlainBackgroundAtTwoWidths)
         const juce::Colour ground (0xff181a15), plate (0xff21231e);
         // Ground between the panels, a plain plate (meter column, strip), the picture plate 30 %
         // darker than a plain one.
-        for (const auto& p : { juce::Point<float> (12, 300), juce::Point<float> (1074, 300), juce::Point<float> (600, 780) })
+        for (const auto& p :
+             { juce::Point<float> (12, 300), juce::Point<float> (1074, 300), juce::Point<float> (600, 780) })
             EXPECT_EQ (at (image, p.x, p.y), ground) << width << " " << p.toString();
-        for (const auto& p : { juce::Point<float> (1128, 300), juce::Point<float> (500, 660), juce::Point<float> (600, 735),
-                               juce::Point<float> (1150, 30) })
+        for (const auto& p : { juce::Point<float> (1128, 300), juce::Point<float> (500, 660),
+                               juce::Point<float> (600, 735), juce::Point<float> (1150, 30) })
             EXPECT_EQ (at (image, p.x, p.y), plate) << width << " " << p.toString();
         const auto picture = at (image, 500, 300);
         EXPECT_EQ (picture.getRed(), (juce::uint8) (plate.getRed() * 0.7f + 0.5f)) << width;

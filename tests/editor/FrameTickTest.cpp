@@ -2,9 +2,9 @@
 // and its probes under a paint cost, the idle governor of a hidden editor, the painter order and
 // the repaint decision.
 #include "EditorTestSupport.h"
-#include "support/AllocationCounter.h"
 #include "editor/FrameClock.h"
 #include "editor/FrameDivider.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ TEST (FrameClock, PeriodEstimateIgnoresImplausibleSteps)
     EXPECT_EQ (clock.period, 0.0);
     // A first measurement, a skipped blank, steps too short and too long, a jitter, a faster
     // display.
-    for (const auto& c : { Case { 16.7, 16.7 }, Case { 34.0, 16.7 }, Case { 1.0, 16.7 }, Case { 0.5, 16.7 },
-                           Case { 60.0, 16.7 }, Case { 70.0, 16.7 }, Case { 17.7, 0.95 * 16.7 + 0.05 * 17.7 },
-                           Case { 8.3, 8.3 } })
+    for (const auto& c :
+         { Case { 16.7, 16.7 }, Case { 34.0, 16.7 }, Case { 1.0, 16.7 }, Case { 0.5, 16.7 }, Case { 60.0, 16.7 },
+           Case { 70.0, 16.7 }, Case { 17.7, 0.95 * 16.7 + 0.05 * 17.7 }, Case { 8.3, 8.3 } })
     {
         t += c.step;
         clock.noteVBlank (t);
@@ -205,8 +205,8 @@ TEST (FrameTick, PaintersRunInOrder)
     EditorRig rig;
     rig.spyOnLayers();
     rig.paint();
-    const std::vector<std::string> order { "background", "header", "picture", "meters", "strip sync",
-                                           "strip",      "overlay", "tooltip" };
+    const std::vector<std::string> order { "background", "header", "picture", "meters",
+                                           "strip sync", "strip",  "overlay", "tooltip" };
     EXPECT_EQ (rig.log, order);
 }
 
@@ -233,14 +233,12 @@ TEST (FrameTick, RepaintDecisionReasons)
     };
     const std::vector<Case> cases {
         { "status message expired",
-          [] (HushwardenEditor& e, double now)
-          {
+          [] (HushwardenEditor& e, double now) {
               e.getState().status = { "loaded", now - 1.0 };
           } },
         { "about box", [] (HushwardenEditor& e, double now) { e.getState().aboutUntil = now + 100.0; } },
         { "hint due",
-          [] (HushwardenEditor& e, double now)
-          {
+          [] (HushwardenEditor& e, double now) {
               e.getState().help = { "help", "dp", now - 560.0 };
           } },
         { "overlay opening",
@@ -249,7 +247,8 @@ TEST (FrameTick, RepaintDecisionReasons)
               e.getState().overlay = overlaySettings;
               e.getDisplayStates().beginOverlayOpen();
           } },
-        { "channel moving", [] (HushwardenEditor& e, double now) { e.getAnimations().veil.retarget (1.0f, now, true); } },
+        { "channel moving",
+          [] (HushwardenEditor& e, double now) { e.getAnimations().veil.retarget (1.0f, now, true); } },
         { "timer running", [] (HushwardenEditor& e, double now) { e.getAnimations().abCopiedReceipt = now - 1000.0; } },
         { "strip glide", [] (HushwardenEditor& e, double now) { e.getState().strip.knob[1].start = now; } },
         { "view change", [] (HushwardenEditor& e, double) { e.bumpViewChange(); } },

@@ -50,9 +50,10 @@ TEST (EditorSnapshotHost, WritesTheEditorAsPng)
 
 TEST (EditorSnapshotHost, RefusesBadArguments)
 {
-    for (const auto& arguments : { juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot", "/tmp/x.png", "--width", "wide" },
-                                   juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot", "/tmp/x.png", "--width", "0" },
-                                   juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot" } })
+    for (const auto& arguments :
+         { juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot", "/tmp/x.png", "--width", "wide" },
+           juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot", "/tmp/x.png", "--width", "0" },
+           juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot" } })
     {
         int code = -1;
         const auto output = runHost (arguments, code);
