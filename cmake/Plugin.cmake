@@ -18,3 +18,7 @@ target_sources(Hushwarden PRIVATE ${CMAKE_SOURCE_DIR}/src/plugin/PluginEntry.cpp
 target_link_libraries(Hushwarden PRIVATE hushwarden_core)
 set_target_properties(Hushwarden PROPERTIES
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+# The wrapper without its per-block allocation.
+include(cmake/Vst3WrapperPatch.cmake)
+hush_patch_vst3_wrapper(Hushwarden_VST3)

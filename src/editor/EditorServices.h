@@ -1,6 +1,7 @@
 // What the editor asks of its neighbours outside the processor: the factory preset install, the
 // hidden picture switch, the crash-report consent and the paint statistics. Each is a call the
-// editor makes at a fixed point of its life; defaultEditorServices wires the ones that exist.
+// editor makes at a fixed point of its life; defaultEditorServices wires the ones that exist, and
+// tests replace them.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -25,10 +26,10 @@ struct EditorServices
     // statistics read the editor's clock, divider, paint-request counts and drag state, and reset
     // its count of drag events.
     std::function<void (HushwardenEditor& editor, double paintMs)> logPaintStats;
-    // When the editor is shown or hidden: its bounds on the screen and the visible-editor count
-    // after the change.
-    std::function<void (bool shown, juce::Rectangle<int> screenBounds, int visibleEditors)> logVisibilityChange;
+    // When the editor is shown or hidden, with the visible-editor count after the change.
+    std::function<void (HushwardenEditor& editor, bool shown, int visibleEditors)> logVisibilityChange;
 };
 
+// The services of this build, with paint statistics of their own for one editor.
 EditorServices defaultEditorServices();
 }  // namespace Wembrix::Hushwarden

@@ -178,7 +178,7 @@ void HushwardenEditor::onVisibilityChange (bool shown)
         resetAnimations();
     }
     if (environment.services.logVisibilityChange)
-        environment.services.logVisibilityChange (shown, getScreenBounds(), count);
+        environment.services.logVisibilityChange (*this, shown, count);
 }
 
 void HushwardenEditor::markFirstOpen()

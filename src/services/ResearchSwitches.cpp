@@ -1,4 +1,4 @@
-// The research switch table.
+// The research switch tables.
 #include "services/ResearchSwitches.h"
 
 namespace Wembrix::Hushwarden
@@ -12,5 +12,26 @@ std::span<const ResearchSwitch> researchSwitchTable()
         { "bassSeries", 36, 0, 1 },
     };
     return rows;
+}
+
+std::span<const ResearchFileName> researchFileNames()
+{
+    static const ResearchFileName rows[] = {
+        { "harmAnchors", DSP::EngineSwitches::harmAnchors },
+        { "phraseRestart", DSP::EngineSwitches::phraseRestart },
+        { "routingContract", DSP::EngineSwitches::routingContract },
+        { "unmask", DSP::EngineSwitches::unmask },
+        { "ridgeTrack", DSP::EngineSwitches::ridgeTrack },
+        { "hardPredictable", DSP::EngineSwitches::hardPredictable },
+    };
+    return rows;
+}
+
+DSP::EngineSwitches defaultSwitchBlock()
+{
+    DSP::EngineSwitches block;
+    for (const auto& row : researchSwitchTable())
+        block[row.index] = row.law2;
+    return block;
 }
 }  // namespace Wembrix::Hushwarden

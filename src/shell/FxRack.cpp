@@ -63,9 +63,10 @@ void setSlotParam (FxRack& rack, int slot, int macro, float value)
 
 void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind)
 {
-    slot.macrosPrimed = false;
+    // The primed flags belong to the audio thread, which may be running: it takes the request.
+    slot.snapMacros.store (true, std::memory_order_release);
     if (kind != slot.kind.load (std::memory_order_relaxed))
-        slot.bypassMixPrimed = slot.deltaMixPrimed = slot.outputGainPrimed = false;
+        slot.snapRamps.store (true, std::memory_order_release);
 
     const auto fs = rack.sampleRate;
     const auto block = rack.maxBlockSize;
@@ -131,8 +132,15 @@ void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind)
     }
 }
 
+namespace
+{
+// Values outside the kind table read as EMPTY everywhere, so they are stored as EMPTY.
+int knownKindOrEmpty (int kind) { return kind >= FxRack::DRIVE && kind <= FxRack::BOOMRIG ? kind : FxRack::EMPTY; }
+}  // namespace
+
 void adoptSlotKind (FxRack& rack, RackSlot& slot, int kind)
 {
+    kind = knownKindOrEmpty (kind);
     ensureSlotEngines (rack, slot, kind);
     slot.eqSettings.engineValueA = -1;
     slot.eqSettings.engineValueB = 0;
@@ -146,6 +154,7 @@ void setSlotKind (FxRack& rack, int index, int kind)
 {
     if (index < 0 || index >= rackSlotCount)
         return;
+    kind = knownKindOrEmpty (kind);
     auto& slot = rack.slots[(size_t) index];
 
     const auto defaults = defaultUnitParameters (kind);

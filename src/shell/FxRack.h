@@ -77,6 +77,9 @@ struct RackSlot
     std::array<std::atomic<float>, macroCount> macroTarget;
     std::array<float, macroCount> macroSmoothed {};
     bool macrosPrimed = false;
+    // Set on the message thread when the slot takes a kind or a state; the audio thread clears
+    // them and snaps the smoothed macros, and after a kind change also the three ramps below.
+    std::atomic<bool> snapMacros { false }, snapRamps { false };
     float filterCutoff = 0.0f;
     DriveUnit drive;
     CompressorStage compressor;

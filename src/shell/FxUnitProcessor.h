@@ -47,7 +47,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The wrapper publishes even a single program to VST3 hosts, which expect it to have a name.
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -61,6 +62,9 @@ public:
 
     // Parameter pull (host to slot 0) and push (slot 0 to host).
     void pullHostParameters (int numSamples, bool withBands);
+    // The pull before the state is written, on a thread beside the audio thread: it leaves alone
+    // what the audio thread's pull owns.
+    void pullHostParametersForState();
     void cacheHostParameters();
     void pushStateToHost();
     void setBypass (bool on);
@@ -162,6 +166,8 @@ private:
                                                    std::function<juce::String (float, int)> toText);
     juce::AudioParameterBool* addBoolParameter (const juce::String& id, const juce::String& name, bool defaultValue);
     void reportLatencyIfChanged();
+    void pullPlainParameters();
+    void pullEqScale();
     void publishBandParameters (int band);
     void endBandGrip (int band);
     void writeBandLane (int band, int lane, float normalised, bool lazyLaneGestures);

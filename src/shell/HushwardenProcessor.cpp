@@ -2,6 +2,7 @@
 #include "shell/HushwardenProcessor.h"
 
 #include "editor/HushwardenEditor.h"
+#include "presets/FactoryBank.h"
 #include "presets/PresetApply.h"
 #include "services/SwitchFiles.h"
 
@@ -45,6 +46,18 @@ juce::String HushwardenProcessor::getPresetName() const
 {
     const juce::ScopedLock guard (presetLock);
     return presetName;
+}
+
+juce::String HushwardenProcessor::presetDisplayName() const
+{
+    const auto name = getPresetName();
+    return name.isEmpty() && ! stateLoaded ? juce::String (freshStartName) : name;
+}
+
+const juce::String HushwardenProcessor::getProgramName (int index)
+{
+    const auto name = presetDisplayName();
+    return name.isNotEmpty() ? name : FxUnitProcessor::getProgramName (index);
 }
 
 bool HushwardenProcessor::isBypassed() const

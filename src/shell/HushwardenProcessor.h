@@ -40,6 +40,10 @@ public:
     void setLaw (int law);
     void setPresetName (const juce::String& name);
     juce::String getPresetName() const;
+    // The preset name as the user sees it: "FRESH START" until a preset or a state was loaded.
+    juce::String presetDisplayName() const;
+    // The single program is named after the current preset, else after the product.
+    const juce::String getProgramName (int index) override;
     bool isBypassed() const;
 
     int getLaw() const noexcept { return law.load(); }

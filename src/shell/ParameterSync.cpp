@@ -23,6 +23,27 @@ bool flagOf (const juce::RangedAudioParameter* p) { return p->getValue() >= 0.5f
 
 void FxUnitProcessor::pullHostParameters (int numSamples, bool withBands)
 {
+    pullPlainParameters();
+    if (isHushwardenKind && withBands)
+        applyWorkBandParameters (numSamples);
+    if (isEqKind && withBands)
+        pullEqScale();
+    reportLatencyIfChanged();
+}
+
+void FxUnitProcessor::pullHostParametersForState()
+{
+    // The work bands go through their hand-over like the A/B action's pull; their hold times and the
+    // latency report belong to the audio thread, which may be running.
+    pullPlainParameters();
+    if (isHushwardenKind)
+        pullWorkBandParameters();
+    if (isEqKind)
+        pullEqScale();
+}
+
+void FxUnitProcessor::pullPlainParameters()
+{
     auto& slot = rack.slots[0];
     for (size_t i = 0; i < macroParams.size(); ++i)
     {
@@ -88,22 +109,19 @@ void FxUnitProcessor::pullHostParameters (int numSamples, bool withBands)
         parameterCache.tiltOn = flagOf (tiltOnParam);
         slot.tiltOn = parameterCache.tiltOn.load();
     }
+}
 
-    if (isHushwardenKind && withBands)
-        applyWorkBandParameters (numSamples);
-
-    if (isEqKind && withBands && eqScaleParam != nullptr)
+void FxUnitProcessor::pullEqScale()
+{
+    if (eqScaleParam == nullptr)
+        return;
+    const float v = plainValueOf (*eqScaleParam);
+    if (! std::isnan (v) && v != parameterCache.eqScale.load())
     {
-        const float v = plainValueOf (*eqScaleParam);
-        if (! std::isnan (v) && v != parameterCache.eqScale.load())
-        {
-            parameterCache.eqScale = v;
-            const float g = v < 0.0f ? -2.0f : (v >= 0.5f ? (v - 0.5f) * 2.0f : (v - 0.5f) * 4.0f);
-            slot.eqSettings.scale = juce::jlimit (-1.0f, 2.0f, g + 1.0f);
-        }
+        parameterCache.eqScale = v;
+        const float g = v < 0.0f ? -2.0f : (v >= 0.5f ? (v - 0.5f) * 2.0f : (v - 0.5f) * 4.0f);
+        rack.slots[0].eqSettings.scale = juce::jlimit (-1.0f, 2.0f, g + 1.0f);
     }
-
-    reportLatencyIfChanged();
 }
 
 void FxUnitProcessor::cacheHostParameters()
@@ -129,8 +147,13 @@ void FxUnitProcessor::pushParameterValue (juce::RangedAudioParameter* p, float p
         return;
     if (! hostPushGesture)
     {
-        if (! approximatelyEqual (plainValueOf (*p), plainValue))
-            p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+        // An on/off parameter can hold an in-between value from the host (0.48 reads as off);
+        // only its exact value shows the host the loaded state.
+        const float normalised = p->convertTo0to1 (plainValue);
+        const bool stale =
+            p->isBoolean() ? p->getValue() != normalised : ! approximatelyEqual (plainValueOf (*p), plainValue);
+        if (stale)
+            p->setValueNotifyingHost (normalised);
         return;
     }
     const float normalised = p->convertTo0to1 (plainValue);

@@ -1,7 +1,6 @@
 // The processor state document: written for the host, presets and undo; read back with defaults,
 // clamps and migrations, never failing and leaving the processor untouched when it cannot be read.
 #include "engine/HushwardenEngine.h"
-#include "presets/FactoryBank.h"
 #include "presets/PresetAliases.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/RackState.h"
@@ -19,7 +18,7 @@ constexpr const char* viewKeys[9] = { "w", "h", "sv", "sp", "sz", "nt", "mt", "p
 
 void FxUnitProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    pullHostParameters (0, true);
+    pullHostParametersForState();
     auto* root = new juce::DynamicObject();
     const juce::var document (root);
     root->setProperty ("unit", DSP::unitKindName (kind));
@@ -59,6 +58,8 @@ void FxUnitProcessor::setStateInformation (const void* data, int size)
 
     readProductState (state);
     pushStateToHost();
+    // The audio thread's pull reports the latency too; the processing lock keeps the two apart.
+    const juce::ScopedLock processing (getCallbackLock());
     reportLatencyIfChanged();
 }
 
@@ -92,10 +93,7 @@ void HushwardenProcessor::setStateInformation (const void* data, int size)
 
 void HushwardenProcessor::writeProductState (juce::DynamicObject& root)
 {
-    auto name = getPresetName();
-    if (name.isEmpty() && ! stateLoaded)
-        name = freshStartName;
-    root.setProperty ("preset", name);
+    root.setProperty ("preset", presetDisplayName());
     const auto& slot = rack.slots[0];
     if (slot.kind.load() == Type::HUSHWARDEN && slot.hushwarden != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "units/SampleRate.h"
 #include "units/UnitEngines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -30,6 +31,16 @@ int boomrigLatency (double fs)
             return 192 + std::min (1344, r - 192);
     }
     return 192;
+}
+
+constexpr int eqPreciseLatency = 47;
+constexpr int eqLinearLatency = 4351;
+
+// The longest latency a slot of a kind other than HUSHWARDEN can report at this rate: the dry
+// rings must hold it, since a loaded state may give any slot such a kind without a new prepare.
+int longestOtherKindLatency (double fs)
+{
+    return std::max ({ eqLinearLatency, boomrigLatency (fs), flangerLatencySamples (fs) });
 }
 }  // namespace
 
@@ -68,8 +79,8 @@ int slotLatencySamples (const FxRack& rack, int slotIndex)
         case FxRack::EQ:
             switch (fourWayIndex (slot.macroTarget[11].load (std::memory_order_relaxed)))
             {
-                case 1: return 47;
-                case 2: return 4351;
+                case 1: return eqPreciseLatency;
+                case 2: return eqLinearLatency;
                 default: return 0;
             }
         case FxRack::BOOMRIG: return boomrigLatency (rack.sampleRate);
@@ -108,7 +119,8 @@ void FxRack::prepare (double fs, int n)
         int bound = 1024 * k;
         if (slot.hushwarden != nullptr && slot.hushwarden->highResolution != 0)
             bound *= 2;
-        const int length = juce::nextPowerOfTwo (std::max (4096, maxBlockSize + 2 * bound));
+        const int length = juce::nextPowerOfTwo (
+            std::max ({ 4096, maxBlockSize + 2 * bound, maxBlockSize + longestOtherKindLatency (fs) }));
         if ((int) slot.dryLeft.size() == length && (int) slot.dryRight.size() == length)
         {
             std::fill (slot.dryLeft.begin(), slot.dryLeft.end(), 0.0f);

@@ -12,6 +12,7 @@
 #include "units/StateNames.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Wembrix::DSP
 {
@@ -56,6 +57,14 @@ float macroOf (const FxRack& rack, int g, int macro)
     return rack.slots[(size_t) g].macroTarget[(size_t) macro].load();
 }
 
+// The value a choice name stands for: a stored value that already selects that choice is kept, so
+// a document reads back exactly as it was written; otherwise the choice's centre.
+float namedChoiceValue (int kind, int macro, int e, float stored)
+{
+    const float centre = ((float) e + 0.5f) / (float) choiceCount (kind, macro);
+    return std::strcmp (choiceName (kind, macro, stored), choiceName (kind, macro, centre)) == 0 ? stored : centre;
+}
+
 void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
 {
     for (int k = 0; k < macroCount; ++k)
@@ -65,10 +74,15 @@ void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
         if (has (o, key) && o.getProperty (key, {}).isString())
         {
             const auto text = o.getProperty (key, {}).toString();
-            int e = exactChoice (K, k, text);
-            if (e < 0 && K == FxRack::REVERB && k == 4)
+            if (const int e = exactChoice (K, k, text); e >= 0)
+            {
+                setSlotParam (rack, g, k, namedChoiceValue (K, k, e, macroOf (rack, g, k)));
+                continue;
+            }
+            int e = -1;
+            if (K == FxRack::REVERB && k == 4)
                 e = text == "HALL (FDN)" ? 0 : (text == "PLATE (TANK)" ? 1 : -1);
-            if (e < 0 && K == FxRack::EQ && k == 11 && text.equalsIgnoreCase ("CLASSIC"))
+            if (K == FxRack::EQ && k == 11 && text.equalsIgnoreCase ("CLASSIC"))
                 e = 0;
             if (e >= 0)
                 setSlotParam (rack, g, k, ((float) e + 0.5f) / (float) n);
@@ -189,7 +203,7 @@ UnitSnapshot readAlternate (const juce::var& a, int K)
         const auto key = "m" + juce::String (k);
         if (a.getProperty (key, {}).isString())
             if (const int e = exactChoice (K, k, a.getProperty (key, {}).toString()); e >= 0)
-                s.macroTarget[(size_t) k] = ((float) e + 0.5f) / (float) choiceCount (K, k);
+                s.macroTarget[(size_t) k] = namedChoiceValue (K, k, e, s.macroTarget[(size_t) k]);
     }
     s.sync = boolOr (a, "s", false);
     if (K == FxRack::HUSHWARDEN)

@@ -1,87 +1,90 @@
-// Per-kind dispatch of the slot processing. Kinds whose processing is not present here pass their
-// input to the slot's tail unchanged.
+// The table of unit kinds a slot dispatches to: one row per kind that processes. A light kind's
+// state lives in the slot, an engine kind's in an engine the slot owns; the kind's own file under
+// units/ holds its processing.
 #include "shell/SlotKinds.h"
 
-#include "engine/EngineMath.h"
-#include "engine/HushwardenEngine.h"
-#include "shell/WorkBandAccess.h"
+#include "shell/HushwardenSlot.h"
+#include "units/CompressorKind.h"
+#include "units/UnitEngines.h"
 
-#include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace Wembrix::DSP
 {
 namespace
 {
-int slotIndexOf (const FxRack& rack, const RackSlot& slot) { return (int) (&slot - rack.slots.data()); }
-
-// Hands the slot's settings to its resonance engine before the block.
-void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine& engine)
+// A kind whose state record lives inside the slot.
+template <auto state>
+bool inlineKind (FxRack&, RackSlot& slot, UnitChunk& chunk)
 {
-    const auto& m = slot.macroSmoothed;
-    const float stereoRaw = slot.macroTarget[4].load (std::memory_order_relaxed) * 2.99f;
-    const float modeRaw = slot.macroTarget[10].load (std::memory_order_relaxed) * 1.99f;
-    const int stereoMode = std::clamp ((int) limit (stereoRaw, 0.0f, 2.0f), 0, 2);
-    const int mode = std::clamp ((int) limit (modeRaw, 0.0f, 1.0f), 0, 1);
-    engine.setParameters (m[0], m[1], m[2], m[3], m[5], stereoMode, 1.0f, m[7], m[8], m[9], mode);
-
-    float ceilings[24];
-    for (size_t i = 0; i < 24; ++i)
-    {
-        const float c = slot.ceilings[i];
-        ceilings[i] = c >= 0.0f ? 1.0f - limit (c, 0.0f, 1.0f) : 1.0f;  // a negative or NaN value gives 1
-    }
-    engine.setCeilings (ceilings, 24);
-
-    const int index = slotIndexOf (rack, slot);
-    WorkBand bands[workBandCount];
-    for (int b = 0; b < workBandCount; ++b)
-        bands[b] = workBand (rack, index, b);
-    engine.setWorkBands (bands, workBandCount);
-
-    const bool tiltOn = slot.tiltOn;
-    engine.setTilt (tiltOn ? slot.tiltHi.load() : 0.0f, tiltOn ? slot.tiltLo.load() : 0.0f);
-    auto t = [tiltOn] (float v) { return tiltOn ? v : 0.0f; };
-    engine.setTimeTilts (t (slot.timeTiltHi[0]), t (slot.timeTiltHi[1]), t (slot.timeTiltHi[2]), t (slot.timeTiltLo[0]),
-                         t (slot.timeTiltLo[1]), t (slot.timeTiltLo[2]));
-    engine.duck = limit<float> (slot.duck, 0.0f, 1.0f);
-    const bool keyed = slot.sidechainOn;
-    engine.keyChannels = { keyed ? rack.sidechainLeft : nullptr, keyed ? rack.sidechainRight : nullptr };
+    (slot.*state).process (chunk);
+    return true;
 }
+
+// A kind with an engine of its own; nothing happens while the slot has none.
+template <auto engine>
+bool engineKind (FxRack&, RackSlot& slot, UnitChunk& chunk)
+{
+    auto& owned = slot.*engine;
+    if (owned == nullptr)
+        return false;
+    owned->process (chunk);
+    return true;
+}
+
+bool compressorKind (FxRack&, RackSlot& slot, UnitChunk& chunk)
+{
+    processCompressorKind (slot.compressor, slot.variMu, chunk);
+    return true;
+}
+
+// clang-format off
+constexpr SlotKindRow slotKindRows[] = {
+    { FxRack::DELAY,       engineKind<&RackSlot::delay> },
+    { FxRack::COMPRESSOR,  compressorKind },
+    { FxRack::RING_MOD,    inlineKind<&RackSlot::ringMod> },
+    { FxRack::WIDENER,     inlineKind<&RackSlot::widener> },
+    { FxRack::GATE,        inlineKind<&RackSlot::gate> },
+    { FxRack::BITCRUSHER,  inlineKind<&RackSlot::crusher> },
+    { FxRack::HUSHWARDEN,  processHushwardenSlot, idleHushwardenSlot },
+    { FxRack::GRIT,        inlineKind<&RackSlot::grit> },
+    { FxRack::UTILITY,     inlineKind<&RackSlot::utility> },
+    { FxRack::DISPERSER,   engineKind<&RackSlot::disperser> },
+    { FxRack::TRANSIENT,   inlineKind<&RackSlot::transient> },
+    { FxRack::EXCITER,     inlineKind<&RackSlot::exciter> },
+};
+// clang-format on
+
+constexpr int kindCount = FxRack::BOOMRIG + 1;
+
+constexpr auto rowsByKind = []
+{
+    std::array<const SlotKindRow*, kindCount> rows {};
+    for (const auto& row : slotKindRows)
+        rows[(size_t) row.kind] = &row;
+    return rows;
+}();
+
+const SlotKindRow* rowOf (int kind) { return kind > 0 && kind < kindCount ? rowsByKind[(size_t) kind] : nullptr; }
 }  // namespace
 
-bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, juce::AudioBuffer<float>& buffer, float*, float*,
-                      bool stereo, int numSamples)
+bool processSlotKind (FxRack& rack, RackSlot& slot, int kind, UnitChunk& chunk)
 {
-    if (kind == FxRack::HUSHWARDEN && slot.hushwarden != nullptr)
+    const auto* row = rowOf (kind);
+    if (row == nullptr || ! row->process (rack, slot, chunk))
+        return false;
+    if (chunk.metersWritten)
     {
-        handOverHushwardenSettings (rack, slot, *slot.hushwarden);
-        // Exactly the lane's channels and samples (a view; nothing is allocated).
-        juce::AudioBuffer<float> lane (buffer.getArrayOfWritePointers(), stereo ? 2 : 1, 0, numSamples);
-        slot.hushwarden->processBlock (lane);
+        slot.reductionDb = chunk.reductionDb;
+        slot.levelDb = chunk.levelDb;
     }
-    return kind == FxRack::BOOMRIG && slot.boomrig != nullptr;
+    return true;
 }
 
-void processIdleSlot (FxRack&, RackSlot& slot, int kind, const float* left, const float* right, bool stereo,
-                      int numSamples)
+void processIdleSlot (FxRack& rack, RackSlot& slot, int kind, const UnitChunk& chunk)
 {
-    auto* engine = slot.hushwarden.get();
-    if (kind != FxRack::HUSHWARDEN || engine == nullptr || engine->prepared == 0
-        || engine->channelRings[0].inRing.empty())
-        return;
-    // The engine runs its idle path on a copy so that its rings stay current; its output is dropped.
-    constexpr int run = 256;
-    float copy[2][run];
-    float* channels[2] = { copy[0], copy[1] };
-    const int count = stereo ? 2 : 1;
-    for (int start = 0; start < numSamples; start += run)
-    {
-        const int n = std::min (run, numSamples - start);
-        std::copy_n (left + start, n, copy[0]);
-        if (stereo)
-            std::copy_n (right + start, n, copy[1]);
-        engine->processIdle (channels, n, count);
-    }
+    // By kind first: the message thread may be creating the engine of a slot of another kind.
+    if (const auto* row = rowOf (kind); row != nullptr && row->idle != nullptr)
+        row->idle (rack, slot, chunk);
 }
 }  // namespace Wembrix::DSP

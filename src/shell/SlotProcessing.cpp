@@ -73,6 +73,7 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
     const float rampLength = std::max ((float) fs * 0.025f, 1.0f);
     const float step = (float) n / rampLength;
     const float q = 1.0f / rampLength;
+    juce::AudioBuffer<float> laneView (buffer.getArrayOfWritePointers(), stereo ? 2 : 1, 0, n);  // no allocation
 
     for (int position = 0; position < slotsPerLane; ++position)
     {
@@ -81,6 +82,11 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         const int kind = slot.kind.load (std::memory_order_acquire);
         if (kind == EMPTY)
             continue;
+
+        if (slot.snapMacros.load (std::memory_order_relaxed) && slot.snapMacros.exchange (false))
+            slot.macrosPrimed = false;
+        if (slot.snapRamps.load (std::memory_order_relaxed) && slot.snapRamps.exchange (false))
+            slot.bypassMixPrimed = slot.deltaMixPrimed = slot.outputGainPrimed = false;
 
         for (size_t m = 0; m < (size_t) macroCount; ++m)
         {
@@ -105,6 +111,15 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         const int latency = slotLatencySamples (*this, index);
         auto dryAt = [w0, latency, mask] (const std::vector<float>& ring, int i)
         { return ring[(size_t) ((w0 + i - latency) & mask)]; };
+        auto writeAlignedDry = [&]
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = dryAt (slot.dryLeft, i);
+                if (stereo)
+                    right[i] = dryAt (slot.dryRight, i);
+            }
+        };
 
         const float bypassTarget = (slot.bypass.load (std::memory_order_relaxed) || slot.hostBypass) ? 1.0f : 0.0f;
         Ramp bypass;
@@ -113,22 +128,28 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         slot.bypassMix = bypass.end;
         slot.bypassMixPrimed = true;
         const int hold = 0;
+        UnitChunk chunk { .left = left,
+                          .right = right,
+                          .stereo = stereo,
+                          .numSamples = n,
+                          .lane = &laneView,
+                          .macros = slot.macroSmoothed.data(),
+                          .sync = slot.sync,
+                          .tempoBpm = tempoBpm };
 
         if (bypass.start >= 1.0f && bypass.end >= 1.0f && hold == 0)
         {
             slot.boomrigRunning = false;
-            processIdleSlot (*this, slot, kind, left, right, stereo, n);
-            for (int i = 0; i < n; ++i)
-            {
-                left[i] = dryAt (slot.dryLeft, i);
-                if (stereo)
-                    right[i] = dryAt (slot.dryRight, i);
-            }
+            processIdleSlot (*this, slot, kind, chunk);
+            writeAlignedDry();
             writeHistory (slot, left, right, stereo, n);
             continue;
         }
 
-        const bool ownDelta = processSlotKind (*this, slot, kind, buffer, left, right, stereo, n);
+        // A kind that does not process passes its input exactly as late as the latency it reports.
+        if (! processSlotKind (*this, slot, kind, chunk) && latency > 0)
+            writeAlignedDry();
+        const bool ownDelta = chunk.ownDelta;
 
         // Tail: delta, output gain and bypass crossfade, each ramped.
         const float deltaTarget = (slot.delta.load (std::memory_order_relaxed) == 1 && ! ownDelta) ? 1.0f : 0.0f;

@@ -316,9 +316,14 @@ void FxUnitProcessor::pushWorkBandValues (int band, const DSP::WorkBand& rec)
         hostPushGesture && rec.hz > 0.0f && lanes[shapeLane] != nullptr && indexOf (lanes[shapeLane]) == 0;
     if (! shapeLast)
         setParameterFromState (lanes[shapeLane], rec.hz > 0.0f ? rec.shape + 1 : 0);
-    if (rec.hz > 0.0f)
+    // After a host state load every lane shows the loaded band exactly, also for an empty band,
+    // whose frequency lane has nothing stored and returns to its default.
+    if (rec.hz > 0.0f || ! hostPushGesture)
     {
-        pushParameterValue (lanes[hzLane], DSP::workBandHzToNormalized (rec.hz));
+        const auto* hz = lanes[hzLane];
+        pushParameterValue (lanes[hzLane],
+                            rec.hz > 0.0f ? DSP::workBandHzToNormalized (rec.hz)
+                                          : hz->convertFrom0to1 (hz->getDefaultValue()));
         pushParameterValue (lanes[amountLane], DSP::workBandAmountToNormalized (DSP::weightToAmountDb (rec.weight)));
         pushParameterValue (lanes[widthLane], DSP::workBandWidthToNormalized (rec.width));
         setParameterFromState (lanes[targetLane], rec.target);

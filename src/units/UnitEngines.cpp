@@ -14,14 +14,6 @@ void ChorusEngine::prepare (double fs)
         l.assign ((std::size_t) (4 + (int) (0.1 * sampleRate)), 0.0f);
 }
 
-void DelayEngine::prepare (double fs)
-{
-    sampleRate = validRate (fs);
-    for (auto& l : lines)
-        l.assign ((std::size_t) (4 + (int) (2.5 * sampleRate)), 0.0f);
-    dampState[0] = dampState[1] = 0.0f;
-}
-
 void FlangerEngine::prepare (double fs)
 {
     sampleRate = validRate (fs);
@@ -30,8 +22,6 @@ void FlangerEngine::prepare (double fs)
 }
 
 void ReverbEngine::prepare (double fs, int) { sampleRate = validRate (fs); }
-
-void DisperserEngine::prepare (double fs) { sampleRate = validRate (fs); }
 
 void BoomrigEngine::prepare (double fs, int)
 {

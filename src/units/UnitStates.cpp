@@ -17,33 +17,6 @@ void DriveUnit::prepare (double fs)
         c = DriveChannel {};
 }
 
-void CompressorStage::prepare (double fs)
-{
-    sampleRate = validRate (fs);
-    levelDb = gainReductionDb = -100.0f;
-    envelope = gain = 0.0f;
-}
-
-void VariMuStage::prepare (double fs)
-{
-    sampleRate = validRate (fs);
-    levelDb = -100.0f;
-}
-
-void LightKindState::prepare (double fs)
-{
-    sampleRate = validRate (fs);
-    phases.fill (0.0f);
-    filterStates.fill (0.0f);
-    envelopes.fill (0.0f);
-}
-
-void GateState::prepare (double fs)
-{
-    LightKindState::prepare (fs);
-    gain = 1.0f;
-}
-
 void FilterUnit::prepare()
 {
     for (auto& s : sections)

@@ -1,6 +1,18 @@
 // State records of the rack's inline and stage unit kinds, kept inside every RackSlot so a slot
-// can change its kind without allocating. The processing of these kinds completes them.
+// can change its kind without allocating. The light kinds and the compressor stages live in files
+// of their own; the DRIVE, FILTER and PHASER records here are completed by their kinds' DSP.
 #pragma once
+
+#include "units/Bitcrusher.h"
+#include "units/CompressorStage.h"
+#include "units/Exciter.h"
+#include "units/Gate.h"
+#include "units/Grit.h"
+#include "units/RingMod.h"
+#include "units/TransientShaper.h"
+#include "units/Utility.h"
+#include "units/VariMuStage.h"
+#include "units/Widener.h"
 
 #include <array>
 #include <cstdint>
@@ -22,63 +34,6 @@ struct DriveUnit
     int type = 0;
 
     void prepare (double fs);
-};
-
-struct CompressorStage
-{
-    double sampleRate = 48000.0;
-    float levelDb = -100.0f, gainReductionDb = -100.0f;
-    float envelope = 0.0f, gain = 0.0f;
-    int model = 0;
-
-    void prepare (double fs);
-};
-
-struct VariMuStage
-{
-    double sampleRate = 48000.0;
-    float levelDb = -100.0f;
-
-    void prepare (double fs);
-};
-
-// One record per light kind; each clears its running state in prepare.
-struct LightKindState
-{
-    double sampleRate = 48000.0;
-    std::array<float, 8> phases {};
-    std::array<float, 8> filterStates {};
-    std::array<float, 4> envelopes {};
-
-    void prepare (double fs);
-};
-
-struct RingModState : LightKindState
-{
-};
-struct WidenerState : LightKindState
-{
-};
-struct GateState : LightKindState
-{
-    float gain = 1.0f;
-    void prepare (double fs);
-};
-struct CrusherState : LightKindState
-{
-};
-struct GritState : LightKindState
-{
-    uint32_t seed = 0x1234567u;
-};
-struct UtilityState : LightKindState
-{
-};
-struct TransientState : LightKindState
-{
-};
-struct ExciterState : LightKindState
-{
 };
 
 struct FilterSection

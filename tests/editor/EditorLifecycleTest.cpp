@@ -3,6 +3,8 @@
 // loses focus or is destroyed, pending band writes pushed by the tick, and the report box.
 #include "EditorTestSupport.h"
 #include "editor/FirstOpenMarker.h"
+#include "look/LookMode.h"
+#include "services/PaintDiagnostics.h"
 #include "shell/StateFiles.h"
 #include "shell/WorkBandAccess.h"
 #include "support/ProcessorProbe.h"
@@ -267,4 +269,43 @@ TEST (EditorLifecycle, ReportBoxSettingsAndEscape)
     EXPECT_FALSE (box.isVisible());
     EXPECT_FALSE (editor.getState().report.open);
     EXPECT_FALSE (editor.getState().report.revealPending);
+}
+
+TEST (EditorLifecycle, DefaultServicesReadThePictureSwitchAndLogVisibility)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto pictureSwitch = home.getChildFile (".wembrix-hush-picture");
+    const auto statsSwitch = home.getChildFile (".wembrix-paint-stats");
+    const auto paintLog = PaintDiagnostics::process().paintLogFile();
+    pictureSwitch.replaceWithText ("dome");
+    statsSwitch.create();
+    paintLog.deleteFile();
+    const int mode = Wembrix::UI::pictureMode;
+
+    // A clock far ahead of any other editor's, so that the process-wide switches are looked at again.
+    double now = juce::Time::getMillisecondCounterHiRes() + 1.0e7;
+    HushwardenEditor::Environment environment;
+    environment.clock = [&now] { return now; };
+    environment.windowShowing = [] { return true; };
+    environment.followDisplay = false;
+    {
+        HushwardenProcessor processor;
+        HushwardenEditor editor (processor, environment);
+        EXPECT_EQ (Wembrix::UI::pictureMode, Wembrix::UI::pictureModeDome);
+        now += 16.7;
+        editor.onVBlank (now / 1000.0);
+        juce::Image image (juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+    const auto log = paintLog.loadFileAsString();
+    EXPECT_TRUE (log.contains ("[WEM_HUSH_WIN]  shown: frames again | win ")) << log;
+    EXPECT_TRUE (log.contains (" 1000x655 | showing editors ")) << log;
+
+    pictureSwitch.deleteFile();
+    statsSwitch.deleteFile();
+    paintLog.deleteFile();
+    home.getChildFile ("wembrix-hush-picture.log").deleteFile();
+    PaintDiagnostics::process().refresh (now + 5000.0, {});
+    Wembrix::UI::pictureMode = mode;
 }

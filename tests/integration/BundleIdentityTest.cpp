@@ -32,8 +32,14 @@ TEST (BundleIdentity, BusesProgramsMidiTailAndBypass)
 {
     auto plugin = loadBundle();
     ASSERT_NE (plugin, nullptr);
-    // A single program gives no VST3 program list, so a host sees none.
-    EXPECT_EQ (plugin->getNumPrograms(), 0);
+    // The wrapper publishes the single program in a program list, where every VST3 host and
+    // validator reads its name: the current preset's, else the product's.
+    EXPECT_EQ (Wembrix::Tools::vst3ProgramNames (*plugin), juce::StringArray { "FRESH START" });
+    const juce::String noPreset = R"({"unit": "HUSHWARDEN", "rack": {"slots": [{"t": 14}]}, "preset": ""})";
+    const auto unnamed = Wembrix::Tools::hostStateFromComponentState (
+        juce::MemoryBlock (noPreset.toRawUTF8(), noPreset.getNumBytesAsUTF8()));
+    plugin->setStateInformation (unnamed.getData(), (int) unnamed.getSize());
+    EXPECT_EQ (Wembrix::Tools::vst3ProgramNames (*plugin), juce::StringArray { "HUSHWARDEN" });
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
@@ -78,6 +84,7 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
     EXPECT_TRUE (text.contains ("class: HUSHWARDEN"));
     EXPECT_TRUE (text.contains ("category: Fx"));
     EXPECT_TRUE (text.contains ("version: 1.0.3"));
+    EXPECT_TRUE (text.contains ("programs: 1\nprogram 0: FRESH START\n")) << text;
 
     juce::ChildProcess missing;
     ASSERT_TRUE (missing.start (juce::StringArray { HUSH_HOST_TOOL, "/nonexistent.vst3", "--out", "/tmp/x.wav" }));

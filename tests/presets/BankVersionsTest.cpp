@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,56 @@ std::unique_ptr<FxRack> usedRack()
         c = 0.4f;
     return rack;
 }
+
+// Which fields of slot 0 two racks disagree on.
+struct SlotDifference
+{
+    std::set<int> macros;
+    std::set<int> bands;
+    bool otherFields = false;  // duck, tilts, ceilings, kind and the rest
+
+    bool none() const { return macros.empty() && bands.empty() && ! otherFields; }
+};
+
+SlotDifference compareSlots (const FxRack& a, const FxRack& b)
+{
+    SlotDifference d;
+    for (int i = 0; i < 12; ++i)
+        if (macro (a, 0, i) != macro (b, 0, i))
+            d.macros.insert (i);
+    for (int band = 0; band < 8; ++band)
+        if (! (storedBand (a, 0, band) == storedBand (b, 0, band)))
+            d.bands.insert (band);
+    // Every other field through the whole-rack fingerprint, with slot 0's macros (entries 4 to 15)
+    // and bands (16 to 63) blanked.
+    auto rest = [] (const FxRack& rack)
+    {
+        auto v = Testing::rackFingerprint (rack);
+        std::fill (v.begin() + 4, v.begin() + 64, 0.0);
+        return v;
+    };
+    d.otherFields = rest (a) != rest (b);
+    return d;
+}
+
+std::unique_ptr<FxRack> versionRendition (const char* name, int version)
+{
+    auto rack = Testing::hushwardenRack();
+    EXPECT_TRUE (applyBankVersionPreset (name, version, *rack, 0)) << name << " / version " << version;
+    return rack;
+}
+
+std::unique_ptr<FxRack> currentRendition (const char* name)
+{
+    auto rack = Testing::hushwardenRack();
+    for (const auto& row : factoryBank())
+        if (samePresetName (row.name, name))
+            row.apply (*rack, 0);
+    return rack;
+}
+
+// The release time a RELEASE value stands for under the old law.
+double oldLawReleaseMs (float normalised) { return 60.0 * std::exp ((normalised - 0.5) * 2.0 * std::log (8.0)); }
 }  // namespace
 
 TEST (BankVersions, TablesHoldTheirNamesInLookupOrder)
@@ -347,4 +398,139 @@ TEST (PresetAliases, WithdrawnRenditionsWriteOnlySettingsUnderTheOldLaw)
     presetAliases()[5].apply (*sparkle, 0);
     EXPECT_NEAR (macro (*sparkle, 0, 1), (0.9f - 0.7f) / 0.78f, 1e-6);
     EXPECT_NEAR (macro (*sparkle, 0, 6), 5.0f / 70.0f, 1e-6);
+}
+
+TEST (BankVersions, LaterVersionsDifferFromTheirNeighboursWhereTheirHistorySays)
+{
+    // Version 3 against version 4: eleven presets share their rendition, the other thirteen differ;
+    // Harsh Tamer only in its amount.
+    const std::set<std::string> sameInThreeAndFour = {
+        "SIDECHAIN - Duck For Vocal",
+        "VOCAL - Nasal Honk",
+        "DRUMS - Snare Ring",
+        "DRUMS - Kick Box",
+        "BASS - DI Honk",
+        "KEYS - Piano Clang",
+        "SYNTH - Left Right",
+        "DRUMS - Kick Low Cut",
+        "VOCAL - Centre Mid",
+        "SYNTH - Needle",
+        "BUS - Drum Glare",
+    };
+    for (const auto& row : bankVersionTable (3))
+    {
+        SCOPED_TRACE (row.name);
+        const auto d = compareSlots (*versionRendition (row.name, 3), *versionRendition (row.name, 4));
+        EXPECT_EQ (d.none(), sameInThreeAndFour.count (row.name) == 1);
+    }
+    const auto harsh =
+        compareSlots (*versionRendition ("VOCAL - Harsh Tamer", 3), *versionRendition ("VOCAL - Harsh Tamer", 4));
+    EXPECT_EQ (harsh.macros, std::set<int> { 0 });
+    EXPECT_TRUE (harsh.bands.empty() && ! harsh.otherFields);
+
+    // Version 4 against version 5: the same writes but the amount, and RELEASE for the same time
+    // under each version's law; 23 presets keep version 4's amount.
+    const std::set<std::string> sameAmountInFourAndFive = {
+        "ACOUSTIC - Boom And Squeak", "MASTER - Polish",
+        "DRUMS - Snare Ring",         "BASS - DI Honk",
+        "BUS - Reverb Tail",          "BUS - Reverb Ring Side",
+        "DRUMS - Shaker Sizzle",      "GUITAR - Pick Attack",
+        "ACOUSTIC - String Squeak",   "SYNTH - Pluck Ring",
+        "FX - Siren Whistle",         "BUS - Reverb Mud",
+        "VOCAL - Male Esses",         "VOCAL - Feather De-Ess",
+        "VOCAL - Presence Smooth",    "VOCAL - Proximity Chest",
+        "VOCAL - Cheap Mic Edge",     "DOUBLE - Hard Pan Pair",
+        "VOX BUS - Even Out",         "PODCAST - Room Tone",
+        "PODCAST - Proximity Boom",   "PODCAST - Mouth Noise Zone",
+        "DIALOGUE - Plosive Tail",
+    };
+    ASSERT_EQ (sameAmountInFourAndFive.size(), 23u);
+    const auto named = factoryBank().subspan (1);
+    for (const auto& row : named)
+    {
+        SCOPED_TRACE (row.name);
+        const auto four = versionRendition (row.name, 4), five = versionRendition (row.name, 5);
+        const auto d = compareSlots (*four, *five);
+        EXPECT_TRUE (d.bands.empty() && ! d.otherFields);
+        for (int m : d.macros)
+            EXPECT_TRUE (m == 0 || m == 9) << "macro " << m;
+        EXPECT_EQ (d.macros.count (0) == 0, sameAmountInFourAndFive.count (row.name) == 1);
+        EXPECT_NEAR (macro (*five, 0, 9), DSP::releaseMsToNormalized (oldLawReleaseMs (macro (*four, 0, 9))), 2e-6);
+    }
+
+    // Version 5 against the current bank: SHARPNESS aside, 63 other amounts, and five presets
+    // that differ further, 808 Note Ring also in one band.
+    const std::set<std::string> differFurther = { "ACOUSTIC - Boom And Squeak", "BASS - 808 Note Ring",
+                                                  "BASS - 808 Overtones", "KEYS - Piano Boom", "BUS - Bass Group" };
+    int otherAmounts = 0;
+    std::set<std::string> further;
+    for (const auto& row : named)
+    {
+        SCOPED_TRACE (row.name);
+        const auto d = compareSlots (*versionRendition (row.name, 5), *currentRendition (row.name));
+        EXPECT_FALSE (d.otherFields);
+        otherAmounts += (int) d.macros.count (0);
+        const bool settings = std::any_of (d.macros.begin(), d.macros.end(), [] (int m) { return m >= 2; });
+        if (settings || ! d.bands.empty())
+            further.insert (row.name);
+        EXPECT_EQ (d.bands.size(), samePresetName (row.name, "BASS - 808 Note Ring") ? 1u : 0u);
+    }
+    EXPECT_EQ (otherAmounts, 63);
+    EXPECT_EQ (further, differFurther);
+}
+
+TEST (BankVersions, VersionThreeHoldsItsRecordedRenditions)
+{
+    struct Recorded
+    {
+        const char* name;
+        PresetSettings settings;  // with the detection width
+        std::vector<PresetBand> bands;
+    };
+    const Recorded recorded[] = {
+        { "VOCAL - Harsh Tamer",
+          { 0.6, 0.3, 5.5, -15, 0.7, 1, 50, 2, 0.5 },
+          { { 1900, 0, 1.6, WorkBand::lowCut, WorkBand::stereo },
+            { 4500, 0, 1.6, WorkBand::highCut, WorkBand::stereo },
+            { 3200, 15.8, 1.4, WorkBand::bell, WorkBand::mid },
+            { 40, 0, 1.6, WorkBand::highCut, WorkBand::side } } },
+        { "DRUMS - Kick Low Cut",
+          { 0.55, 0.36, 4, -18, 0.6, 5, 90, 0, 0.7 },
+          { { 110, 0, 1.6, WorkBand::lowCut, WorkBand::stereo },
+            { 150, -24, 1.0, WorkBand::bell, WorkBand::stereo },
+            { 350, 15.8, 1.0, WorkBand::bell, WorkBand::mid },
+            { 700, 0, 1.6, WorkBand::highCut, WorkBand::stereo },
+            { 40, 0, 1.6, WorkBand::highCut, WorkBand::side } } },
+    };
+    for (const auto& r : recorded)
+    {
+        SCOPED_TRACE (r.name);
+        auto expected = Testing::hushwardenRack();
+        applyLegacyUnitSettings (*expected, 0, r.settings);
+        setPresetBands (*expected, 0, r.bands);
+        EXPECT_TRUE (compareSlots (*versionRendition (r.name, 3), *expected).none());
+    }
+
+    // Every version-3 and version-4 preset sets 1 to 6 bands but Resonance Tamer and Reverb Tail,
+    // which leave them alone; the duck and tilt fields come where their history puts them.
+    for (int version : { 3, 4 })
+    {
+        for (const auto& row : bankVersionTable (version))
+        {
+            if (samePresetName (row.name, "FRESH START"))
+                continue;
+            SCOPED_TRACE (std::string (row.name) + " / version " + std::to_string (version));
+            auto rack = usedRack();
+            const auto before = usedRack();
+            ASSERT_TRUE (applyBankVersionPreset (row.name, version, *rack, 0));
+            const auto d = compareSlots (*rack, *before);
+            const bool none =
+                samePresetName (row.name, "SYNTH - Resonance Tamer") || samePresetName (row.name, "BUS - Reverb Tail");
+            EXPECT_EQ (d.bands.empty(), none);
+            EXPECT_LE (d.bands.size(), 6u);
+        }
+    }
+    EXPECT_FLOAT_EQ (versionRendition ("SIDECHAIN - Duck For Vocal", 3)->slots[0].duck, 0.7f);
+    EXPECT_FLOAT_EQ (versionRendition ("SIDECHAIN - Kick Carves Bass", 4)->slots[0].duck, 1.0f);
+    EXPECT_FLOAT_EQ (versionRendition ("SIDECHAIN - Kick Carves Bass", 5)->slots[0].duck, 1.0f);
 }

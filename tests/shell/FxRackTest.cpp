@@ -45,7 +45,9 @@ TEST (FxRack, SetSlotKindTakesDefaultsAndEngine)
     ASSERT_NE (slot.hushwarden, nullptr);
     EXPECT_EQ (slot.hushwarden->frameSize, 1024);
     EXPECT_FLOAT_EQ (slot.bandHz[2], 500.0f);  // work bands are not the kind's business
-    EXPECT_FALSE (slot.macrosPrimed);
+    // The audio thread's next block snaps the smoothed macros and, for a new kind, the ramps.
+    EXPECT_TRUE (slot.snapMacros.load());
+    EXPECT_TRUE (slot.snapRamps.load());
 }
 
 TEST (FxRack, EqKindGetsItsSevenDefaultBands)
@@ -98,13 +100,26 @@ TEST (FxRack, OutOfRangeSlotsAndMacrosAreIgnored)
     EXPECT_FLOAT_EQ (rack.slots[2].macroTarget[3].load(), 1.0f);
 }
 
-TEST (FxRack, UnknownKindGetsNoEngine)
+TEST (FxRack, UnknownKindIsStoredAndProcessedAsEmpty)
 {
-    FxRack rack;
-    setSlotKind (rack, 0, 77);
-    EXPECT_EQ (rack.slots[0].kind.load(), 77);
-    EXPECT_EQ (rack.slots[0].hushwarden, nullptr);
-    EXPECT_EQ (rack.slots[0].reverb, nullptr);
-    for (const auto& m : rack.slots[0].macroTarget)
-        EXPECT_FLOAT_EQ (m.load(), 0.5f);
+    for (const int unknown : { 77, 26, -3 })
+    {
+        FxRack rack;
+        rack.prepare (48000.0, 512);
+        setSlotKind (rack, 0, unknown);
+        EXPECT_EQ (rack.slots[0].kind.load(), FxRack::EMPTY) << unknown;
+        EXPECT_EQ (rack.slots[0].hushwarden, nullptr);
+        EXPECT_EQ (rack.slots[0].reverb, nullptr);
+        for (const auto& m : rack.slots[0].macroTarget)
+            EXPECT_FLOAT_EQ (m.load(), 0.5f);
+
+        // An occupied slot would delay the signal by its dry ring and log it in its history.
+        rack.slots[0].outputGainDb = -12.0f;
+        juce::AudioBuffer<float> b (2, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (b.getWritePointer (ch), 0.25f, 256);
+        rack.processSubBlocks (b);
+        EXPECT_EQ (b.getSample (0, 200), 0.25f) << unknown;
+        EXPECT_EQ (rack.slots[0].historyCount.load(), 0) << unknown;
+    }
 }

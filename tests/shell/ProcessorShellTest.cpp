@@ -15,7 +15,7 @@ TEST (ProcessorShell, FreshInstanceIdentity)
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "FRESH START");
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());
@@ -100,4 +100,16 @@ TEST (ProcessorShell, HostParametersReadBackSlotZeroAfterConstruction)
                 << id;
         }
     }
+}
+
+TEST (ProcessorShell, TheSingleProgramIsNamedAfterThePreset)
+{
+    HushwardenProcessor p;
+    p.setPresetName ("DE-ESS BRIGHT VOX");
+    EXPECT_EQ (p.getProgramName (0), "DE-ESS BRIGHT VOX");
+
+    // A host state without a preset name leaves the product's name.
+    const juce::String state = R"({"unit": "HUSHWARDEN", "rack": {"slots": [{"t": 14}]}, "preset": ""})";
+    p.setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+    EXPECT_EQ (p.getProgramName (0), "HUSHWARDEN");
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
+
 using namespace Wembrix;
 using namespace Wembrix::Testing;
 using Hushwarden::HushwardenProcessor;
@@ -182,12 +185,75 @@ TEST (ProcessorState, SaveAndRestoreRoundTrip)
     EXPECT_EQ (b.getPresetName(), "SOME NAME");
     EXPECT_EQ (parameter (b, "wb4shape")->getCurrentValueAsText(), "LOW CUT");
     EXPECT_NEAR (parameter (b, "wb4hz")->getValue(), 0.7f, 1e-6f);
-    // Choice macros come back at their choice's centre (STEREO 0.1667 as 1/6); from then on the
-    // document is stable.
-    juce::MemoryBlock again, third;
+    // The document comes back byte for byte, choice macros included (STEREO stays 0.1667).
+    juce::MemoryBlock again;
     b.getStateInformation (again);
-    HushwardenProcessor c;
-    c.setStateInformation (again.getData(), (int) again.getSize());
-    c.getStateInformation (third);
-    EXPECT_EQ (again.toString(), third.toString());
+    EXPECT_EQ (again.toString(), saved.toString());
+
+    HushwardenProcessor fresh, other;
+    juce::MemoryBlock first, second;
+    fresh.getStateInformation (first);
+    other.setStateInformation (first.getData(), (int) first.getSize());
+    other.getStateInformation (second);
+    EXPECT_EQ (second.toString(), first.toString());
+}
+
+TEST (ProcessorState, EveryParameterReadsItsSavedValueAfterALoad)
+{
+    // Seed 0 saves a fresh instance, as a validator does; the others save values the host set at
+    // random, once a load has put them in the form the state holds (an off band's other lanes at
+    // their defaults, an on/off parameter at 0 or 1). Between save and load the host moves every
+    // parameter in a random order, blocks run, and on/off values stay in between (0.48 reads as
+    // off). Seed 0 comes back exactly; a host's own value that went through the slot comes back
+    // within float rounding.
+    for (int seed = 0; seed < 4; ++seed)
+    {
+        HushwardenProcessor p;
+        p.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> silence (4, 256);
+        juce::MidiBuffer midi;
+        auto block = [&]
+        {
+            silence.clear();
+            p.processBlock (silence, midi);
+        };
+        auto& parameters = p.getParameters();
+        juce::Random random (seed);
+        if (seed > 0)
+        {
+            for (auto* q : parameters)
+                q->setValueNotifyingHost (random.nextFloat());
+            block();
+            juce::MemoryBlock raw;
+            p.getStateInformation (raw);
+            p.setStateInformation (raw.getData(), (int) raw.getSize());
+        }
+        std::vector<float> saved;
+        for (auto* q : parameters)
+            saved.push_back (q->getValue());
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        std::vector<int> order ((size_t) parameters.size());
+        std::iota (order.begin(), order.end(), 0);
+        std::shuffle (order.begin(), order.end(), std::mt19937 ((unsigned) seed));
+        for (const int i : order)
+        {
+            parameters[i]->setValueNotifyingHost (parameters[i]->isBoolean() ? 0.48f : random.nextFloat());
+            if (i % 5 == 0)
+                block();
+        }
+        block();
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        for (int b = 0; b < 40; ++b)
+            block();
+
+        const float tolerance = seed == 0 ? 0.0f : 1e-7f;
+        for (int i = 0; i < parameters.size(); ++i)
+            EXPECT_NEAR (parameters[i]->getValue(), saved[(size_t) i], tolerance)
+                << seed << " " << parameters[i]->getName (32);
+        juce::MemoryBlock again;
+        p.getStateInformation (again);
+        EXPECT_EQ (again.toString(), state.toString()) << seed;
+    }
 }

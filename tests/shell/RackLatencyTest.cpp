@@ -91,7 +91,8 @@ TEST (RackLatency, PreparationSizesBuffersAndRings)
         int rackBlock;
         int ring;
     };
-    for (const auto& c : { Case { 256, 512, 4096 }, Case { 512, 512, 4096 }, Case { 4096, 4096, 8192 } })
+    // The rings hold the block and the longest latency any kind may report (EQ LINEAR: 4351).
+    for (const auto& c : { Case { 256, 512, 8192 }, Case { 512, 512, 8192 }, Case { 4096, 4096, 16384 } })
     {
         Wembrix::Hushwarden::HushwardenProcessor p;
         p.prepareToPlay (48000.0, c.hostBlock);

@@ -1,10 +1,12 @@
-// Small helpers the audio tests share: a work band record built in one call, and an exact
-// comparison of two buffers.
+// Small helpers the audio tests share: a work band record built in one call, an exact comparison
+// of two buffers, and a finiteness check.
 #pragma once
 
 #include "engine/WorkBand.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
 
 namespace Wembrix::Testing
 {
@@ -28,6 +30,16 @@ inline bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBu
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < a.getNumSamples(); ++i)
             if (a.getSample (ch, i) != b.getSample (ch, i))
+                return false;
+    return true;
+}
+
+// Whether every sample of every channel is finite.
+inline bool allSamplesFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (! std::isfinite (b.getSample (ch, i)))
                 return false;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "plugin/EditorSnapshotInterface.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
 #include <vector>
@@ -37,6 +38,43 @@ juce::String vst3ParameterId (const juce::String& textId)
     auto hash = (juce::uint32) textId.hashCode();
     hash &= 0x7fffffffu;
     return juce::String (hash);
+}
+
+Steinberg::Vst::IComponent* vst3Component (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+juce::StringArray vst3ProgramNames (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray names;
+    auto* component = vst3Component (plugin);
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    if (component == nullptr
+        || component->queryInterface (Steinberg::Vst::IUnitInfo_iid, (void**) &units) != Steinberg::kResultOk
+        || units == nullptr)
+        return names;
+
+    Steinberg::Vst::ProgramListInfo list {};
+    if (units->getProgramListCount() > 0 && units->getProgramListInfo (0, list) == Steinberg::kResultOk)
+    {
+        for (Steinberg::int32 i = 0; i < list.programCount; ++i)
+        {
+            Steinberg::Vst::String128 name {};
+            if (units->getProgramName (list.id, i, name) == Steinberg::kResultOk)
+                names.add (juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) name)));
+            else
+                names.add ({});
+        }
+    }
+    units->release();
+    return names;
 }
 
 juce::StringArray describePlugin (juce::AudioPluginInstance& plugin)
@@ -82,7 +120,10 @@ juce::StringArray describePlugin (juce::AudioPluginInstance& plugin)
     lines.add ("latency: " + juce::String (plugin.getLatencySamples()) + " samples");
     lines.add ("tail: " + juce::String (plugin.getTailLengthSeconds()) + " s");
     lines.add ("midi: " + juce::String (plugin.acceptsMidi() ? "in " : "") + (plugin.producesMidi() ? "out" : "none"));
-    lines.add ("programs: " + juce::String (plugin.getNumPrograms()));
+    const auto programs = vst3ProgramNames (plugin);
+    lines.add ("programs: " + juce::String (programs.size()));
+    for (int i = 0; i < programs.size(); ++i)
+        lines.add ("program " + juce::String (i) + ": " + programs[i]);
     const auto& parameters = plugin.getParameters();
     lines.add ("parameters: " + juce::String (parameters.size()));
     for (int i = 0; i < parameters.size(); ++i)

@@ -17,7 +17,15 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
 // The VST3 parameter id that JUCE's wrapper derives from a text parameter id.
 juce::String vst3ParameterId (const juce::String& textId);
 
-// Identity, buses, latency, tail and parameters of a loaded plug-in, as lines of text.
+// The VST3 component behind a loaded plug-in (not owned), or null when it is no VST3.
+Steinberg::Vst::IComponent* vst3Component (juce::AudioPluginInstance& plugin);
+
+// The names of the programs a VST3 plug-in publishes in its first program list, read through its
+// unit info as a DAW or a validator reads them (JUCE's own hosting lists only programs that have a
+// program-change parameter).
+juce::StringArray vst3ProgramNames (juce::AudioPluginInstance& plugin);
+
+// Identity, buses, latency, tail, programs and parameters of a loaded plug-in, as lines of text.
 juce::StringArray describePlugin (juce::AudioPluginInstance& plugin);
 
 // A plug-in's own state (what its processor writes) as JUCE's VST3 hosting stores it.

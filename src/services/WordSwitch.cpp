@@ -1,0 +1,34 @@
+// One-word switch files.
+#include "services/WordSwitch.h"
+
+#include "services/SwitchLog.h"
+#include "services/SwitchText.h"
+
+namespace Wembrix::Hushwarden
+{
+juce::String readWordSwitch (const juce::File& home, const WordSwitch& words, const std::function<void (int)>& choose,
+                             const std::function<juce::String()>& stateLine)
+{
+    const auto file = switchFile (home, words.fileWord);
+    if (! file.exists())
+        return {};
+
+    juce::String messages;
+    const auto read = readSwitchFile (file);
+    if (! read.readable)
+        messages = unreadableMessage (words.fileWord, words.subject);
+    else
+    {
+        const WordChoice* match = nullptr;
+        for (const auto& choice : words.choices)
+            if (read.text.equalsIgnoreCase (choice.word))
+                match = &choice;
+        if (match != nullptr)
+            choose (match->value);
+        else
+            messages = unknownWordMessage (words.fileWord, read.text, words.subject);
+    }
+
+    return reportSwitchState (home, words.fileWord, words.what, stateLine(), messages);
+}
+}  // namespace Wembrix::Hushwarden

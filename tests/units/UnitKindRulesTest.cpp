@@ -1,0 +1,249 @@
+// Rules every unit kind keeps in its slot: a closed mix gate passes the input bit for bit with
+// the state frozen, a state that went non-finite is cleared instead of silencing the slot, and the
+// reported latency, the dry ring and the audio agree, also for kinds that do not process yet.
+#include "support/TestSignals.h"
+#include "units/UnitEngines.h"
+#include "units/UnitRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numeric>
+
+using namespace Wembrix;
+using namespace Wembrix::Testing;
+using DSP::FxRack;
+using DSP::RackSlot;
+
+namespace
+{
+using Snapshot = std::function<std::vector<double> (RackSlot&)>;
+using Poke = std::function<void (RackSlot&)>;
+
+double lineSum (const std::vector<float>& line) { return std::accumulate (line.begin(), line.end(), 0.0); }
+
+std::vector<double> disperserStates (RackSlot& s)
+{
+    std::vector<double> v;
+    for (const auto& channel : s.disperser->states)
+        for (const auto& section : channel)
+            v.insert (v.end(), section.begin(), section.end());
+    return v;
+}
+
+// The running state of each kind with a state, and a way to break it.
+struct KindState
+{
+    int kind;
+    std::vector<std::pair<int, float>> active;
+    Snapshot snapshot;
+    Poke poke;
+};
+
+const std::vector<KindState>& kindStates()
+{
+    static const std::vector<KindState> states = {
+        { FxRack::RING_MOD,
+          { { 3, 1.0f } },
+          [] (RackSlot& s) {
+              return std::vector { s.ringMod.phaseLeft, s.ringMod.phaseRight };
+          },
+          [] (RackSlot& s) { s.ringMod.phaseLeft = NAN; } },
+        { FxRack::WIDENER,
+          {},
+          [] (RackSlot& s) { return std::vector<double> { s.widener.sideLowPass }; },
+          [] (RackSlot& s) { s.widener.sideLowPass = INFINITY; } },
+        { FxRack::GATE,
+          { { 3, 1.0f } },
+          [] (RackSlot& s) {
+              return std::vector<double> { s.gate.phase, s.gate.gain };
+          },
+          [] (RackSlot& s) { s.gate.gain = NAN; } },
+        { FxRack::BITCRUSHER,
+          { { 3, 1.0f } },
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.crusher.channels)
+                  v.insert (v.end(), { c.held, c.holdPhase, c.lowPass });
+              return v;
+          },
+          [] (RackSlot& s) { s.crusher.channels[1].lowPass = NAN; } },
+        { FxRack::GRIT,
+          { { 0, 1.0f }, { 3, 1.0f } },
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.grit.channels)
+                  v.insert (v.end(), { c.envelope, c.s1, c.s2, (double) c.noise });
+              return v;
+          },
+          [] (RackSlot& s) { s.grit.channels[0].s1 = NAN; } },
+        { FxRack::UTILITY,
+          { { 3, 1.0f } },
+          [] (RackSlot& s) { return std::vector<double> { s.utility.sideLowPass }; },
+          [] (RackSlot& s) { s.utility.sideLowPass = NAN; } },
+        { FxRack::TRANSIENT,
+          { { 0, 1.0f } },
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.transient.channels)
+                  v.insert (v.end(), { c.fast, c.slow });
+              return v;
+          },
+          [] (RackSlot& s) { s.transient.channels[0].slow = NAN; } },
+        { FxRack::EXCITER,
+          { { 1, 1.0f } },
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.exciter.channels)
+                  v.insert (v.end(), { c.lowPass, c.dc });
+              return v;
+          },
+          [] (RackSlot& s) { s.exciter.channels[1].dc = NAN; } },
+        { FxRack::COMPRESSOR,
+          { { 0, 1.0f }, { 4, 0.1f } },
+          [] (RackSlot& s) {
+              return std::vector<double> { s.compressor.envDb, s.compressor.meanSquare, s.compressor.lastGainDb };
+          },
+          [] (RackSlot& s) { s.compressor.meanSquare = NAN; } },
+        { FxRack::COMPRESSOR,
+          { { 0, 1.0f }, { 4, 0.9f } },
+          [] (RackSlot& s) {
+              return std::vector<double> { s.variMu.detectorDb, s.variMu.targetGainDb, s.variMu.smoothGainDb };
+          },
+          [] (RackSlot& s) { s.variMu.detectorDb = NAN; } },
+        { FxRack::DELAY,
+          { { 3, 1.0f } },
+          [] (RackSlot& s)
+          {
+              return std::vector<double> { (double) s.delay->writeIndex, s.delay->lowPass[0], s.delay->lowPass[1],
+                                           lineSum (s.delay->lines[0]), lineSum (s.delay->lines[1]) };
+          },
+          [] (RackSlot& s) { s.delay->lowPass[0] = NAN; } },
+        { FxRack::DISPERSER,
+          { { 3, 1.0f } },
+          disperserStates,
+          [] (RackSlot& s) { s.disperser->states[0][3][1] = NAN; } },
+    };
+    return states;
+}
+
+const KindState& stateOf (int kind)
+{
+    for (const auto& s : kindStates())
+        if (s.kind == kind)
+            return s;
+    throw std::logic_error ("no such kind");
+}
+
+UnitSetup setupOf (int kind, std::vector<std::pair<int, float>> macros)
+{
+    UnitSetup s;
+    s.kind = kind;
+    s.macros = std::move (macros);
+    return s;
+}
+}  // namespace
+
+TEST (UnitKindRules, ClosedMixGatePassesBitExactlyWithTheStateFrozen)
+{
+    struct Case
+    {
+        int kind;
+        int macro;
+        float gate;
+    };
+    const Case cases[] = {
+        { FxRack::RING_MOD, 3, 0.001f },   { FxRack::GATE, 3, 0.001f },   { FxRack::BITCRUSHER, 3, 0.001f },
+        { FxRack::GRIT, 3, 0.001f },       { FxRack::GRIT, 0, 0.001f },   { FxRack::DELAY, 3, 0.001f },
+        { FxRack::DISPERSER, 3, 0.0001f }, { FxRack::RING_MOD, 3, 0.0f },
+    };
+    const auto input = noiseSignal (24000, 0.5f, 7);
+    for (const auto& c : cases)
+    {
+        const auto& state = stateOf (c.kind);
+        UnitRender r (setupOf (c.kind, state.active));
+        r.render (input);
+        const auto before = state.snapshot (r.slot());
+
+        auto gated = state.active;
+        gated.emplace_back (c.macro, c.gate);
+        r.load (setupOf (c.kind, gated));
+        EXPECT_TRUE (bitIdentical (r.render (input), input)) << c.kind << " macro " << c.macro;
+        EXPECT_EQ (state.snapshot (r.slot()), before) << c.kind << " macro " << c.macro;
+    }
+}
+
+TEST (UnitKindRules, ANonFiniteStateIsClearedAndTheSlotPlaysOn)
+{
+    const auto input = noiseSignal (4096, 0.5f, 9);
+    for (const auto& state : kindStates())
+    {
+        UnitRender r (setupOf (state.kind, state.active));
+        r.render (input);
+        state.poke (r.slot());
+        const auto out = r.render (input);
+        EXPECT_TRUE (allSamplesFinite (out)) << state.kind;
+        for (double v : state.snapshot (r.slot()))
+            EXPECT_TRUE (std::isfinite (v)) << state.kind;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_GT (rmsOf (out, ch, 2048, 4096), 0.01) << state.kind << " channel " << ch;
+    }
+}
+
+TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
+{
+    // Every kind a slot can hold, with settings that give the kinds with a latency one. Bypassed,
+    // an impulse comes out exactly the reported latency late; a kind that does not process yet
+    // delays it by the same amount when it is not bypassed.
+    struct Case
+    {
+        int kind;
+        std::vector<std::pair<int, float>> macros;
+    };
+    const std::vector<Case> cases = {
+        { FxRack::DRIVE, {} },
+        { FxRack::CHORUS, {} },
+        { FxRack::DELAY, {} },
+        { FxRack::FILTER, {} },
+        { FxRack::PHASER, {} },
+        { FxRack::REVERB, {} },
+        { FxRack::COMPRESSOR, {} },
+        { FxRack::FLANGER, { { 4, 0.9f } } },
+        { FxRack::RING_MOD, {} },
+        { FxRack::WIDENER, {} },
+        { FxRack::GATE, {} },
+        { FxRack::BITCRUSHER, {} },
+        { FxRack::HUSHWARDEN, {} },
+        { FxRack::GRIT, {} },
+        { FxRack::UTILITY, {} },
+        { FxRack::DISPERSER, {} },
+        { FxRack::TRANSIENT, {} },
+        { FxRack::EXCITER, {} },
+        { FxRack::EQ, { { 11, 0.6f } } },
+        { FxRack::BOOMRIG, {} },
+    };
+    const int n = 8192, at = 100;
+    const auto impulse = impulseSignal (n, at);
+    for (const auto& c : cases)
+    {
+        auto setup = setupOf (c.kind, c.macros);
+        setup.bypass = true;
+        UnitRender bypassed (setup);
+        const int latency = bypassed.latency();
+        const auto out = bypassed.render (impulse);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (out.getSample (ch, i), i == at + latency ? 1.0f : 0.0f) << c.kind << " sample " << i;
+
+        setup.bypass = false;
+        UnitRender running (setup);
+        ASSERT_EQ (running.latency(), latency) << c.kind;
+        if (latency > 0 && c.kind != FxRack::HUSHWARDEN)  // a kind that does not process yet
+            EXPECT_TRUE (bitIdentical (running.render (impulse), out)) << c.kind;
+    }
+}
