@@ -77,7 +77,8 @@ public:
         double wheelTime = -1e9;
     } trim;
 
-    // Opens a burst on band with its first step (the band's grip begins).
+    // Opens a burst on band with its first step: the band's grip begins. The wheel handler closes an
+    // earlier burst and takes its undo snapshot first; later steps add to total and set time.
     void startWidthWheel (int band, float step, double now);
     // Writes an accumulated width change: width x e^total, clamped to 0.1..3 octaves.
     void flushWidthWheel();

@@ -7,27 +7,9 @@ namespace Wembrix::Hushwarden
 {
 namespace
 {
-struct EmptyHeader final : HeaderLayer
-{
-    void paint (juce::Graphics&) override {}
-};
-struct EmptyPicture final : PictureLayer
-{
-    void paint (juce::Graphics&) override {}
-};
-struct EmptyMeters final : MeterLayer
-{
-    void paint (juce::Graphics&) override {}
-};
-struct EmptyStrip final : StripLayer
-{
-    void paint (juce::Graphics&) override {}
-};
-struct EmptyOverlay final : OverlayLayer
-{
-    void paint (juce::Graphics&) override {}
-};
-struct EmptyTooltip final : TooltipLayer
+// A part that is not built yet: it draws nothing and keeps every hook's default.
+template <typename Layer>
+struct Blank final : Layer
 {
     void paint (juce::Graphics&) override {}
 };
@@ -37,12 +19,12 @@ EditorLayers makeEditorLayers (EditorContext& context)
 {
     EditorLayers layers;
     layers.background = std::make_unique<PlainBackground> (context);
-    layers.header = std::make_unique<EmptyHeader>();
-    layers.picture = std::make_unique<EmptyPicture>();
-    layers.meters = std::make_unique<EmptyMeters>();
-    layers.strip = std::make_unique<EmptyStrip>();
-    layers.overlay = std::make_unique<EmptyOverlay>();
-    layers.tooltip = std::make_unique<EmptyTooltip>();
+    layers.header = std::make_unique<Blank<HeaderLayer>>();
+    layers.picture = std::make_unique<Blank<PictureLayer>>();
+    layers.meters = std::make_unique<Blank<MeterLayer>>();
+    layers.strip = std::make_unique<Blank<StripLayer>>();
+    layers.overlay = std::make_unique<Blank<OverlayLayer>>();
+    layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
     return layers;
 }
 }  // namespace Wembrix::Hushwarden

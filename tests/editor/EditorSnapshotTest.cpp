@@ -2,6 +2,7 @@
 // looked at, with probes of what the plain background must show: the ground, the darkened picture
 // plate, the other plates, and the layout scaling with the width.
 #include "editor/EditorSnapshot.h"
+#include "look/LookTestSupport.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,6 @@ using namespace Wembrix::Hushwarden;
 
 namespace
 {
-juce::File writeSnapshot (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory()
-                            .getChildFile ("editor-snapshots");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return file;
-}
-
 // The colour at a design coordinate of an editor image.
 juce::Colour at (const juce::Image& image, float x, float y)
 {
@@ -39,7 +27,8 @@ TEST (EditorSnapshot, PlainBackgroundAtTwoWidths)
         const auto image = snapshotEditor (processor, width, 30);
         ASSERT_EQ (image.getWidth(), width);
         ASSERT_EQ (image.getHeight(), width * 786 / 1200);
-        EXPECT_TRUE (writeSnapshot (image, "editor-" + juce::String (width)).existsAsFile());
+        EXPECT_TRUE (Wembrix::Testing::writeSnapshot (image, "editor-" + juce::String (width), "editor-snapshots")
+                         .existsAsFile());
         EXPECT_EQ (processor.uiWidth.load(), width);
 
         const juce::Colour ground (0xff181a15), plate (0xff21231e);
