@@ -1,11 +1,11 @@
-// The neighbours' services as this build has them: the picture switch and the paint statistics.
-// The factory preset install and the crash-report consent are not built yet: no install, and no
-// consent.
+// The neighbours' services as this build has them: the factory preset install of the editor's
+// preset library, the picture switch, the crash-report consent and the paint statistics.
 #include "editor/EditorServices.h"
 
 #include "editor/HushwardenEditor.h"
 #include "services/PaintStatistics.h"
 #include "services/PictureSwitch.h"
+#include "services/UnitTelemetry.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <memory>
@@ -15,6 +15,8 @@ namespace Wembrix::Hushwarden
 EditorServices defaultEditorServices()
 {
     EditorServices services;
+    services.ensureFactoryBankStamp = [] (HushwardenEditor& editor) { editor.getPresets().ensureFactoryBankStamp(); };
+    services.telemetryConsentGiven = [] { return Standalone::telemetryConsentGiven(); };
     services.readPictureSwitch = [] (const juce::File& home) { readPictureSwitch (home); };
 
     auto statistics = std::make_shared<PaintStatistics>();

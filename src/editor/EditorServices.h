@@ -16,7 +16,7 @@ struct EditorServices
 {
     // Installs or refreshes the factory preset files when the bank stamp differs. Writes files, so
     // it runs from a frame tick after the first paint, once per editor.
-    std::function<void()> ensureFactoryBankStamp;
+    std::function<void (HushwardenEditor& editor)> ensureFactoryBankStamp;
     // Reads the picture switch file in the home folder and sets the process-wide picture mode;
     // once per editor, at construction.
     std::function<void (const juce::File& home)> readPictureSwitch;

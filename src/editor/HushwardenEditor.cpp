@@ -21,9 +21,9 @@ int HushwardenEditor::visibleEditorCount() noexcept { return visibleEditors.load
 HushwardenEditor::HushwardenEditor (HushwardenProcessor& p) : HushwardenEditor (p, Environment {}) {}
 
 HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
-    : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)),
-      clock (environment.clock), context { p, look, state, animations, display, clock },
-      layers (makeEditorLayers (context)),
+    : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
+      presets (p, [this] { return clock.currentTime(); }, { {}, [this] { bumpViewChange(); }, [this] { repaint(); } }),
+      context { p, look, state, animations, display, clock }, layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
@@ -187,7 +187,7 @@ void HushwardenEditor::markFirstOpen()
         return;
     state.firstOpenDone = true;
     if (environment.services.ensureFactoryBankStamp)
-        environment.services.ensureFactoryBankStamp();
+        environment.services.ensureFactoryBankStamp (*this);
     writeFirstOpenMarker (Standalone::stateFolder());
 }
 

@@ -16,6 +16,7 @@
 #include "editor/ProcessorReadout.h"
 #include "look/EditorLooks.h"
 #include "look/SkinColours.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -105,6 +106,7 @@ public:
     FrameDivider& getDivider() noexcept { return divider; }
     PaintCost& getPaintCost() noexcept { return paintCost; }
     const UI::LookColours& getLook() const noexcept { return look; }
+    PresetLibrary& getPresets() noexcept { return presets; }
     juce::TextEditor& getReportBox() noexcept { return reportBox; }
     bool hasConsent() const noexcept { return crashReportConsent; }
 
@@ -121,6 +123,7 @@ private:
     FrameClock clock;
     UI::LookColours look;
     EditorState state;
+    PresetLibrary presets;
     EditorAnimations animations;
     DisplayStates display;
     EditorContext context;

@@ -39,4 +39,12 @@ std::span<const FactoryPreset> factoryBank()
     static const auto rows = makeBank (std::make_index_sequence<bankRowCount> {});
     return rows;
 }
+
+const FactoryPreset* factoryPresetNamed (const char* name)
+{
+    for (const auto& row : factoryBank())
+        if (samePresetName (row.name, name))
+            return &row;
+    return nullptr;
+}
 }  // namespace Wembrix::Hushwarden

@@ -13,4 +13,7 @@ inline constexpr const char* freshStartName = "FRESH START";
 // The bank's 100 rows, built once on first use (thread-safe) and read-only afterwards. Callers
 // find a preset by walking the rows and comparing names exactly.
 std::span<const FactoryPreset> factoryBank();
+
+// The row of that exact name, or null.
+const FactoryPreset* factoryPresetNamed (const char* name);
 }  // namespace Wembrix::Hushwarden

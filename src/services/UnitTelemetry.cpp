@@ -1,16 +1,156 @@
-// Crash-report consent check and send.
+// Consent, crash report selection and upload.
 #include "services/UnitTelemetry.h"
 
+#include "services/ServerAnswers.h"
+#include "services/ServiceTasks.h"
+#include "services/UpdatePackage.h"
+#include "services/Utf8Text.h"
+
 #include <atomic>
+#include <cstdio>
 
 namespace Wembrix::Standalone
 {
 namespace
 {
 std::atomic<int> checks { 0 };
+std::atomic<bool> inFlight { false };
+
+constexpr int maxReportsPerRun = 3;
+constexpr juce::int64 maxReportBytes = 4 * 1024 * 1024;
+
+juce::File sentList() { return telemetryFolder().getChildFile ("sent.txt"); }
+
+bool alreadySent (const juce::String& digest)
+{
+    const auto list = sentList();
+    return list.existsAsFile() && list.loadFileAsString().contains (digest);
+}
+
+// The report files to look at, in the order they are tried: ".ips", then ".crash", each by name.
+juce::Array<juce::File> candidateReports (const juce::File& folder)
+{
+    juce::Array<juce::File> all;
+    for (const auto* pattern : { "*.ips", "*.crash" })
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, pattern, juce::File::FollowSymlinks::no);
+        files.sort();
+        all.addArray (files);
+    }
+    return all;
+}
+
+bool postCrashReport (const juce::String& unitTagLower, const juce::String& body, StreamCanceller& canceller)
+{
+    const auto answer = postJsonToService ("/crash/" + unitTagLower, body, canceller);
+    return arrivedWhole (answer) && isAcknowledged (answer.body);
+}
 }  // namespace
 
-void UnitTelemetry::maybeSend (const juce::String&, const juce::String&, const juce::String&) { checks.fetch_add (1); }
+juce::File telemetryFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("WEMBRIX")
+        .getChildFile ("Telemetry");
+}
+
+bool telemetryConsentGiven()
+{
+    const auto file = telemetryFolder().getChildFile ("consent.txt");
+    return file.existsAsFile() && file.loadFileAsString().trim() == "1";
+}
+
+void writeTelemetryConsent (bool on)
+{
+    const auto folder = telemetryFolder();
+    folder.createDirectory();
+    folder.getChildFile ("consent.txt").replaceWithText (on ? "1" : "0", false, false, nullptr);
+}
+
+juce::File crashReportFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile ("Library/Logs/DiagnosticReports");
+}
+
+void UnitTelemetry::maybeSend (const juce::String& unitTagLower, const juce::String& productTag,
+                               const juce::String& version)
+{
+    checks.fetch_add (1);
+    if (! telemetryConsentGiven())
+        return;
+    if (inFlight.exchange (true))
+        return;
+    auto moduleName = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    if (moduleName.isEmpty())
+        moduleName = productTag;
+    const bool started =
+        ServiceTasks::launch ("wembrix-crash",
+                              [unitTagLower, moduleName, version] (TaskContext& task)
+                              {
+                                  sendCrashReports (unitTagLower, moduleName, version, task.canceller());
+                                  inFlight = false;
+                              });
+    if (! started)
+        inFlight = false;
+}
 
 int UnitTelemetry::checkCount() noexcept { return checks.load(); }
+
+bool UnitTelemetry::isSending() noexcept { return inFlight.load(); }
+
+juce::String crashReportJson (const CrashSummary& summary, const juce::String& version, const juce::String& digest)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var root (object);
+    object->setProperty ("version", version);
+    object->setProperty ("os", summary.os);
+    object->setProperty ("host", summary.host);
+    object->setProperty ("arch", summary.arch);
+    object->setProperty ("exception", summary.exception);
+    object->setProperty ("frames", summary.frames);
+    object->setProperty ("sig", digest);
+    return juce::JSON::toString (root, false, 15);
+}
+
+int sendCrashReports (const juce::String& unitTagLower, const juce::String& moduleName, const juce::String& version,
+                      StreamCanceller& canceller)
+{
+    const auto folder = crashReportFolder();
+    if (! folder.isDirectory())
+        return 0;
+
+    const auto cutOff = juce::Time::getCurrentTime() - juce::RelativeTime::days (14);
+    int sent = 0;
+    for (const auto& file : candidateReports (folder))
+    {
+        if (sent >= maxReportsPerRun || canceller.isCancelled())
+            break;
+        if (file.getLastModificationTime() < cutOff || file.getSize() > maxReportBytes)
+            continue;
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            continue;
+        const auto text = utf8Text (bytes.getData(), bytes.getSize());
+        if (! text.contains (moduleName))
+            continue;
+
+        const auto summary = file.hasFileExtension ("ips") ? summariseIpsReport (text, moduleName)
+                                                           : summariseCrashText (text, moduleName);
+        if (! summary.valid || summary.frames.isEmpty())
+            continue;
+        const auto digest = sha256Hex (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        if (alreadySent (digest))
+            continue;
+
+        if (! postCrashReport (unitTagLower, crashReportJson (summary, version, digest), canceller))
+            continue;
+        telemetryFolder().createDirectory();
+        sentList().appendText (digest + "\r\n", false, false, nullptr);
+        std::fprintf (stderr, "[WEMBRIX] sent an anonymous crash report (%s, %s)\n", summary.exception.toRawUTF8(),
+                      file.getFileName().toRawUTF8());
+        ++sent;
+    }
+    return sent;
+}
 }  // namespace Wembrix::Standalone

@@ -70,6 +70,13 @@ public:
     void setBypass (bool on);
     void setDelta (bool on);
 
+    // The text of a user preset file: the state document without the first slot's bypass.
+    juce::String presetFileText();
+    // The A/B action on slot 0 (message thread): host values pulled into the slot, then the slot
+    // copied to its alternate (copy) or exchanged with it, pushed to the host inside change
+    // gestures, and the host told that non-parameter state changed.
+    void abCompare (bool copy);
+
     // Work bands: editor-facing operations (message thread) and the audio thread's side.
     void editWorkBand (int band, const DSP::WorkBand& rec);
     void gripBand (int band, bool begin);
@@ -100,6 +107,7 @@ public:
     HostWriteStats hostWriteStats;
 
     int getKind() const noexcept { return kind; }
+    UnitUpdate* getUpdateService() const noexcept { return update.get(); }
     DSP::FxRack& getRack() noexcept { return rack; }
     const DSP::FxRack& getRack() const noexcept { return rack; }
 

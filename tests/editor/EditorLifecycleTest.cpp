@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "editor/FirstOpenMarker.h"
 #include "look/LookMode.h"
+#include "presets/BankStamp.h"
 #include "services/PaintDiagnostics.h"
 #include "shell/StateFiles.h"
 #include "shell/WorkBandAccess.h"
@@ -97,7 +98,7 @@ TEST (EditorLifecycle, FirstOpenMarkerAndFactoryInstallRunFromATickAfterTheFirst
     bool installedInPaint = false;
     EditorRig* current = nullptr;
     EditorServices services;
-    services.ensureFactoryBankStamp = [&]
+    services.ensureFactoryBankStamp = [&] (HushwardenEditor&)
     {
         ++installs;
         installedInPaint = installedInPaint || current->editor->getClock().inPaint();
@@ -271,7 +272,7 @@ TEST (EditorLifecycle, ReportBoxSettingsAndEscape)
     EXPECT_FALSE (editor.getState().report.revealPending);
 }
 
-TEST (EditorLifecycle, DefaultServicesReadThePictureSwitchAndLogVisibility)
+TEST (EditorLifecycle, DefaultServicesReadThePictureSwitchLogVisibilityAndInstallPresets)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto pictureSwitch = home.getChildFile (".wembrix-hush-picture");
@@ -297,6 +298,12 @@ TEST (EditorLifecycle, DefaultServicesReadThePictureSwitchAndLogVisibility)
         juce::Image image (juce::Image::ARGB, 8, 8, true);
         juce::Graphics g (image);
         editor.paint (g);
+        // The tick after the first paint installs the factory presets and lists them.
+        EXPECT_TRUE (editor.getPresets().presetEntries.empty());
+        now += 16.7;
+        editor.onVBlank (now / 1000.0);
+        EXPECT_TRUE (bankStampFile().existsAsFile());
+        EXPECT_GE (editor.getPresets().presetEntries.size(), 100u);
     }
     const auto log = paintLog.loadFileAsString();
     EXPECT_TRUE (log.contains ("[WEM_HUSH_WIN]  shown: frames again | win ")) << log;

@@ -7,7 +7,7 @@
 TEST (RenderRepeats, TwoProcessesRenderTheSameBytes)
 {
     const auto folder =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("repeat", "");
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("repeat", "");
     ASSERT_TRUE (folder.createDirectory());
     juce::MemoryBlock renders[2];
     for (int run = 0; run < 2; ++run)

@@ -374,5 +374,7 @@ TEST (LoudnessMeter, EditorReadsAndRequestsWhileAudioRuns)
         std::this_thread::yield();
     }
     audio.join();
+    // The audio thread may have finished before the first look; its last peaks are still there.
+    seen = std::max ({ seen, meter.maxSincePaint.exchange (0.0f), meter.maxSincePaintLeft.exchange (0.0f) });
     EXPECT_GT (seen, 0.0f);
 }

@@ -16,7 +16,7 @@ class PaintStats : public ::testing::Test
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("paint-home", "");
+        home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("paint-home", "");
         ASSERT_TRUE (home.createDirectory());
     }
     void TearDown() override

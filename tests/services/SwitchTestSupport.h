@@ -22,7 +22,7 @@ class SwitchFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("switch-home", "");
+        home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("switch-home", "");
         ASSERT_TRUE (home.createDirectory());
         juce::Logger::setCurrentLogger (&logger);
     }

@@ -1,0 +1,146 @@
+// The services' threads against the processors' lifetime: instances share one service and one
+// pass, the editor reads the status while a pass writes it, and once the last processor has gone
+// no service thread is left, even with requests hanging on a slow server.
+#include "services/BugReportForm.h"
+#include "services/ServiceTasks.h"
+#include "services/ServiceTestSupport.h"
+#include "services/UnitTelemetry.h"
+#include "services/UnitUpdate.h"
+#include "shell/HushwardenProcessor.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace Wembrix;
+using namespace Wembrix::Standalone;
+using Testing::textRoute;
+
+namespace
+{
+constexpr const char* manifestPath = "/updates/hushwarden-windows.json";
+
+// Names of this process's threads that belong to the services ("wembrix-..."), from the kernel.
+juce::StringArray serviceThreads()
+{
+    juce::StringArray names;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto name = task.getChildFile ("comm").loadFileAsString().trim();
+        if (name.startsWith ("wembrix-"))
+            names.add (name);
+    }
+    return names;
+}
+
+// A detached thread leaves the kernel's list a moment after it has returned.
+bool noServiceThreadWithin (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (! serviceThreads().isEmpty())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (5);
+    }
+    return true;
+}
+
+using ServiceLifetime = Testing::ServiceTest;
+}  // namespace
+
+TEST_F (ServiceLifetime, ProcessorsShareOnePassAndOneCrashReportCheck)
+{
+    server.setRoute (manifestPath, textRoute (200, Testing::manifestJson ("1.0.3", "", ""), 300));
+    const int checksBefore = UnitTelemetry::checkCount();
+    {
+        Hushwarden::HushwardenProcessor first, second;
+        auto* service = first.getUpdateService();
+        ASSERT_NE (service, nullptr);
+        EXPECT_EQ (service, second.getUpdateService());
+        EXPECT_TRUE (service->waitForThreadToExit (10000));
+        EXPECT_EQ (service->readStatus().status, UnitUpdate::upToDate);
+        EXPECT_EQ (UnitTelemetry::checkCount(), checksBefore + 1);
+    }
+    EXPECT_EQ (server.countOf ("GET", manifestPath), 1);
+}
+
+TEST_F (ServiceLifetime, DestroyingTheServiceDuringASlowReplyReturnsSoon)
+{
+    server.setRoute (manifestPath, textRoute (200, Testing::manifestJson ("1.0.3", "", ""), 30000));
+    auto service = startUnitUpdate (DSP::FxRack::HUSHWARDEN, "1.0.3");
+    service->requestRun();
+    ASSERT_TRUE (Testing::dispatchUntil ([&] { return server.countOf ("GET", manifestPath) == 1; }));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    service.reset();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (elapsed, 4000.0);
+    RecordProperty ("destroyMs", juce::String (elapsed, 1).toStdString());
+    EXPECT_TRUE (noServiceThreadWithin (1000));
+}
+
+TEST_F (ServiceLifetime, NoServiceThreadOutlivesTheLastProcessor)
+{
+    // Every request hangs: the manifest, the crash upload and the bug report.
+    server.setRoute (manifestPath, textRoute (200, "{}", 30000));
+    server.setRoute ("/crash/hushwarden", textRoute (200, "{\"ok\":true}", 30000));
+    server.setRoute ("/report/hushwarden", textRoute (200, "{\"id\":1}", 30000));
+    writeTelemetryConsent (true);
+    const auto reports =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Library/Logs/DiagnosticReports");
+    reports.createDirectory();
+    const auto module = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    reports.getChildFile ("a.crash").replaceWithText ("Process: host [1]\n0  " + module + "  0x1234 f + 1\n");
+
+    auto processor = std::make_unique<Hushwarden::HushwardenProcessor>();
+    auto form = std::make_unique<BugReportForm>();
+    form->text = "it hangs";
+    form->sendBug (bugReportFor (*processor));
+    ASSERT_TRUE (Testing::dispatchUntil (
+        [&]
+        {
+            return server.countOf ("GET", manifestPath) == 1 && server.countOf ("POST", "/crash/hushwarden") == 1
+                && server.countOf ("POST", "/report/hushwarden") == 1;
+        }));
+    EXPECT_GE (serviceThreads().size(), 3);
+
+    // The editor goes first, as in a host, then the last processor.
+    form.reset();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    processor.reset();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (elapsed, 4000.0);
+    RecordProperty ("releaseMs", juce::String (elapsed, 1).toStdString());
+    EXPECT_TRUE (noServiceThreadWithin (1000)) << serviceThreads().joinIntoString (", ");
+    EXPECT_EQ (ServiceTasks::runningCount(), 0);
+    EXPECT_FALSE (UnitTelemetry::isSending());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+TEST_F (ServiceLifetime, StatusIsReadWhilePassesWriteIt)
+{
+    server.setRoute (manifestPath,
+                     textRoute (200,
+                                Testing::manifestJson ("1.0.4", server.baseAddress() + "/p.exe",
+                                                       juce::String::repeatedString ("c", 64))));
+    auto service = startUnitUpdate (DSP::FxRack::HUSHWARDEN, "1.0.3");
+    std::atomic<bool> done { false };
+    std::thread reader (
+        [&]
+        {
+            while (! done)
+            {
+                const auto s = service->readStatus();
+                EXPECT_TRUE (s.status >= UnitUpdate::idle && s.status <= UnitUpdate::available);
+            }
+        });
+    for (int i = 0; i < 4; ++i)
+    {
+        service->requestRun();
+        EXPECT_TRUE (service->waitForThreadToExit (20000));
+    }
+    done = true;
+    reader.join();
+    // Offer, download (404 here), offer again, download again.
+    EXPECT_EQ (service->readStatus().status, UnitUpdate::failed);
+    EXPECT_EQ (service->readStatus().message, "the update server answered 404");
+}
