@@ -23,6 +23,13 @@ TEST (ServerAnswers, BytesAreTextOnlyWhenTheyAreUtf8)
         { "\xe2\x80", nullptr },
         { "\x80", nullptr },
         { "{\xff\xff\xff\xff\"14\xff}", nullptr },
+        { "\xf0\x9f\x8e\xb5", "\xf0\x9f\x8e\xb5" },
+        { "\xed\x9f\xbf", "\xed\x9f\xbf" },
+        { "\xe0\x8f\x8d", nullptr },  // overlong, which JUCE's own check lets through
+        { "\xc0\xaf", nullptr },
+        { "\xed\xa0\x80", nullptr },  // a surrogate
+        { "\xf4\x90\x80\x80", nullptr },  // above U+10FFFF
+        { "\xf0\x8f\xbf\xbf", nullptr },
         { "", nullptr },
     };
     for (const auto& c : cases)
