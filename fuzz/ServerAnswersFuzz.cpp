@@ -2,7 +2,7 @@
 // and bug-report answers, and the two crash report formats. The first byte picks the reader.
 #include "services/CrashSummary.h"
 #include "services/ServerAnswers.h"
-#include "services/Utf8Text.h"
+#include "shell/Utf8Text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include "shell/OutsideJson.h"
 #include "shell/StateText.h"
+#include "shell/Utf8Text.h"
 #include "shell/UnitVocabulary.h"
 
 #include <chrono>
@@ -86,8 +87,7 @@ std::optional<juce::MemoryBlock> readBoundedFile (const juce::File& file)
 juce::String readBoundedText (const juce::File& file)
 {
     const auto bytes = readBoundedFile (file);
-    return bytes.has_value() ? juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize())
-                             : juce::String();
+    return bytes.has_value() ? Standalone::utf8Text (bytes->getData(), bytes->getSize()) : juce::String();
 }
 
 std::optional<juce::var> parsePresetText (const void* data, size_t size)

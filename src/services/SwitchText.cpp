@@ -1,6 +1,8 @@
 // Switch file text: a bounded read, a decoder that never trusts the bytes, and the token split.
 #include "services/SwitchText.h"
 
+#include "shell/Utf8Sequence.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -17,40 +19,14 @@ bool isSurrogate (uint32_t c) { return c >= 0xd800 && c <= 0xdfff; }
 // Appends the code points of strict UTF-8; a byte that starts no valid sequence is skipped.
 void decodeUtf8 (const uint8_t* p, size_t n, std::vector<juce::juce_wchar>& out)
 {
-    size_t i = 0;
-    while (i < n)
+    const auto* end = p + n;
+    while (p < end)
     {
-        const uint8_t b = p[i];
-        int length = 0;
-        uint32_t c = 0, least = 0;
-        if (b < 0x80)
-        {
-            out.push_back ((juce::juce_wchar) b);
-            ++i;
-            continue;
-        }
-        if ((b & 0xe0) == 0xc0)
-            length = 2, c = b & 0x1fu, least = 0x80;
-        else if ((b & 0xf0) == 0xe0)
-            length = 3, c = b & 0x0fu, least = 0x800;
-        else if ((b & 0xf8) == 0xf0)
-            length = 4, c = b & 0x07u, least = 0x10000;
-
-        bool valid = length > 0 && i + (size_t) length <= n;
-        for (int k = 1; valid && k < length; ++k)
-        {
-            const uint8_t next = p[i + (size_t) k];
-            valid = (next & 0xc0) == 0x80;
-            c = (c << 6) | (next & 0x3fu);
-        }
-        valid = valid && c >= least && c <= 0x10ffff && ! isSurrogate (c);
-        if (valid)
-        {
+        uint32_t c;
+        const int length = Standalone::utf8SequenceLength (p, end, c);
+        if (length > 0)
             out.push_back ((juce::juce_wchar) c);
-            i += (size_t) length;
-        }
-        else
-            ++i;
+        p += length > 0 ? length : 1;
     }
 }
 

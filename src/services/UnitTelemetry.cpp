@@ -4,7 +4,7 @@
 #include "services/ServerAnswers.h"
 #include "services/ServiceTasks.h"
 #include "services/UpdatePackage.h"
-#include "services/Utf8Text.h"
+#include "shell/Utf8Text.h"
 
 #include <atomic>
 #include <cstdio>
@@ -21,11 +21,17 @@ constexpr juce::int64 maxReportBytes = 4 * 1024 * 1024;
 
 juce::File sentList() { return telemetryFolder().getChildFile ("sent.txt"); }
 
-bool alreadySent (const juce::String& digest)
+// A small text file of ours that the user may have edited: read within the report cap, and only
+// when it is well-formed UTF-8.
+juce::String readOwnText (const juce::File& file)
 {
-    const auto list = sentList();
-    return list.existsAsFile() && list.loadFileAsString().contains (digest);
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || file.getSize() > maxReportBytes || ! file.loadFileAsData (bytes))
+        return {};
+    return utf8Text (bytes.getData(), bytes.getSize());
 }
+
+bool alreadySent (const juce::String& digest) { return readOwnText (sentList()).contains (digest); }
 
 // The report files to look at, in the order they are tried: ".ips", then ".crash", each by name.
 juce::Array<juce::File> candidateReports (const juce::File& folder)
@@ -56,8 +62,7 @@ juce::File telemetryFolder()
 
 bool telemetryConsentGiven()
 {
-    const auto file = telemetryFolder().getChildFile ("consent.txt");
-    return file.existsAsFile() && file.loadFileAsString().trim() == "1";
+    return readOwnText (telemetryFolder().getChildFile ("consent.txt")).trim() == "1";
 }
 
 void writeTelemetryConsent (bool on)

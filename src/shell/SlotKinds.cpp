@@ -52,6 +52,7 @@ constexpr SlotKindRow slotKindRows[] = {
     { FxRack::DISPERSER,   engineKind<&RackSlot::disperser> },
     { FxRack::TRANSIENT,   inlineKind<&RackSlot::transient> },
     { FxRack::EXCITER,     inlineKind<&RackSlot::exciter> },
+    { FxRack::REVERB,      engineKind<&RackSlot::reverb> },
 };
 // clang-format on
 

@@ -1,6 +1,8 @@
 // The strict JSON check: one pass over the bytes with an explicit stack of open containers.
 #include "shell/StrictJsonCheck.h"
 
+#include "shell/Utf8Sequence.h"
+
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -315,30 +317,12 @@ private:
         return unit;
     }
 
-    // One well-formed multi-byte UTF-8 character: no overlong forms, no surrogates, up to U+10FFFF.
+    // One well-formed multi-byte UTF-8 character.
     bool utf8Sequence()
     {
-        const Byte c = *p;
-        int n;
-        unsigned code;
-        if (c >= 0xc2 && c <= 0xdf)
-            n = 2, code = c & 0x1fu;
-        else if (c >= 0xe0 && c <= 0xef)
-            n = 3, code = c & 0x0fu;
-        else if (c >= 0xf0 && c <= 0xf4)
-            n = 4, code = c & 0x07u;
-        else
-            return fail (JsonRefusal::notUtf8);
-        if (end - p < n)
-            return fail (JsonRefusal::notUtf8);
-        for (int i = 1; i < n; ++i)
-        {
-            if ((p[i] & 0xc0) != 0x80)
-                return fail (JsonRefusal::notUtf8);
-            code = (code << 6) | (p[i] & 0x3fu);
-        }
-        if ((n == 3 && code < 0x800) || (code >= 0xd800 && code <= 0xdfff)
-            || (n == 4 && (code < 0x10000 || code > 0x10ffff)))
+        uint32_t code;
+        const int n = utf8SequenceLength (p, end, code);
+        if (n < 2)
             return fail (JsonRefusal::notUtf8);
         p += n;
         return true;

@@ -21,8 +21,6 @@ void FlangerEngine::prepare (double fs)
         l.assign ((std::size_t) (4 + (int) (0.02 * sampleRate)), 0.0f);
 }
 
-void ReverbEngine::prepare (double fs, int) { sampleRate = validRate (fs); }
-
 void BoomrigEngine::prepare (double fs, int)
 {
     sampleRate = validRate (fs);

@@ -1,10 +1,11 @@
 // The heavier unit kinds' engines as a slot owns them. Each engine is created on the message
-// thread when its kind first enters a slot and prepared with the rack. DELAY and DISPERSER have
-// their own files; the others are placeholders that their kinds' DSP completes.
+// thread when its kind first enters a slot and prepared with the rack. DELAY, DISPERSER and REVERB
+// have their own files; the others are placeholders that their kinds' DSP completes.
 #pragma once
 
 #include "units/DelayEngine.h"
 #include "units/DisperserEngine.h"
+#include "units/ReverbEngine.h"
 
 #include <vector>
 
@@ -24,13 +25,6 @@ public:
     void prepare (double sampleRate);
     double sampleRate = 48000.0;
     std::vector<float> lines[2];
-};
-
-class ReverbEngine
-{
-public:
-    void prepare (double sampleRate, int blockSize);
-    double sampleRate = 48000.0;
 };
 
 class BoomrigEngine

@@ -32,6 +32,16 @@ std::vector<double> disperserStates (RackSlot& s)
     return v;
 }
 
+std::vector<double> reverbNetworkStates (RackSlot& s)
+{
+    const auto& network = s.reverb->network;
+    std::vector<double> v (network.low250.begin(), network.low250.end());
+    v.insert (v.end(), network.low3500.begin(), network.low3500.end());
+    for (const auto& line : network.lines)
+        v.push_back (lineSum (line.data));
+    return v;
+}
+
 // The running state of each kind with a state, and a way to break it.
 struct KindState
 {
@@ -128,6 +138,10 @@ const std::vector<KindState>& kindStates()
           { { 3, 1.0f } },
           disperserStates,
           [] (RackSlot& s) { s.disperser->states[0][3][1] = NAN; } },
+        { FxRack::REVERB,
+          { { 3, 1.0f }, { 6, 0.0f }, { 4, 0.4375f }, { 0, 0.0f } },  // MIX 1, PRE 0, the smallest ROOM
+          reverbNetworkStates,
+          [] (RackSlot& s) { s.reverb->network.low250[3] = NAN; } },
     };
     return states;
 }

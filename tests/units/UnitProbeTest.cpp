@@ -78,5 +78,9 @@ INSTANTIATE_TEST_SUITE_P (
                      ProbeKind { "TRANSIENT", FxRack::TRANSIENT, {} }, ProbeKind { "EXCITER", FxRack::EXCITER, {} },
                      ProbeKind { "DELAY", FxRack::DELAY, {} }, ProbeKind { "DISPERSER", FxRack::DISPERSER, {} },
                      ProbeKind { "COMPRESSOR", FxRack::COMPRESSOR, {} },
-                     ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } } }),
+                     ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } } },
+                     ProbeKind { "REVERB", FxRack::REVERB, {} },  // HALL, and ETHEREAL at the tops
+                     ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } } },
+                     ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } } },
+                     ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } } }),
     [] (const testing::TestParamInfo<ProbeKind>& info) { return std::string (info.param.name); });

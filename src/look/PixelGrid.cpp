@@ -1,0 +1,530 @@
+// Pixel grid: layers of cell values, the dithered composite with glow, and its pixel outputs.
+#include "look/PixelGrid.h"
+
+#include "look/AlphaFromBrightness.h"
+#include "look/Blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Wembrix::UI
+{
+namespace
+{
+constexpr int bayer8[8][8] = {
+    { 0, 32, 8, 40, 2, 34, 10, 42 },    { 48, 16, 56, 24, 50, 18, 58, 26 }, { 12, 44, 4, 36, 14, 46, 6, 38 },
+    { 60, 28, 52, 20, 62, 30, 54, 22 }, { 3, 35, 11, 43, 1, 33, 9, 41 },    { 51, 19, 59, 27, 49, 17, 57, 25 },
+    { 15, 47, 7, 39, 13, 45, 5, 37 },   { 63, 31, 55, 23, 61, 29, 53, 21 },
+};
+
+const std::array<float, 64>& thresholds()
+{
+    static const std::array<float, 64> table = []
+    {
+        std::array<float, 64> t {};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                t[(size_t) (y * 8 + x)] = ((float) bayer8[y][x] + 0.5f) / 64.0f;
+        return t;
+    }();
+    return table;
+}
+
+// Float to int for pixel arithmetic: NaN as 0, far values held well inside the int range.
+int toInt (double x)
+{
+    if (! (x == x))
+        return 0;
+    return (int) std::clamp (x, -1.0e8, 1.0e8);
+}
+
+uint8_t toByte (float x)
+{
+    if (! (x > 0.0f))
+        return 0;
+    if (x >= 1.0f)
+        return 255;
+    return (uint8_t) (x * 255.0f + 0.5f);
+}
+
+uint8_t addSaturated (uint8_t a, uint32_t b) { return (uint8_t) std::min<uint32_t> (255u, a + b); }
+
+Rgb scaled (Rgb c, float k) { return { c.red * k, c.green * k, c.blue * k }; }
+
+// Rounded-box signed distance: inside when <= 0.
+float roundedBoxDistance (float px, float py, float mx, float my, float hw, float hh, float r)
+{
+    const float qx = std::abs (px - mx) - (hw - r), qy = std::abs (py - my) - (hh - r);
+    const float ox = std::max (qx, 0.0f), oy = std::max (qy, 0.0f);
+    return std::sqrt (ox * ox + oy * oy) + std::min (std::max (qx, qy), 0.0f) - r;
+}
+}  // namespace
+
+float PixelGrid::threshold (int x, int y) { return thresholds()[(size_t) ((y & 7) * 8 + (x & 7))]; }
+
+void PixelGrid::begin (juce::Rectangle<float> area, float scale, float unitSize, const SkinColours& colours)
+{
+    colourSet = colours;
+    background = colours.skinGround;
+    pixelScale = std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
+    unit = unitSize;
+
+    const float product = unitSize / 12.0f * pixelScale;
+    cell = std::max (2, std::isfinite (product) ? toInt (std::nearbyint (product)) : 2);
+    lit = std::max (1, (cell + 1) / 2);
+
+    const double s = pixelScale;
+    originX = std::max (0, toInt (std::floor ((double) area.getX() * s)) / cell);
+    originY = std::max (0, toInt (std::floor ((double) area.getY() * s)) / cell);
+    cols = std::max (1, (toInt (std::ceil (((double) area.getX() + area.getWidth()) * s)) + cell - 1) / cell - originX);
+    rowCount =
+        std::max (1, (toInt (std::ceil (((double) area.getY() + area.getHeight()) * s)) + cell - 1) / cell - originY);
+
+    const auto cells = (size_t) cols * (size_t) rowCount;
+    if (cells > capacity)
+    {
+        capacity = cells;
+        for (auto& layer : layers)
+        {
+            layer.values.assign (capacity, 0.0f);
+            layer.minX = layer.minY = layer.endX = layer.endY = 0;
+        }
+        blurTemp.assign (capacity, 0.0f);
+    }
+
+    layersAdded = 0;
+}
+
+int PixelGrid::addLayer (Rgb colour, float glow)
+{
+    if (layersAdded >= maxLayers)
+        return maxLayers - 1;
+    auto& layer = layers[(size_t) layersAdded];
+    // Everything the layer lit lies inside its recorded bounds, laid out with the stride of its
+    // time; clearing exactly those leaves no stale cell whatever the geometry did meanwhile.
+    for (int y = layer.minY; y < layer.endY; ++y)
+        std::fill_n (layer.values.begin() + (std::ptrdiff_t) y * layer.stride + layer.minX, layer.endX - layer.minX,
+                     0.0f);
+    layer.minX = cols;
+    layer.minY = rowCount;
+    layer.endX = layer.endY = 0;
+    layer.stride = cols;
+    layer.colour = colour;
+    layer.glow = std::isfinite (glow) ? glow : 0.0f;
+    layer.touched = false;
+    return layersAdded++;
+}
+
+void PixelGrid::raise (Layer& layer, int x, int y, float value)
+{
+    auto& stored = layer.values[(size_t) y * (size_t) cols + (size_t) x];
+    if (! (value > stored))
+        return;
+    stored = value;
+    layer.touched = true;
+    layer.minX = std::min (layer.minX, x);
+    layer.minY = std::min (layer.minY, y);
+    layer.endX = std::max (layer.endX, x + 1);
+    layer.endY = std::max (layer.endY, y + 1);
+}
+
+void PixelGrid::raiseCell (int layer, int x, int y, float value)
+{
+    if (! isUsable (layer) || x < 0 || y < 0 || x >= cols || y >= rowCount)
+        return;
+    raise (layers[(size_t) layer], x, y, value);
+}
+
+float PixelGrid::centreX (int x) const noexcept { return (float) (((double) originX + x + 0.5) * cell / pixelScale); }
+
+float PixelGrid::centreY (int y) const noexcept { return (float) (((double) originY + y + 0.5) * cell / pixelScale); }
+
+void PixelGrid::fillRoundedRect (int layer, juce::Rectangle<float> rect, float radius, float value)
+{
+    if (! isUsable (layer))
+        return;
+    auto& target = layers[(size_t) layer];
+    const float w = rect.getWidth(), h = rect.getHeight();
+    const float r = std::min ({ radius, w / 2.0f, h / 2.0f });
+    const float mx = rect.getX() + w / 2.0f, my = rect.getY() + h / 2.0f;
+    for (int y = 0; y < rowCount; ++y)
+    {
+        const float cy = centreY (y);
+        if (! (cy >= rect.getY() && cy <= rect.getY() + h))
+            continue;
+        for (int x = 0; x < cols; ++x)
+        {
+            const float cx = centreX (x);
+            if (cx >= rect.getX() && cx <= rect.getX() + w
+                && roundedBoxDistance (cx, cy, mx, my, w / 2.0f, h / 2.0f, r) <= 0.0f)
+                raise (target, x, y, value);
+        }
+    }
+}
+
+void PixelGrid::fillRoundedRectDithered (int layer, juce::Rectangle<float> rect, float radius, float density)
+{
+    if (! isUsable (layer) || ! (density > 0.0f))
+        return;
+    const float left = rect.getX(), right = rect.getX() + rect.getWidth();
+    int c0 = -1, c1 = -1;
+    for (int x = 0; x < cols; ++x)
+    {
+        const float cx = centreX (x);
+        if (cx >= left && cx <= right)
+        {
+            c0 = c0 < 0 ? x : c0;
+            c1 = x;
+        }
+    }
+    if (c0 < 0)
+        return;
+    const float half = (float) cell / pixelScale / 2.0f;
+    const float boxLeft = centreX (c0) - half, boxRight = centreX (c1) + half;
+    const float hw = (boxRight - boxLeft) / 2.0f, mx = (boxLeft + boxRight) / 2.0f;
+    const float hh = rect.getHeight() / 2.0f, my = rect.getY() + hh;
+    const float r = std::min ({ radius, hw, hh });
+    auto& target = layers[(size_t) layer];
+    for (int y = 0; y < rowCount; ++y)
+    {
+        const float cy = centreY (y);
+        if (! (cy >= rect.getY() && cy <= rect.getY() + rect.getHeight()))
+            continue;
+        for (int j = c0; j <= c1; ++j)
+        {
+            // The left half is tested as its mirror image in the right half.
+            const int m = c1 - std::min (c1 - j, j - c0);
+            if (roundedBoxDistance (centreX (m), cy, mx, my, hw, hh, r) <= 0.0f
+                && density > threshold (originX + m, originY + y))
+                raise (target, j, y, 1.0f);
+        }
+    }
+}
+
+void PixelGrid::fillRing (int layer, float cx, float cy, float innerRadius, float outerRadius, float value)
+{
+    if (! isUsable (layer))
+        return;
+    auto& target = layers[(size_t) layer];
+    const float reach = outerRadius + 2.0f;
+    for (int y = 0; y < rowCount; ++y)
+    {
+        const float dy = centreY (y) - cy;
+        if (! (std::abs (dy) <= reach))
+            continue;
+        for (int x = 0; x < cols; ++x)
+        {
+            const float dx = centreX (x) - cx;
+            if (! (std::abs (dx) <= reach))
+                continue;
+            const float d = std::hypot (dx, dy);
+            if (innerRadius < d && d < outerRadius)
+                raise (target, x, y, value);
+        }
+    }
+}
+
+PixelGrid::Region PixelGrid::glowReach (const Layer& layer) const
+{
+    Region r { layer.minX, layer.minY, layer.endX, layer.endY };
+    if (layer.glow > 0.0f)
+    {
+        const int t = toInt (std::ceil (3.0 * layer.glow)) + 2;
+        r = { std::max (0, r.x0 - t), std::max (0, r.y0 - t), std::min (cols, r.x1 + t),
+              std::min (rowCount, r.y1 + t) };
+    }
+    return r;
+}
+
+void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
+{
+    const int w = region.x1 - region.x0, h = region.y1 - region.y0;
+    if (w < 1 || h < 1)
+        return;
+    const int hw = (w + 1) / 2, hh = (h + 1) / 2;
+    if (halfScratch.size() < (size_t) hw * (size_t) hh)
+        halfScratch.resize ((size_t) hw * (size_t) hh);
+
+    // Down by two: the mean of the (up to four) region cells under each sample.
+    for (int j = 0; j < hh; ++j)
+        for (int i = 0; i < hw; ++i)
+        {
+            float sum = 0.0f;
+            int n = 0;
+            for (int b = 0; b < 2; ++b)
+                for (int a = 0; a < 2; ++a)
+                {
+                    const int x = region.x0 + 2 * i + a, y = region.y0 + 2 * j + b;
+                    if (x < region.x1 && y < region.y1)
+                    {
+                        sum += layer.values[(size_t) y * (size_t) cols + (size_t) x];
+                        ++n;
+                    }
+                }
+            halfScratch[(size_t) (j * hw + i)] = sum / (float) n;
+        }
+
+    gaussianBlur (halfScratch.data(), blurTemp.data(), hw, hh, layer.glow * 0.5f, false);
+
+    // Up again, bilinear; the column table serves every row.
+    upLower.resize ((size_t) w);
+    upUpper.resize ((size_t) w);
+    upFraction.resize ((size_t) w);
+    const auto sample = [] (int k, int n, int& lower, int& upper, float& fraction)
+    {
+        const float s = std::clamp (((float) k + 0.5f) * 0.5f - 0.5f, 0.0f, (float) (n - 1));
+        lower = std::min ((int) s, n - 1);
+        upper = std::min (lower + 1, n - 1);
+        fraction = s - (float) lower;
+    };
+    for (int k = 0; k < w; ++k)
+        sample (k, hw, upLower[(size_t) k], upUpper[(size_t) k], upFraction[(size_t) k]);
+
+    for (int row = 0; row < h; ++row)
+    {
+        int j0 = 0, j1 = 0;
+        float fy = 0.0f;
+        sample (row, hh, j0, j1, fy);
+        const float* top = halfScratch.data() + (size_t) (j0 * hw);
+        const float* bottom = halfScratch.data() + (size_t) (j1 * hw);
+        const size_t base = (size_t) (region.y0 + row) * (size_t) cols + (size_t) region.x0;
+        for (int k = 0; k < w; ++k)
+        {
+            const int i0 = upLower[(size_t) k], i1 = upUpper[(size_t) k];
+            const float fx = upFraction[(size_t) k];
+            const float upperMix = top[i0] + (top[i1] - top[i0]) * fx;
+            const float lowerMix = bottom[i0] + (bottom[i1] - bottom[i0]) * fx;
+            const float v = upperMix + (lowerMix - upperMix) * fy;
+            accumRed[base + (size_t) k] += v * colour.red;
+            accumGreen[base + (size_t) k] += v * colour.green;
+            accumBlue[base + (size_t) k] += v * colour.blue;
+        }
+    }
+}
+
+void PixelGrid::renderGlow()
+{
+    const auto cells = (size_t) cols * (size_t) rowCount;
+    if (owner.size() < cells)
+    {
+        owner.resize (cells, -1);
+        accumRed.resize (cells, 0.0f);
+        accumGreen.resize (cells, 0.0f);
+        accumBlue.resize (cells, 0.0f);
+        solid.resize (cells, 0);
+        addedColour.resize (cells, 0);
+        litColour.resize (cells);
+        gapColour.resize (cells);
+    }
+
+    Region region;
+    bool any = false;
+    for (int i = 0; i < layersAdded; ++i)
+    {
+        const auto& layer = layers[(size_t) i];
+        if (! takesPart (layer))
+            continue;
+        const auto r = glowReach (layer);
+        region = any ? Region { std::min (region.x0, r.x0), std::min (region.y0, r.y0), std::max (region.x1, r.x1),
+                                std::max (region.y1, r.y1) }
+                     : r;
+        any = true;
+    }
+    if (region.empty())
+        region = {};
+
+    const auto clearCell = [this] (size_t index)
+    {
+        solid[index] = 0;
+        addedColour[index] = 0;
+    };
+    if (cols == clearedColumns && rowCount == clearedRows)
+    {
+        for (int y = composite.y0; y < composite.y1; ++y)
+            for (int x = composite.x0; x < composite.x1; ++x)
+                if (! (x >= region.x0 && x < region.x1 && y >= region.y0 && y < region.y1))
+                    clearCell ((size_t) y * (size_t) cols + (size_t) x);
+    }
+    else
+    {
+        std::fill_n (solid.begin(), cells, (uint8_t) 0);
+        std::fill_n (addedColour.begin(), cells, 0u);
+        clearedColumns = cols;
+        clearedRows = rowCount;
+    }
+
+    for (int i = 0; i < layersAdded; ++i)
+    {
+        const auto& layer = layers[(size_t) i];
+        if (! takesPart (layer))
+            continue;
+        if (layer.glow > 0.0f)
+            glowLayer (layer, glowReach (layer), scaled (layer.colour, 0.3f));
+        for (int y = layer.minY; y < layer.endY; ++y)
+            for (int x = layer.minX; x < layer.endX; ++x)
+            {
+                const size_t index = (size_t) y * (size_t) cols + (size_t) x;
+                if (layer.values[index] > threshold (originX + x, originY + y))
+                {
+                    owner[index] = (int8_t) i;
+                    accumRed[index] = accumGreen[index] = accumBlue[index] = 0.0f;
+                }
+            }
+    }
+
+    composite = region;
+    const auto& b = background;
+    for (int y = region.y0; y < region.y1; ++y)
+        for (int x = region.x0; x < region.x1; ++x)
+        {
+            const size_t index = (size_t) y * (size_t) cols + (size_t) x;
+            const int o = owner[index];
+            const float r = accumRed[index], g = accumGreen[index], bl = accumBlue[index];
+            owner[index] = -1;
+            accumRed[index] = accumGreen[index] = accumBlue[index] = 0.0f;
+            if (o >= 0)
+            {
+                const auto& c = layers[(size_t) o].colour;
+                solid[index] = 1;
+                litColour[index] =
+                    juce::PixelARGB (255, toByte (c.red + r), toByte (c.green + g), toByte (c.blue + bl));
+                gapColour[index] = juce::PixelARGB (255, toByte (0.372f * b.red + 0.38f * c.red + r),
+                                                    toByte (0.372f * b.green + 0.38f * c.green + g),
+                                                    toByte (0.372f * b.blue + 0.38f * c.blue + bl));
+            }
+            else
+            {
+                solid[index] = 0;
+                addedColour[index] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (bl);
+            }
+        }
+}
+
+void PixelGrid::drawCells (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height,
+                           bool opaqueGlow) const
+{
+    for (int y = composite.y0; y < composite.y1; ++y)
+    {
+        const int py = (originY + y) * cell - pixelY;
+        if (py < 0 || py + cell > height)
+            continue;
+        for (int x = composite.x0; x < composite.x1; ++x)
+        {
+            const int px = (originX + x) * cell - pixelX;
+            if (px < 0 || px + cell > width)
+                continue;
+            const size_t index = (size_t) y * (size_t) cols + (size_t) x;
+            const auto added = addedColour[index];
+            if (solid[index] == 0 && added == 0)
+                continue;
+            for (int row = 0; row < cell; ++row)
+            {
+                auto* line =
+                    reinterpret_cast<juce::PixelARGB*> (pixels + (std::ptrdiff_t) (py + row) * lineStride) + px;
+                if (solid[index] != 0)
+                {
+                    const int litEnd = row < lit ? lit : 0;
+                    for (int k = 0; k < cell; ++k)
+                        line[k] = k < litEnd ? litColour[index] : gapColour[index];
+                    continue;
+                }
+                for (int k = 0; k < cell; ++k)
+                {
+                    auto& p = line[k];
+                    p.setARGB (opaqueGlow ? (uint8_t) 255 : p.getAlpha(), addSaturated (p.getRed(), added >> 16 & 0xff),
+                               addSaturated (p.getGreen(), added >> 8 & 0xff),
+                               addSaturated (p.getBlue(), added & 0xff));
+                }
+            }
+        }
+    }
+}
+
+void PixelGrid::render (const juce::Image& backgroundImage)
+{
+    const int w = cols * cell, h = rowCount * cell;
+    if (! image.isValid() || image.getWidth() != w || image.getHeight() != h)
+        image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), false, juce::SoftwareImageType());
+    renderGlow();
+
+    juce::Image::BitmapData canvasData (image, juce::Image::BitmapData::readWrite);
+    const juce::PixelARGB ground (255, toByte (background.red), toByte (background.green), toByte (background.blue));
+    std::optional<juce::Image::BitmapData> source;
+    if (backgroundImage.isValid() && backgroundImage.isARGB())
+        source.emplace (backgroundImage, juce::Image::BitmapData::readOnly);
+    const int x0 = originX * cell;
+    for (int y = 0; y < h; ++y)
+    {
+        auto* row = reinterpret_cast<juce::PixelARGB*> (canvasData.getLinePointer (y));
+        const int sourceY = originY * cell + y;
+        int copied = 0;
+        if (source.has_value() && sourceY < source->height && x0 < source->width)
+        {
+            copied = std::min (source->width - x0, w);
+            for (int x = 0; x < copied; ++x)
+                row[x] = *reinterpret_cast<const juce::PixelARGB*> (source->getPixelPointer (x0 + x, sourceY));
+        }
+        std::fill (row + copied, row + w, ground);
+    }
+    drawCells (canvasData.data, canvasData.lineStride, x0, originY * cell, w, h, true);
+}
+
+void PixelGrid::renderToImage()
+{
+    const int w = cols * cell, h = rowCount * cell;
+    const bool reuse = image.isValid() && image.getWidth() == w && image.getHeight() == h && image.isARGB();
+    if (! reuse)
+        image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    // Cleared row by row: Image::clear would make a renderer on every frame.
+    if (reuse)
+        for (int y = 0; y < data.height; ++y)
+            std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width,
+                         juce::PixelARGB (0, 0, 0, 0));
+    blit (data.data, data.lineStride, originX * cell, originY * cell, w, h);
+}
+
+void PixelGrid::blit (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height)
+{
+    renderGlow();
+    if (pixels != nullptr)
+        drawCells (pixels, lineStride, pixelX, pixelY, width, height, false);
+}
+
+juce::Rectangle<float> PixelGrid::canvasBounds() const
+{
+    const float k = (float) cell / pixelScale;
+    return { (float) originX * k, (float) originY * k, (float) cols * k, (float) rowCount * k };
+}
+
+void PixelGrid::drawImage (juce::Graphics& g) const
+{
+    if (! image.isValid())
+        return;
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const auto place = canvasBounds();
+    g.drawImageTransformed (
+        image, juce::AffineTransform::scale (1.0f / pixelScale).translated (place.getX(), place.getY()), false);
+}
+
+float PixelGrid::valueAt (int layer, int x, int y) const
+{
+    if (! isUsable (layer) || x < 0 || y < 0 || x >= cols || y >= rowCount)
+        return 0.0f;
+    return layers[(size_t) layer].values[(size_t) y * (size_t) cols + (size_t) x];
+}
+
+void alphaFromBrightness (juce::Graphics& g, PixelGrid& grid)
+{
+    grid.renderToImage();
+    auto copy = grid.canvas().createCopy();
+    imageAlphaFromBrightness (false, copy);
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (copy, grid.canvasBounds(), juce::RectanglePlacement::stretchToFit);
+}
+}  // namespace Wembrix::UI

@@ -1,0 +1,128 @@
+// The dot-matrix drawing surface of the pixel look: painters raise cell intensities on up to 12
+// coloured layers; the grid dithers them into lit squares with a dim gap and a soft glow.
+// One grid per painter, reused every frame; only what the last and current frame touched is redone.
+#pragma once
+
+#include "look/SkinColours.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Wembrix::UI
+{
+class PixelGrid
+{
+public:
+    static constexpr int maxLayers = 12;
+
+    // The ordered-dither threshold of the cell at absolute column x and row y: (B + 0.5) / 64 with
+    // B the 8 x 8 Bayer index.
+    static float threshold (int x, int y);
+
+    // Starts a frame: the grid covers area (logical pixels) with cells of unit / 12 logical pixels
+    // (at least 2 physical pixels), and every layer is dropped.
+    void begin (juce::Rectangle<float> area, float scale, float unit, const SkinColours& colours);
+
+    // The next layer of the frame, 0..11; from the 13th call on it returns 11 and changes nothing.
+    int addLayer (Rgb colour, float glow);
+
+    // Raises one cell to value. Cells outside the grid and layers not added this frame are ignored.
+    void raiseCell (int layer, int x, int y, float value);
+    // Raises the cells whose centres lie inside the rounded rectangle (edges count as inside).
+    void fillRoundedRect (int layer, juce::Rectangle<float> rect, float radius, float value);
+    // Lights, by ordered dither at density, the cells inside the rounded rectangle snapped to whole
+    // columns; pattern and shape are mirror-symmetric about the covered columns' middle.
+    void fillRoundedRectDithered (int layer, juce::Rectangle<float> rect, float radius, float density);
+    // Raises the cells whose centres lie strictly between the radii; inner -1 gives a disc.
+    void fillRing (int layer, float centreX, float centreY, float innerRadius, float outerRadius, float value);
+
+    // Composites over background (physical pixels, pixel (0, 0) at the logical origin; may be
+    // invalid) and writes the whole canvas.
+    void render (const juce::Image& background);
+    // Composites onto a transparent canvas: lit cells opaque, glow as colour on alpha 0.
+    void renderToImage();
+    // Composites straight into a 32-bit bitmap whose pixels are juce::PixelARGB values (the byte
+    // order of a JUCE ARGB image); (originX, originY) is the absolute physical pixel its (0, 0)
+    // shows. Only cells wholly inside the bitmap are drawn; glow keeps each pixel's alpha.
+    void blit (uint8_t* pixels, int lineStride, int originX, int originY, int width, int height);
+    // Draws the canvas at its place; nothing before the first output.
+    void drawImage (juce::Graphics& g) const;
+
+    const juce::Image& canvas() const noexcept { return image; }
+    int cellOriginX() const noexcept { return originX; }
+    int cellOriginY() const noexcept { return originY; }
+    int columns() const noexcept { return cols; }
+    int rows() const noexcept { return rowCount; }
+    int cellSize() const noexcept { return cell; }
+    int litSize() const noexcept { return lit; }
+    float scale() const noexcept { return pixelScale; }
+    int layerCount() const noexcept { return layersAdded; }
+    // The canvas's place in logical pixels.
+    juce::Rectangle<float> canvasBounds() const;
+    // A cell's value on a layer (0 outside the grid or for a layer not added this frame).
+    float valueAt (int layer, int x, int y) const;
+
+private:
+    struct Layer
+    {
+        std::vector<float> values;
+        Rgb colour { 0.0f, 0.0f, 0.0f };
+        float glow = 0.0f;
+        bool touched = false;
+        int minX = 0, minY = 0, endX = 0, endY = 0;
+        // Row stride the dirty bounds were recorded with, so that clearing them stays exact after
+        // the geometry changed while this layer was not in use.
+        int stride = 0;
+    };
+
+    struct Region
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const noexcept { return x1 <= x0 || y1 <= y0; }
+    };
+
+    void renderGlow();
+    void glowLayer (const Layer& layer, Region region, Rgb colour);
+    void raise (Layer& layer, int x, int y, float value);
+    bool isUsable (int layer) const noexcept
+    {
+        return layer >= 0 && layer < layersAdded && capacity >= (size_t) cols * (size_t) rowCount;
+    }
+    bool takesPart (const Layer& layer) const noexcept { return layer.touched && layer.endX > layer.minX; }
+    Region glowReach (const Layer& layer) const;
+    float centreX (int x) const noexcept;
+    float centreY (int y) const noexcept;
+    void drawCells (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height,
+                    bool opaqueGlow) const;
+
+    std::vector<float> halfScratch;
+    std::vector<juce::PixelARGB> litColour, gapColour;
+    std::vector<uint32_t> addedColour;  // 0x00rrggbb
+    std::vector<uint8_t> solid;
+    std::vector<int8_t> owner;
+    std::vector<float> accumRed, accumGreen, accumBlue;
+    Region composite;
+    int clearedColumns = -1, clearedRows = -1;
+    std::vector<int> upLower, upUpper;
+    std::vector<float> upFraction;
+    Rgb background { 0.0f, 0.0f, 0.0f };
+    std::array<Layer, maxLayers> layers;
+    std::vector<float> blurTemp;
+    size_t capacity = 0;
+    int layersAdded = 0;
+    int cols = 1, rowCount = 1;
+    int originX = 0, originY = 0;
+    int cell = 2, lit = 1;
+    float pixelScale = 1.0f;
+    float unit = 12.0f;
+    SkinColours colourSet;
+    juce::Image image;
+};
+
+// Draws the grid's image with its glow turned into ordinary coverage (alpha from the brightest
+// channel), stretched over the grid's cell-aligned area.
+void alphaFromBrightness (juce::Graphics& g, PixelGrid& grid);
+}  // namespace Wembrix::UI
