@@ -80,7 +80,6 @@ struct RackSlot
     // Set on the message thread when the slot takes a kind or a state; the audio thread clears
     // them and snaps the smoothed macros, and after a kind change also the three ramps below.
     std::atomic<bool> snapMacros { false }, snapRamps { false };
-    float filterCutoff = 0.0f;
     DriveUnit drive;
     CompressorStage compressor;
     RingModState ringMod;
@@ -91,7 +90,7 @@ struct RackSlot
     UtilityState utility;
     TransientState transient;
     ExciterState exciter;
-    std::array<FilterUnit, 2> filters;
+    FilterKind filter;
     PhaserStage phaser;
     std::unique_ptr<ChorusEngine> chorus;
     std::unique_ptr<DelayEngine> delay;

@@ -145,11 +145,7 @@ void FxRack::prepare (double fs, int n)
         slot.utility.prepare (fs);
         slot.transient.prepare (fs);
         slot.exciter.prepare (fs);
-        for (auto& unit : slot.filters)
-        {
-            unit.sampleRate = fs;
-            unit.prepare();
-        }
+        slot.filter.prepare (fs);
         slot.phaser.prepare (fs);
 
         if (slot.chorus != nullptr)

@@ -38,10 +38,25 @@ bool compressorKind (FxRack&, RackSlot& slot, UnitChunk& chunk)
     return true;
 }
 
+// FLANGER takes its model from the MODEL target, as the slot's latency does, so that the delay
+// applied and the latency reported change together.
+bool flangerKind (FxRack&, RackSlot& slot, UnitChunk& chunk)
+{
+    if (slot.flanger == nullptr)
+        return false;
+    slot.flanger->process (chunk, flangerModelOf (slot.macroTarget[4].load (std::memory_order_relaxed)));
+    return true;
+}
+
 // clang-format off
 constexpr SlotKindRow slotKindRows[] = {
+    { FxRack::DRIVE,       inlineKind<&RackSlot::drive> },
+    { FxRack::CHORUS,      engineKind<&RackSlot::chorus> },
     { FxRack::DELAY,       engineKind<&RackSlot::delay> },
+    { FxRack::FILTER,      inlineKind<&RackSlot::filter> },
+    { FxRack::PHASER,      inlineKind<&RackSlot::phaser> },
     { FxRack::COMPRESSOR,  compressorKind },
+    { FxRack::FLANGER,     flangerKind },
     { FxRack::RING_MOD,    inlineKind<&RackSlot::ringMod> },
     { FxRack::WIDENER,     inlineKind<&RackSlot::widener> },
     { FxRack::GATE,        inlineKind<&RackSlot::gate> },

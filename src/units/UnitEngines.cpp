@@ -7,19 +7,6 @@
 
 namespace Wembrix::DSP
 {
-void ChorusEngine::prepare (double fs)
-{
-    sampleRate = validRate (fs);
-    for (auto& l : lines)
-        l.assign ((std::size_t) (4 + (int) (0.1 * sampleRate)), 0.0f);
-}
-
-void FlangerEngine::prepare (double fs)
-{
-    sampleRate = validRate (fs);
-    for (auto& l : lines)
-        l.assign ((std::size_t) (4 + (int) (0.02 * sampleRate)), 0.0f);
-}
 
 void BoomrigEngine::prepare (double fs, int)
 {

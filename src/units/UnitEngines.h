@@ -1,32 +1,19 @@
 // The heavier unit kinds' engines as a slot owns them. Each engine is created on the message
-// thread when its kind first enters a slot and prepared with the rack. DELAY, DISPERSER and REVERB
-// have their own files; the others are placeholders that their kinds' DSP completes.
+// thread when its kind first enters a slot and prepared with the rack. DELAY, DISPERSER, REVERB,
+// CHORUS and FLANGER have their own files; the others are placeholders that their kinds' DSP
+// completes.
 #pragma once
 
+#include "units/ChorusEngine.h"
 #include "units/DelayEngine.h"
 #include "units/DisperserEngine.h"
+#include "units/FlangerEngine.h"
 #include "units/ReverbEngine.h"
 
 #include <vector>
 
 namespace Wembrix::DSP
 {
-class ChorusEngine
-{
-public:
-    void prepare (double sampleRate);
-    double sampleRate = 48000.0;
-    std::vector<float> lines[2];
-};
-
-class FlangerEngine
-{
-public:
-    void prepare (double sampleRate);
-    double sampleRate = 48000.0;
-    std::vector<float> lines[2];
-};
-
 class BoomrigEngine
 {
 public:

@@ -142,6 +142,67 @@ const std::vector<KindState>& kindStates()
           { { 3, 1.0f }, { 6, 0.0f }, { 4, 0.4375f }, { 0, 0.0f } },  // MIX 1, PRE 0, the smallest ROOM
           reverbNetworkStates,
           [] (RackSlot& s) { s.reverb->network.low250[3] = NAN; } },
+        { FxRack::DRIVE,
+          { { 0, 0.6f } },
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.drive.channels)
+                  v.insert (v.end(), { c.toneLowPass, c.dcFollower, c.tubeGain, c.tubeSag, c.shaper.previous,
+                                       c.down2.sections[7].ic1, c.up.sections[0].ic2 });
+              return v;
+          },
+          [] (RackSlot& s) { s.drive.channels[1].down1.sections[3].ic1 = NAN; } },
+        { FxRack::FILTER,
+          { { 2, 9.5f / 23.0f } },  // MOOG LP
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& u : s.filter.units)
+              {
+                  v.insert (v.end(), u.main.state.begin(), u.main.state.end());
+                  v.insert (v.end(), { u.up.sections[1].ic1, u.down.sections[2].ic2 });
+              }
+              return v;
+          },
+          [] (RackSlot& s) { s.filter.units[0].main.state[2] = NAN; } },
+        { FxRack::PHASER,
+          {},
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.phaser.channels)
+              {
+                  v.insert (v.end(), c.state.begin(), c.state.end());
+                  v.insert (v.end(), { c.lastOutput, c.smoothedLast });
+              }
+              return v;
+          },
+          [] (RackSlot& s) { s.phaser.channels[1].smoothedLast = INFINITY; } },
+        { FxRack::CHORUS,
+          { { 2, 1.0f }, { 5, 0.3f } },  // JUNO
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& voice : s.chorus->voiceStates)
+                  v.insert (v.end(), { voice.modulation, voice.input.y1, voice.output.onePoleState });
+              for (const auto& line : s.chorus->lines)
+                  v.push_back (lineSum (line));
+              return v;
+          },
+          [] (RackSlot& s) { s.chorus->voiceStates[4].output.y2 = NAN; } },
+        { FxRack::FLANGER,
+          { { 3, 1.0f }, { 4, 0.5f } },  // BBD
+          [] (RackSlot& s)
+          {
+              std::vector<double> v;
+              for (const auto& c : s.flanger->channels)
+                  v.insert (v.end(), { c.lastWet, c.smoothedLfo, c.compander.level, c.input.y1 });
+              for (const auto& line : s.flanger->lines)
+                  v.push_back (lineSum (line));
+              return v;
+          },
+          [] (RackSlot& s) { std::fill (s.flanger->lines[0].begin(), s.flanger->lines[0].end(), NAN); } },
     };
     return states;
 }
@@ -174,7 +235,7 @@ TEST (UnitKindRules, ClosedMixGatePassesBitExactlyWithTheStateFrozen)
     const Case cases[] = {
         { FxRack::RING_MOD, 3, 0.001f },   { FxRack::GATE, 3, 0.001f },   { FxRack::BITCRUSHER, 3, 0.001f },
         { FxRack::GRIT, 3, 0.001f },       { FxRack::GRIT, 0, 0.001f },   { FxRack::DELAY, 3, 0.001f },
-        { FxRack::DISPERSER, 3, 0.0001f }, { FxRack::RING_MOD, 3, 0.0f },
+        { FxRack::DISPERSER, 3, 0.0001f }, { FxRack::RING_MOD, 3, 0.0f },   { FxRack::DRIVE, 0, 0.001f },
     };
     const auto input = noiseSignal (24000, 0.5f, 7);
     for (const auto& c : cases)
@@ -212,8 +273,8 @@ TEST (UnitKindRules, ANonFiniteStateIsClearedAndTheSlotPlaysOn)
 TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
 {
     // Every kind a slot can hold, with settings that give the kinds with a latency one. Bypassed,
-    // an impulse comes out exactly the reported latency late; a kind that does not process yet
-    // delays it by the same amount when it is not bypassed.
+    // an impulse comes out exactly the reported latency late; a kind that does not process yet,
+    // and FLANGER's TAPE dry path, delay it by the same amount when not bypassed.
     struct Case
     {
         int kind;
@@ -227,7 +288,7 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         { FxRack::PHASER, {} },
         { FxRack::REVERB, {} },
         { FxRack::COMPRESSOR, {} },
-        { FxRack::FLANGER, { { 4, 0.9f } } },
+        { FxRack::FLANGER, { { 4, 0.9f }, { 3, 0.0f } } },  // TAPE at MIX 0: the dry alone
         { FxRack::RING_MOD, {} },
         { FxRack::WIDENER, {} },
         { FxRack::GATE, {} },
@@ -257,7 +318,34 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         setup.bypass = false;
         UnitRender running (setup);
         ASSERT_EQ (running.latency(), latency) << c.kind;
-        if (latency > 0 && c.kind != FxRack::HUSHWARDEN)  // a kind that does not process yet
+        if (latency > 0 && c.kind != FxRack::HUSHWARDEN)
             EXPECT_TRUE (bitIdentical (running.render (impulse), out)) << c.kind;
+    }
+}
+
+TEST (UnitKindRules, MixZeroPassesTheInputBitExactly)
+{
+    // The kinds that blend their own dry and wet, with MIX at 0 in each model.
+    struct Case
+    {
+        int kind;
+        std::vector<std::pair<int, float>> macros;
+    };
+    std::vector<Case> cases;
+    for (int model = 0; model < 5; ++model)
+        cases.push_back ({ FxRack::CHORUS, { { 2, 0.0f }, { 1, 1.0f }, { 3, 1.0f }, { 5, (model + 0.5f) / 5.0f } } });
+    for (int model = 0; model < 2; ++model)
+        cases.push_back ({ FxRack::FLANGER, { { 3, 0.001f }, { 2, 1.0f }, { 4, (model + 0.5f) / 3.0f } } });
+    for (int model = 0; model < 3; ++model)
+        cases.push_back ({ FxRack::PHASER, { { 3, 0.0f }, { 2, 1.0f }, { 5, (model + 0.5f) / 3.0f } } });
+    for (int model : { 1, 9, 13, 16 })  // LP 24, MOOG LP, MS-20 LP, COMB +
+        cases.push_back ({ FxRack::FILTER, { { 3, 0.0f }, { 1, 1.0f }, { 2, (model + 0.5f) / 23.0f } } });
+    cases.push_back ({ FxRack::DRIVE, { { 4, 0.0f }, { 0, 1.0f } } });
+
+    const auto input = noiseSignal (12000, 0.5f, 13);
+    for (const auto& c : cases)
+    {
+        UnitRender r (setupOf (c.kind, c.macros));
+        EXPECT_TRUE (bitIdentical (r.render (input), input)) << c.kind << " " << c.macros.back().second;
     }
 }

@@ -82,5 +82,12 @@ INSTANTIATE_TEST_SUITE_P (
                      ProbeKind { "REVERB", FxRack::REVERB, {} },  // HALL, and ETHEREAL at the tops
                      ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } } },
                      ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } } },
-                     ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } } }),
+                     ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } } },
+                     ProbeKind { "DRIVE", FxRack::DRIVE, {} },
+                     ProbeKind { "FILTER", FxRack::FILTER, {} },
+                     ProbeKind { "FILTERMOOG", FxRack::FILTER, { { 2, 9.5f / 23.0f }, { 1, 1.0f } } },
+                     ProbeKind { "CHORUS", FxRack::CHORUS, {} },
+                     ProbeKind { "FLANGER", FxRack::FLANGER, {} },
+                     ProbeKind { "FLANGERBBD", FxRack::FLANGER, { { 4, 0.5f }, { 3, 1.0f } } },
+                     ProbeKind { "PHASER", FxRack::PHASER, {} }),
     [] (const testing::TestParamInfo<ProbeKind>& info) { return std::string (info.param.name); });
