@@ -24,38 +24,23 @@ double bellCurve (double f, double f0, float width)
 
 bool isShelf (const WorkBand& band) { return band.shape == WorkBand::lowShelf || band.shape == WorkBand::highShelf; }
 
-float combine (float old, float next, uint8_t law)
+// The STEREO bands' boost term; boostOf (i) is band i's boost. A band that is not live has none and
+// leaves the term as it is, so it is not asked.
+template <typename BoostOf>
+float stereoBoostTerm (const WorkBand* bands, BoostOf boostOf, uint8_t law)
 {
-    if (law == bandLawMax)
-        return std::max (old, next);
-    if (old <= 0.0f)
-        return next;
-    if (next <= 0.0f)
-        return old;
-    return 1.0f - (1.0f - old) * (1.0f - next);
-}
-
-// The STEREO bands' boost term 1 + 1.5 B + 10.5 A: B from the boosts up to 1, A from the part of
-// each boost above 1 (weight up to 8), each combined by the law.
-float stereoBoostTerm (const WorkBand* bands, double f, uint8_t law)
-{
-    float b = 0.0f, a = 0.0f;
+    BoostTerm term;
     for (int i = 0; i < workBandCount; ++i)
-    {
-        if (bands[i].target != WorkBand::stereo)
-            continue;
-        const float g = bands[i].boostAt (f);
-        b = combine (b, limit (g, 0.0f, 1.0f), law);
-        if (g > 1.0f)
-            a = combine (a, limit ((g - 1.0f) / 7.0f, 0.0f, 1.0f), law);
-    }
-    b = limit (b, 0.0f, 1.0f);
-    return 1.0f + 1.5f * b + 10.5f * a;
+        if (bands[i].target == WorkBand::stereo && bands[i].isLive())
+            term.add (boostOf (i), law);
+    return term.value();
 }
 
 // Product over the live bands of one target of their cut factors, for targets other than STEREO
-// each times (1 + 1.5 boost); the LOW CUT and HIGH CUT bands only when asked for.
-float bandProduct (const WorkBand* bands, int target, double f, bool withCutShapes)
+// each times (1 + 1.5 boost); the LOW CUT and HIGH CUT bands only when asked for. cutOf (i) and
+// boostOf (i) are band i's factor and boost.
+template <typename CutOf, typename BoostOf>
+float bandProduct (const WorkBand* bands, int target, bool withCutShapes, CutOf cutOf, BoostOf boostOf)
 {
     float product = 1.0f;
     for (int i = 0; i < workBandCount; ++i)
@@ -63,12 +48,22 @@ float bandProduct (const WorkBand* bands, int target, double f, bool withCutShap
         const auto& band = bands[i];
         if (! band.isLive() || band.target != target || (! withCutShapes && band.isCutShape()))
             continue;
-        float factor = band.cutAt (f);
+        float factor = cutOf (i);
         if (target != WorkBand::stereo)
-            factor *= 1.0f + 1.5f * band.boostAt (f);
+            factor *= 1.0f + 1.5f * boostOf (i);
         product *= factor;
     }
     return product;
+}
+
+// Band i's responses at f, as the folds above ask for them.
+auto cutsAt (const WorkBand* bands, double f)
+{
+    return [bands, f] (int i) { return bands[i].cutAt (f); };
+}
+auto boostsAt (const WorkBand* bands, double f)
+{
+    return [bands, f] (int i) { return bands[i].boostAt (f); };
 }
 
 uint8_t currentLaw() { return bandLawSetting.load (std::memory_order_relaxed); }
@@ -123,19 +118,20 @@ float WorkBand::cutAt (double f) const noexcept
 
 float cutProductAt (const WorkBand* bands, int target, double f)
 {
-    return f > 0.0 ? bandProduct (bands, target, f, true) : 1.0f;
+    return f > 0.0 ? bandProduct (bands, target, true, cutsAt (bands, f), boostsAt (bands, f)) : 1.0f;
 }
 
 float workBandWeightAt (const WorkBand* bands, double f, uint8_t law)
 {
-    return cutProductAt (bands, WorkBand::stereo, f) * stereoBoostTerm (bands, f, law);
+    return cutProductAt (bands, WorkBand::stereo, f) * stereoBoostTerm (bands, boostsAt (bands, f), law);
 }
 
 float workBandWeightAt (const WorkBand* bands, double f) { return workBandWeightAt (bands, f, currentLaw()); }
 
 float targetBandWeightAt (const WorkBand* bands, int target, double f, uint8_t law)
 {
-    const float product = bandProduct (bands, target, f, false);
-    return target == WorkBand::stereo ? product * stereoBoostTerm (bands, f, law) : product;
+    const float product = bandProduct (bands, target, false, cutsAt (bands, f), boostsAt (bands, f));
+    return target == WorkBand::stereo ? product * stereoBoostTerm (bands, boostsAt (bands, f), law) : product;
 }
+
 }  // namespace Wembrix::DSP

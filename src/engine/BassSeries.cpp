@@ -42,6 +42,7 @@ float findBassPeaks (HushwardenEngine& e)
 {
     const int top = e.bassTopBin;
     const float* p = e.bassPower.data();
+    const double bassHz = e.sampleRate / ((double) bassLength * e.bassDecimation);
     float highest = 0.0f;
     for (int k = 1; k <= top; ++k)
         highest = std::max (highest, p[k]);
@@ -64,8 +65,10 @@ float findBassPeaks (HushwardenEngine& e)
         const float above = 10.0f * std::log10 (p[k + 1]);
         const float c = below - 2.0f * centre + above;
         const float delta = c < -1e-9f ? limit ((below - above) * 0.5f / c, -0.5f, 0.5f) : 0.0f;
-        e.bassPeaks[(size_t) e.bassPeakCount++] = { k + (double) delta, centre - (below - above) * 0.25f * delta,
-                                                    std::min (centre - 10.0f * std::log10 (lowest), 40.0f) };
+        const double position = k + (double) delta;
+        e.bassPeaks[(size_t) e.bassPeakCount++] = { position, centre - (below - above) * 0.25f * delta,
+                                                    std::min (centre - 10.0f * std::log10 (lowest), 40.0f),
+                                                    std::log2 (position * bassHz / 1000.0) };
     }
     return highest;
 }
@@ -255,7 +258,6 @@ void HushwardenEngine::collectBassPartials (double f0, double inharmonicity, int
                                             PartialSet& out) const
 {
     out.clear();
-    const double bassHz = sampleRate / ((double) bassLength * bassDecimation);
     int cursor = 0;
     for (int n = 1; n <= std::min (maxPartials, PartialSet::capacity); ++n)
     {
@@ -279,8 +281,7 @@ void HushwardenEngine::collectBassPartials (double f0, double inharmonicity, int
         if (best < 0)
             continue;
         const BassPeak& peak = bassPeaks[(size_t) best];
-        out.add (n - 1, best, peak.levelDb, std::log2 (peak.position * bassHz / 1000.0), peak.position, expected,
-                 peak.prominenceDb);
+        out.add (n - 1, best, peak.levelDb, peak.log2Freq, peak.position, expected, peak.prominenceDb);
         cursor = best + 1;
     }
 }

@@ -86,5 +86,6 @@ void HushwardenEngine::updateResolution()
     }
     referenceSmoothBins = 3.0f;
     referenceOffsetDb = 4.0f;
+    updateWindowRuns();
 }
 }  // namespace Wembrix::DSP

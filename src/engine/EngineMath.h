@@ -26,16 +26,29 @@ constexpr float sqrtHalf = 0.70710677f;  // sqrt(1/2), the mid-side scale
 constexpr double sqrtHalfD = 0.7071067811865476;
 constexpr float dbToNeper = 0.115129255f;  // ln(10) / 20
 
-// Linear gain of a dB value through exp; -100 dB or below is silence.
-inline float linearOf (float db) noexcept { return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f; }
+// Linear gain of a dB value through exp; -100 dB or below is silence. 0 dB, the state of every bin
+// without a cut, is 1 without the call (exp gives exactly that).
+inline float linearOf (float db) noexcept
+{
+    if (db == 0.0f)
+        return 1.0f;
+    return db > -100.0f ? std::exp (db * dbToNeper) : 0.0f;
+}
 
 // Linear gain of a dB value through pow, which rounds differently from linearOf; -100 dB or below
 // is silence.
-inline float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
+inline float dbToGain (float db) noexcept
+{
+    if (db == 0.0f)
+        return 1.0f;
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
 
-// A linear gain in dB, floored at -140.
+// A linear gain in dB, floored at -140; a gain of 1 is 0 dB without the call.
 inline float gainToDb (float gain) noexcept
 {
+    if (gain == 1.0f)
+        return 0.0f;
     return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -140.0f) : -140.0f;
 }
 
@@ -90,6 +103,57 @@ inline float fastLog2 (float x) noexcept
     const float series = d * (1.0f + d2 * (0.33333334f + d2 * (0.2f + d2 * (0.14285713f + d2 * 0.11111111f))));
     return (float) exponent + 2.88539f * series;
 }
+
+// e^x in plain arithmetic (no calls, no branches), so that a loop over bins vectorises: Cephes'
+// range reduction e^x = 2^n e^r with |r| <= ln 2 / 2 and its degree-6 polynomial for e^r, within
+// a few units in the last place of std::exp. x is held to -87..88, the normal range; e^0 is 1.
+inline float expApprox (float x) noexcept
+{
+    x = x < 88.0f ? x : 88.0f;
+    x = x > -87.0f ? x : -87.0f;
+    const float t = x * 1.44269504f;
+    const auto n = (int32_t) (t + (t >= 0.0f ? 0.5f : -0.5f));
+    const auto fn = (float) n;
+    const float r = x - fn * 0.693359375f + fn * 2.12194440e-4f;
+    const float r2 = r * r;
+    const float p = ((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r + 4.1665795894e-2f) * r
+                     + 1.6666665459e-1f)
+            * r
+        + 5.0000001201e-1f;
+    const float y = p * r2 + r + 1.0f;
+    uint32_t bits = (uint32_t) (n + 127) << 23;
+    float scale = 0.0f;
+    std::memcpy (&scale, &bits, sizeof scale);
+    return y * scale;
+}
+
+// log2 x for positive normal x in plain arithmetic: the mantissa taken to sqrt(1/2)..sqrt(2), then
+// the series of fastLog2, which is then within about 1e-7 (float rounding).
+inline float log2Approx (float x) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof bits);
+    auto exponent = (int32_t) ((bits >> 23) & 0xffu) - 127;
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m = 1.0f;
+    std::memcpy (&m, &bits, sizeof m);
+    const bool high = m > 1.41421356f;
+    m = high ? m * 0.5f : m;
+    exponent += high ? 1 : 0;
+    const float d = (m - 1.0f) / (m + 1.0f);
+    const float d2 = d * d;
+    const float series = d * (1.0f + d2 * (0.33333334f + d2 * (0.2f + d2 * (0.14285713f + d2 * 0.11111111f))));
+    return (float) exponent + 2.88539008f * series;
+}
+
+// The same conversions as linearOf and gainToDb's 20 log10, through the approximations above
+// (within about 1e-6 dB), for the per-bin passes: 0 dB is exactly 1.
+inline float linearApprox (float db) noexcept
+{
+    const float g = expApprox (db * dbToNeper);
+    return db > -100.0f ? g : 0.0f;
+}
+inline float decibelsApprox (float linear) noexcept { return 6.02059991f * log2Approx (linear); }
 
 // 10 log10 x through fastLog2.
 inline float fastDecibels (float power) noexcept { return 3.0103f * fastLog2 (power); }

@@ -178,6 +178,8 @@ void HushwardenEngine::transferStereoState (int from, int to)
     {
         copySameSize (d1.ridgeMin, d0.ridgeMin);
         copySameSize (d1.gainDb, d0.gainDb);
+        copySameSize (d1.sharpState, d0.sharpState);
+        d1.sharpMode = d0.sharpMode;
         copySameSize (d1.previousExcess, d0.previousExcess);
         copySameSize (d1.gain, d0.gain);
         copySameSize (d1.levelDb, d0.levelDb);
@@ -207,6 +209,15 @@ void HushwardenEngine::transferStereoState (int from, int to)
     }
     else
     {
+        // A sharpness mode smooths the cut in sharpState: it moves with the cut, or the first hop
+        // after the change would start that row's cut again from its own state.
+        if (d0.sharpMode != d1.sharpMode)
+        {
+            auto& entering = d0.sharpMode == 0 ? d0 : d1;
+            copySameSize (entering.sharpState, entering.gainDb);
+            d0.sharpMode = d1.sharpMode = 1;
+        }
+        mergeBoth (d0.sharpState, d1.sharpState, true);
         mergeBoth (d0.gainDb, d1.gainDb, true);
         mergeBoth (d0.gain, d1.gain, true);
         mergeBoth (d0.lowTargetDb, d1.lowTargetDb, true);

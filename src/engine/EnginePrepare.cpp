@@ -105,6 +105,12 @@ void HushwardenEngine::prepare (double rate)
     ++cutLimitVersion;
     stereoBandWeight.assign (c, 1.0f);
     stereoBandWeightLow.fill (1.0f);
+    for (auto& responses : bandResponses)
+    {
+        responses.boost.assign ((size_t) analysedBins, 0.0f);
+        responses.cut.assign ((size_t) analysedBins, 1.0f);
+        responses.stale = 1;
+    }
     for (auto& mask : bandMasks)
         mask.assign (c, 1.0f);
     for (auto& mask : bandMasksLow)
@@ -189,6 +195,7 @@ void HushwardenEngine::prepare (double rate)
     binLog2.resize (c);
     for (size_t k = 0; k < c; ++k)
         binLog2[k] = std::log2 ((double) std::max<size_t> (k, 1));
+    prepareHarmonicScan();
 
     // 20. Time-tilt tables.
     attackTiltTable.assign (c, 0.0f);
@@ -200,6 +207,7 @@ void HushwardenEngine::prepare (double rate)
     medianHalfWidth.assign (c, 24);
     wideMedianHalfWidth.assign (c, 96);
     maxHalfWidth.assign (c, 3);
+    maxWidthRuns.assign (c, WindowRun {});
     updateResolution();
 
     // 22. Time constants.

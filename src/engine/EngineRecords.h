@@ -46,6 +46,13 @@ struct LowBinKernel
     double weightSum = 0.0;
 };
 
+// Bins start..end - 1 whose neighbourhood windows have one radius; innerLo..innerHi are those whose
+// windows lie whole inside the analysed bins (none when innerLo > innerHi).
+struct WindowRun
+{
+    int32_t start = 0, end = 0, radius = 0, innerLo = 0, innerHi = -1;
+};
+
 // A candidate or kept peak of peak picking.
 struct PeakRecord
 {
@@ -82,6 +89,7 @@ struct BassPeak
     double position = 0.0;  // bass bins
     float levelDb = 0.0f;
     float prominenceDb = 0.0f;
+    double log2Freq = 0.0;  // log2 (frequency / 1000 Hz)
 };
 
 // A stored bass series of one row.

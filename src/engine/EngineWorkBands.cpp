@@ -71,6 +71,7 @@ void HushwardenEngine::setWorkBands (const WorkBand* bands, int count)
         if (! (band == workBands[(size_t) i]))
         {
             workBands[(size_t) i] = band;
+            bandResponses[(size_t) i].stale = 1;
             changed = true;
         }
     }
@@ -83,11 +84,13 @@ void HushwardenEngine::updateWorkBandMasks()
     if (stereoBandWeight.size() != (size_t) binCount)
         return;
 
+    // Only the analysed bins are read; the bins above keep the 1 that preparation gave them.
+    const int bins = std::min (analysedBins, binCount);
     bandLawAdd = bandLawSetting.load (std::memory_order_relaxed);
-    std::fill (stereoBandWeight.begin(), stereoBandWeight.end(), 1.0f);
+    std::fill_n (stereoBandWeight.begin(), bins, 1.0f);
     stereoBandWeightLow.fill (1.0f);
     for (auto& mask : bandMasks)
-        std::fill (mask.begin(), mask.end(), 1.0f);
+        std::fill_n (mask.begin(), bins, 1.0f);
     for (auto& mask : bandMasksLow)
         mask.fill (1.0f);
     stereoCutFilterLow.fill (1.0f);
@@ -112,14 +115,66 @@ void HushwardenEngine::updateWorkBandMasks()
 
     const WorkBand* bands = workBands.data();
     const uint8_t law = bandLawAdd;
-    for (int i = 0; i < binCount; ++i)
+    refreshBandResponses (bins);
+
+    // Per table the bands that act on it, in band order: their factors in the same order make the
+    // same products, and a band left out would only multiply by 1 or add no boost.
+    struct Acting
     {
-        const double f = (double) i * sampleRate / fftSize;
-        stereoBandWeight[(size_t) i] = workBandWeightAt (bands, f, law);
-        if (workBandsActive != 0)
-            for (int t = 0; t < 4; ++t)
-                bandMasks[(size_t) t][(size_t) i] = cutProductAt (bands, t + 1, f);
+        std::array<const float*, workBandCount> cut {}, boost {};
+        int cuts = 0, boosts = 0;
+    };
+    std::array<Acting, 5> acting;  // STEREO, MID, SIDE, LEFT, RIGHT
+    for (size_t b = 0; b < (size_t) workBandCount; ++b)
+    {
+        const auto& band = workBands[b];
+        if (! actsAnywhere (band))
+            continue;
+        auto& list = acting[(size_t) band.target];
+        const bool boosts = ! band.isCutShape() && band.weight > 0.0f;
+        if (band.target == WorkBand::stereo)
+        {
+            if (! boosts)
+                list.cut[(size_t) list.cuts++] = bandResponses[b].cut.data();
+            else
+                list.boost[(size_t) list.boosts++] = bandResponses[b].boost.data();
+        }
+        else
+        {
+            // A factor cut (1 + 1.5 boost) per band: its two responses side by side.
+            list.cut[(size_t) list.cuts] = bandResponses[b].cut.data();
+            list.boost[(size_t) list.cuts++] = bandResponses[b].boost.data();
+        }
     }
+
+    const auto& stereoBands = acting[WorkBand::stereo];
+    for (int i = 0; i < bins; ++i)
+    {
+        float product = 1.0f;
+        for (int n = 0; n < stereoBands.cuts; ++n)
+            product *= stereoBands.cut[(size_t) n][i];
+        BoostTerm term;
+        for (int n = 0; n < stereoBands.boosts; ++n)
+            term.add (stereoBands.boost[(size_t) n][i], law);
+        stereoBandWeight[(size_t) i] = product * term.value();
+    }
+    if (workBandsActive != 0)
+        for (int t = 0; t < 4; ++t)
+        {
+            const auto& list = acting[(size_t) t + 1];
+            float* mask = bandMasks[(size_t) t].data();
+            for (int i = 0; i < bins; ++i)
+            {
+                float product = 1.0f;
+                for (int n = 0; n < list.cuts; ++n)
+                {
+                    float factor = list.cut[(size_t) n][i];
+                    factor *= 1.0f + 1.5f * list.boost[(size_t) n][i];
+                    product *= factor;
+                }
+                mask[i] = product;
+            }
+        }
 
     const bool routed = switches.isOn (EngineSwitches::routingContract);
     for (int m = 0; m < lowBinCount; ++m)
@@ -163,6 +218,25 @@ void HushwardenEngine::updateWorkBandMasks()
                 ? 1
                 : 0;
         }
+    }
+}
+
+void HushwardenEngine::refreshBandResponses (int bins)
+{
+    for (size_t b = 0; b < (size_t) workBandCount; ++b)
+    {
+        auto& responses = bandResponses[b];
+        const auto& band = workBands[b];
+        if (responses.stale == 0 || ! band.isLive() || (int) responses.boost.size() < bins
+            || (int) responses.cut.size() < bins)
+            continue;
+        for (int i = 0; i < bins; ++i)
+        {
+            const double f = (double) i * sampleRate / fftSize;
+            responses.boost[(size_t) i] = band.boostAt (f);
+            responses.cut[(size_t) i] = band.cutAt (f);
+        }
+        responses.stale = 0;
     }
 }
 }  // namespace Wembrix::DSP

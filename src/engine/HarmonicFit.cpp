@@ -55,6 +55,7 @@ void PartialSet::clear() noexcept
     tried = found = 0;
     highest = -1;
     sums = {};
+    medianKnown = false;
 }
 
 void PartialSet::add (int index, int32_t chosenBin, float level, double log2f, double u, double expected,
@@ -69,14 +70,20 @@ void PartialSet::add (int index, int32_t chosenBin, float level, double log2f, d
     ++found;
     highest = std::max (highest, index);
     sums.add (w, index + 1, u);
+    medianKnown = false;
 }
 
 double PartialSet::medianDeviation() const noexcept
 {
     if (found == 0)
         return 1e9;
-    std::array<double, capacity> sorted = deviation;
-    return lowerMedian (sorted.data(), found);
+    if (! medianKnown)
+    {
+        std::array<double, capacity> sorted = deviation;
+        median = lowerMedian (sorted.data(), found);
+        medianKnown = true;
+    }
+    return median;
 }
 
 int PartialSet::deviationsWithin (double limit) const noexcept

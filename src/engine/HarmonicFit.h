@@ -49,9 +49,14 @@ struct PartialSet
     void clear() noexcept;
     void add (int index, int32_t chosenBin, float level, double log2f, double u, double expected, float w) noexcept;
 
-    // Lower median of the deviations (rank (k - 1) / 2), 1e9 when nothing was found.
+    // Lower median of the deviations (rank (k - 1) / 2), 1e9 when nothing was found. Several
+    // tests read it from one set, so it is sorted out once per set.
     double medianDeviation() const noexcept;
     int deviationsWithin (double limit) const noexcept;
+
+private:
+    mutable double median = 0.0;
+    mutable bool medianKnown = false;
 };
 
 // The set collected with the fitted inharmonicity replaces the harmonic baseline only when it has

@@ -76,8 +76,6 @@ void HushwardenEngine::windowFrame (const std::vector<float>& ring, float* out) 
         work[i] = from[ringPos + i] * w[i];
     for (int i = head; i < N; ++i)
         work[i] = from[i - head] * w[i];
-    // The transform reads fftSize values; the rest of the buffer is never read.
-    std::fill (work + N, work + fftSize, 0.0f);
 }
 
 void HushwardenEngine::processFrame (int numChannels)
@@ -88,14 +86,18 @@ void HushwardenEngine::processFrame (int numChannels)
     const int rows = (stereoMode != 0 && channels == 2) ? 2 : 1;
     const bool hard = hardMode != 0;
     auto& fft = frameFft();
+    // The display feed while someone reads it, and while a releasing tail (state 1) waits for the
+    // deepest cut to rise above -0.5 dB.
+    const bool feed = displayFeedWanted != 0 || tailState == 1;
 
-    // 1 to 3. Windowed frames, mid and side, forward transforms.
+    // 1 to 3. Windowed frames, mid and side, forward transforms (out of place, into the work
+    // buffers, so that the transform neither copies its bins nor needs the padding written again).
     for (int c = 0; c < channels; ++c)
-        windowFrame (channelRings[(size_t) c].inRing, fftWork[(size_t) c].data());
+        windowFrame (channelRings[(size_t) c].inRing, frameTime[(size_t) c].data());
     if (isMidSide)
     {
-        float* x0 = fftWork[0].data();
-        float* x1 = fftWork[1].data();
+        float* x0 = frameTime[0].data();
+        float* x1 = frameTime[1].data();
         for (int i = 0; i < N; ++i)
         {
             const float a = x0[i], b = x1[i];
@@ -104,7 +106,7 @@ void HushwardenEngine::processFrame (int numChannels)
         }
     }
     for (int c = 0; c < channels; ++c)
-        fft.forward (fftWork[(size_t) c].data(), fftWork[(size_t) c].data());
+        fft.forward (frameTime[(size_t) c].data(), fftWork[(size_t) c].data());
 
     // 4. Key analysis of the hop.
     selectKeyPath();
@@ -388,7 +390,7 @@ void HushwardenEngine::processFrame (int numChannels)
             const float* __restrict smoothed = state.data();
             float* __restrict gain = det.gain.data();
             for (int k = T + 1; k < B; ++k)
-                gain[k] = linearOf (smoothed[k]);
+                gain[k] = linearApprox (smoothed[k]);
         }
 
         // R10 to R13. Sharpness variants.
@@ -503,15 +505,16 @@ void HushwardenEngine::processFrame (int numChannels)
                 det.lowTargetDb[(size_t) i] = std::max (g, cutLimitLowBins[(size_t) i]);
             }
             if (routed)
-                solveRowLowBinCuts (row, rows, channels, isMidSide);
+                solveRowLowBinCuts (row, rows, channels, isMidSide, feed);
             else
                 solveLowBinCuts (det.lowTargetDb.data(), det.gain.data(), std::min (binCount, displayBinCount), nullptr,
                                  det.lowCoefficients.data(), det.lowResponseDb.data(), det.displayResponseDb.data(),
-                                 true);
+                                 feed);
         }
 
         // R17.
-        writeDisplayLevels (det, row == 0);
+        if (feed)
+            writeDisplayLevels (det, row == 0);
     }
 
     // P1 to P3. Channel pairs, the linked right set and the cross-domain depths.
@@ -538,8 +541,8 @@ void HushwardenEngine::processFrame (int numChannels)
     if (workBandsActive != 0 && channels == 2 && ! pairSets)
         updateCrossDepths (rows, isMidSide);
 
-    // P4. Cross spectra of the analysed frames.
-    if (channels == 2 && (workBandsActive != 0 || rows == 2 || rightLowBinActive != 0))
+    // P4. Cross spectra of the analysed frames (read only by the display feed).
+    if (feed && channels == 2 && (workBandsActive != 0 || rows == 2 || rightLowBinActive != 0))
     {
         const float* x0 = spectrum[0];
         const float* x1 = spectrum[1];
@@ -689,7 +692,8 @@ void HushwardenEngine::processFrame (int numChannels)
     }
 
     // P10.
-    processSpectrumBlock (channels, rows);
+    if (feed)
+        processSpectrumBlock (channels, rows);
 }
 
 bool HushwardenEngine::detectOnset (Detector& d)

@@ -36,15 +36,17 @@ void HushwardenEngine::sizeHopBuffers()
     const auto c = (size_t) binCount;
     for (auto& work : fftWork)
         work.assign (2 * (size_t) fftSize, 0.0f);
+    for (auto& frame : frameTime)
+        frame.assign ((size_t) fftSize, 0.0f);
     window.assign ((size_t) frameSize, 0.0f);
-    for (auto& level : maxTable)
-        level.assign (c, 0.0f);
-    for (auto* v : { &localTarget,    &cutFraction,  &sharpFraction,  &finalFraction,  &fill,         &oldFraction,
-                     &newFraction,    &spreadDb,     &spreadWeight,   &removedBefore,  &removedAfter, &spreadWidth,
-                     &spreadInvSq,    &matrixGain00, &matrixGain01,   &matrixGain10,   &matrixGain11, &crossPower0,
-                     &crossPower1,    &crossReal,    &blockGain00,    &blockGain01,    &blockGain10,  &blockGain11,
-                     &blockCross0,    &blockCross1,  &blockCrossReal, &blockPowerGain, &framePower,   &rawExcess,
-                     &neighbourExcess })
+    for (size_t k = 1; k < maxTable.size(); ++k)
+        maxTable[k].assign (c, 0.0f);
+    for (auto* v : { &localTarget,  &cutFraction, &sharpFraction,  &finalFraction, &fill,           &oldFraction,
+                     &newFraction,  &spreadDb,    &spreadWeight,   &spreadPower,   &removedBefore,  &removedAfter,
+                     &spreadWidth,  &spreadInvSq, &overallCut,     &matrixGain00,  &matrixGain01,   &matrixGain10,
+                     &matrixGain11, &crossPower0, &crossPower1,    &crossReal,     &blockGain00,    &blockGain01,
+                     &blockGain10,  &blockGain11, &blockCross0,    &blockCross1,   &blockCrossReal, &blockPowerGain,
+                     &framePower,   &rawExcess,   &neighbourExcess })
         v->assign (c, 0.0f);
     for (auto* v : { &argMin, &root, &owner, &leftStop, &rightStop, &firstReach, &lastReach })
         v->assign (c, 0);

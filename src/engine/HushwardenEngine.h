@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace juce
@@ -85,6 +86,8 @@ public:
     // Eight bands; rebuilds the band tables when a band or the band law changed.
     void setWorkBands (const WorkBand* bands, int count);
     void updateWorkBandMasks();
+    // Each live band's boost and cut factor at bins 0..bins - 1, for the bands that changed since.
+    void refreshBandResponses (int bins);
     // 24 ceiling factors 0..1 (1 = full cut allowed); null or fewer than 24 means none.
     void setCeilings (const float* values, int count);
     void updateCutLimits();
@@ -130,6 +133,8 @@ public:
     void updateCrossDepths (int rowCount, bool midSide);
 
     // Display feed: the rows' levels, the effective gain, the deepest cut and the picture counter.
+    // A hop computes it while displayFeedWanted is set, and in a releasing tail, which ends on the
+    // deepest cut; the audio is the same either way.
     void writeDisplayLevels (const Detector& detector, bool firstRow);
     void processSpectrumBlock (int numChannels, int rowCount);
     void smoothAcrossBins (const float* in, float* out) const noexcept;
@@ -146,13 +151,14 @@ public:
                           float* outCoefficients, float* outLowResponseDb, float* outDisplayResponseDb,
                           bool computeResponses);
     // The same through the band masks of one target (0 MID, 1 SIDE, 2 LEFT, 3 RIGHT) or of two
-    // (secondTarget -1 for none), with responses.
+    // (secondTarget -1 for none), with responses unless told otherwise.
     void solveMaskedLowBinCuts (const Detector& detector, int target, int secondTarget, float* outCoefficients,
-                                float* outLowResponseDb, float* outDisplayResponseDb);
+                                float* outLowResponseDb, float* outDisplayResponseDb, bool computeResponses = true);
     // Two targets masked one after the other, without responses (the channel-pair stage).
     void solvePairLowBinCuts (const Detector& detector, int target, int secondTarget, float* outCoefficients);
-    // Chooses the targets of a row and writes its detector's outputs (and the linked right set).
-    void solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide);
+    // Chooses the targets of a row and writes its detector's outputs (and the linked right set);
+    // the responses only when asked for (they are display data).
+    void solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide, bool computeResponses = true);
     // The FFT path's cut depth (0..1) at a fractional FFT bin in the old ceiling model.
     float mainCutAt (const float* gain, int gainCount, double x) const noexcept;
 
@@ -172,9 +178,12 @@ public:
     // Time-smooths the row spectrum into the detector and writes referenceDb, the neighbourhood
     // level of every analysed bin. hard: HARD mode (false for the key).
     void smoothRow (Detector& detector, bool hard);
-    // maxTable level 0 = source; level k the maximum (or minimum) of 2^k bins from each start bin,
-    // built up to topLevel (at most 6).
+    // Pyramid level 0 = source (pyramidSource); level k (maxTable[k]) the maximum (or minimum) of
+    // 2^k bins from each start bin, built up to topLevel (at most 6). The source must stay as it is
+    // while the pyramid is read.
     void buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel = 6);
+    // The runs of equal maxHalfWidth over the analysed bins; after every change of the widths.
+    void updateWindowRuns();
     // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.
     void slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii, std::vector<float>& out,
                           bool hard);
@@ -187,6 +196,12 @@ public:
     void fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count, float strength,
                             bool anchorMode, const double* precisePositions);
     double refinePeak (int bin) const;  // parabolic position of a level peak, in bins
+    // The range of candidate fundamentals, in bins: 55 Hz (at least bin 1) to 2 kHz (at most half
+    // the analysed bins).
+    std::pair<double, double> pitchRange() const noexcept;
+    // The quarter-bin steps of the pitch scan over that range with the bins of their harmonics
+    // 1..6 (-1 from the first beyond the analysed bins); message thread, by prepare.
+    void prepareHarmonicScan();
     void runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out, bool wantMax);
     void processAnchorGroups();
     // Bass series: a long transform of the bass ring for the row, every other hop.
@@ -210,7 +225,8 @@ public:
     // Unmask path: key power, smoothed zone levels, the key's peak hold and the zone weights.
     void analyseKey();
     // The newest frame of an input or key ring (frameSize samples ending at ringPos), windowed,
-    // then zeros up to fftSize, the transform's input length; out holds at least fftSize values.
+    // into the first frameSize values of out; the frame buffers (frameTime) hold the zeros up to
+    // fftSize, the transform's input length, from their sizing on.
     void windowFrame (const std::vector<float>& ring, float* out) const noexcept;
     // frameLevelDb from a power sum, maxLevelDb from rowLevelDb.
     void measureLevels (double powerSum) noexcept;
@@ -285,8 +301,10 @@ public:
     // Dry path: the input delayed by frameSize.
     std::array<std::vector<float>, 2> dryRing;
 
-    // Transform work: 2 fftSize floats per channel, 64-byte aligned.
+    // Transform work: 2 fftSize floats per channel, 64-byte aligned; the windowed frames (fftSize
+    // floats each, zero from frameSize on, which nothing writes) go into them through the transform.
     std::array<AlignedFloats, 2> fftWork;
+    std::array<AlignedFloats, 2> frameTime;
     std::vector<float> window;  // frameSize: periodic Hann, scaled by 1 / sizeScale
     float wolaNorm = 1.0f;
 
@@ -296,7 +314,10 @@ public:
     std::vector<int16_t> levelCode;
     std::array<int32_t, 400> levelHistogram {};
     std::vector<int32_t> medianHalfWidth, wideMedianHalfWidth, maxHalfWidth;  // bins
-    std::array<std::vector<float>, 7> maxTable;
+    std::array<std::vector<float>, 7> maxTable;  // level 0 unused: the source is read in place
+    const float* pyramidSource = nullptr;
+    std::vector<WindowRun> maxWidthRuns;  // binCount entries, maxWidthRunCount of them in use
+    int32_t maxWidthRunCount = 0;
     std::array<uint8_t, 260> floorLog2 {};
     float referenceSmoothBins = 3.0f;
     float referenceOffsetDb = 4.0f;
@@ -304,8 +325,8 @@ public:
     // Hop work arrays of the sharpness variants and the work-band step (binCount each).
     std::vector<float> localTarget;
     std::vector<int32_t> argMin, root;
-    std::vector<float> cutFraction, sharpFraction, boost, finalFraction, fill;
-    std::vector<float> oldFraction, newFraction, spreadDb, spreadWeight, removedBefore, removedAfter;
+    std::vector<float> cutFraction, sharpFraction, boost, finalFraction, fill, overallCut;
+    std::vector<float> oldFraction, newFraction, spreadDb, spreadWeight, spreadPower, removedBefore, removedAfter;
     std::vector<int32_t> owner, leftStop, rightStop;
     std::vector<float> spreadWidth, spreadInvSq;
     std::vector<int32_t> firstReach, lastReach;
@@ -324,7 +345,9 @@ public:
     double keyHoldSeconds = 0.0;
     uint8_t stereoInput = 0;
 
-    // Display feed.
+    // Display feed. displayFeedWanted: an editor shows the picture (the slot copies the rack's flag
+    // before every block; a test or a tool that reads the feed sets it).
+    uint8_t displayFeedWanted = 0;
     DisplaySpectra display;
     Relaxed<int32_t> pictureRowCount { 0 };
     int32_t pictureTimer = 0;  // samples of hops since the counter last advanced
@@ -384,6 +407,14 @@ public:
     std::array<uint8_t, 4> bandMaskActive {};
     std::array<float, lowBinCount> stereoCutFilterLow;
     uint8_t lowCutFilterActive = 0;
+    // Per band its boost and cut factor at every analysed bin, so that moving one band evaluates
+    // only that band's response; stale after a change of the band or of the sizes.
+    struct BandResponses
+    {
+        std::vector<float> boost, cut;
+        uint8_t stale = 1;
+    };
+    std::array<BandResponses, workBandCount> bandResponses;
 
     // Limits.
     std::array<float, ceilingCount> ceilings {};  // 0..1 over 24 log bands, 40 Hz to 16 kHz
@@ -402,6 +433,8 @@ public:
     std::vector<double> harmonicScore;  // per bin the scan score a harmonic there adds
     // Per bin the first strongest peak within 2 and within 4 bins (-1 when none), by markPeaks.
     std::vector<int32_t> strongestNear2, strongestNear4;
+    std::vector<std::array<int32_t, 6>> scanHarmonicBins;  // per scan step
+    int32_t scanStepCount = 0;
     double partialLog2Offset = 0.0;  // log2 of the bin spacing in kHz
     std::vector<double> binLog2;  // log2 max(k, 1)
     std::array<AnchorGroup, 7> anchorGroups {};

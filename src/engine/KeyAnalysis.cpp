@@ -64,8 +64,8 @@ void HushwardenEngine::measureLevels (double powerSum) noexcept
 void HushwardenEngine::analyseDuckKey()
 {
     const int B = analysedBins;
-    windowFrame (keyRing, keyFftWork.data());
-    frameFft().forward (keyFftWork.data(), keyFftWork.data());
+    windowFrame (keyRing, frameTime[0].data());
+    frameFft().forward (frameTime[0].data(), keyFftWork.data());
 
     const float* spectrum = keyFftWork.data();
     double sum = 0.0;
@@ -76,9 +76,16 @@ void HushwardenEngine::analyseDuckKey()
         sum += p;
     }
     measureLevels (sum);
+    const float top = maxLevelDb;
+    if (top <= -139.5f && keyDetector.smoothingStarted != 0)
+    {
+        // Every key bin at the floor weighs nothing, so the key's reference is not needed; a
+        // silent frame leaves a started key detector as it is.
+        std::fill_n (duckExcess.begin(), B, 0.0f);
+        return;
+    }
     smoothRow (keyDetector, false);
 
-    const float top = maxLevelDb;
     for (int k = 0; k < B; ++k)
     {
         const float level = rowLevelDb[(size_t) k];
@@ -99,16 +106,16 @@ void HushwardenEngine::analyseKey()
     const int B = analysedBins, N = frameSize, zones = zoneCount;
     auto& fft = frameFft();
 
-    windowFrame (keyRing, keyFftWork.data());
-    fft.forward (keyFftWork.data(), keyFftWork.data());
+    windowFrame (keyRing, frameTime[0].data());
+    fft.forward (frameTime[0].data(), keyFftWork.data());
     for (int k = 0; k < B; ++k)
         keyPower[(size_t) k] = powerAt (keyFftWork.data(), k);
 
     // The side only while the key had one within the last frame.
     if (keySideZeroRun < N && (int) keySideRing.size() == N && keyUnmaskFftWork.size() >= 2 * (size_t) fftSize)
     {
-        windowFrame (keySideRing, keyUnmaskFftWork.data());
-        fft.forward (keyUnmaskFftWork.data(), keyUnmaskFftWork.data());
+        windowFrame (keySideRing, frameTime[1].data());
+        fft.forward (frameTime[1].data(), keyUnmaskFftWork.data());
         for (int k = 0; k < B; ++k)
             keyPower[(size_t) k] += powerAt (keyUnmaskFftWork.data(), k);
     }

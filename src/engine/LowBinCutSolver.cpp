@@ -227,7 +227,7 @@ void HushwardenEngine::solveLowBinCuts (const float* lowTargetDb, const float* g
 
 void HushwardenEngine::solveMaskedLowBinCuts (const Detector& detector, int target, int secondTarget,
                                               float* outCoefficients, float* outLowResponseDb,
-                                              float* outDisplayResponseDb)
+                                              float* outDisplayResponseDb, bool computeResponses)
 {
     const int gainCount = std::min ((int) detector.gain.size(), displayBinCount);
     const bool first = isTarget (target) && bandMaskActive[(size_t) target] != 0;
@@ -235,7 +235,7 @@ void HushwardenEngine::solveMaskedLowBinCuts (const Detector& detector, int targ
     if (! first && ! second)
     {
         solveLowBinCuts (detector.lowTargetDb.data(), detector.gain.data(), gainCount, nullptr, outCoefficients,
-                         outLowResponseDb, outDisplayResponseDb, true);
+                         outLowResponseDb, outDisplayResponseDb, computeResponses);
         return;
     }
 
@@ -268,7 +268,7 @@ void HushwardenEngine::solveMaskedLowBinCuts (const Detector& detector, int targ
     }
 
     solveLowBinCuts (targets.data(), gains.data(), maskedGainCount, factors.data(), outCoefficients, outLowResponseDb,
-                     outDisplayResponseDb, true);
+                     outDisplayResponseDb, computeResponses);
 }
 
 void HushwardenEngine::solvePairLowBinCuts (const Detector& detector, int target, int secondTarget,
@@ -317,7 +317,7 @@ void HushwardenEngine::solvePairLowBinCuts (const Detector& detector, int target
                      false);
 }
 
-void HushwardenEngine::solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide)
+void HushwardenEngine::solveRowLowBinCuts (int row, int rowCount, int channelCount, bool midSide, bool computeResponses)
 {
     auto& detector = detectors[(size_t) (row > 0 ? 1 : 0)];
     float* coefficients = detector.lowCoefficients.data();
@@ -326,23 +326,26 @@ void HushwardenEngine::solveRowLowBinCuts (int row, int rowCount, int channelCou
 
     if (channelCount < 2)
     {
-        solveMaskedLowBinCuts (detector, maskLeft, maskMid, coefficients, lowResponse, displayResponse);
+        solveMaskedLowBinCuts (detector, maskLeft, maskMid, coefficients, lowResponse, displayResponse,
+                               computeResponses);
         return;
     }
     if (rowCount >= 2)
     {
         const int target = midSide ? (row > 0 ? maskSide : maskMid) : (row > 0 ? maskRight : maskLeft);
-        solveMaskedLowBinCuts (detector, target, -1, coefficients, lowResponse, displayResponse);
+        solveMaskedLowBinCuts (detector, target, -1, coefficients, lowResponse, displayResponse, computeResponses);
         return;
     }
 
     // One linked row for two channels: each channel gets its own coefficients; the reported
     // responses are the deeper of the two.
-    solveMaskedLowBinCuts (detector, maskLeft, -1, coefficients, lowResponse, displayResponse);
+    solveMaskedLowBinCuts (detector, maskLeft, -1, coefficients, lowResponse, displayResponse, computeResponses);
     LowArray rightLow;
     std::array<float, displayCount> rightDisplay;
     solveMaskedLowBinCuts (detector, maskRight, -1, rightLowBinCoefficients.data(), rightLow.data(),
-                           rightDisplay.data());
+                           rightDisplay.data(), computeResponses);
+    if (! computeResponses)
+        return;
     for (size_t m = 0; m < (size_t) lowBinCount; ++m)
         lowResponse[m] = std::min (lowResponse[m], rightLow[m]);
     for (size_t j = 0; j < (size_t) displayCount; ++j)

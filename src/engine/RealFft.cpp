@@ -198,13 +198,17 @@ RealFft::Backend RealFft::getBackend() const noexcept { return impl != nullptr ?
 
 void RealFft::forward (const float* in, float* out) noexcept
 {
-    if (impl != nullptr)
-        impl->forward (in, out);
+    if (impl == nullptr)
+        return;
+    impl->forward (in, out);
+    ++forwards;
 }
 
 void RealFft::inverse (const float* in, float* out) noexcept
 {
-    if (impl != nullptr)
-        impl->inverse (in, out);
+    if (impl == nullptr)
+        return;
+    impl->inverse (in, out);
+    ++inverses;
 }
 }  // namespace Wembrix::DSP

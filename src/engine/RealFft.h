@@ -2,6 +2,7 @@
 // prepare on the message thread, so that transforming never allocates, locks or plans.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace Wembrix::DSP
@@ -44,8 +45,14 @@ public:
 
     static bool fftwAvailable() noexcept;
 
+    // Transforms run since construction, for a benchmark that prices exactly the transforms a
+    // piece of processing ran.
+    uint64_t forwardCount() const noexcept { return forwards; }
+    uint64_t inverseCount() const noexcept { return inverses; }
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
+    uint64_t forwards = 0, inverses = 0;
 };
 }  // namespace Wembrix::DSP

@@ -113,46 +113,52 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
     return peaks;
 }
 
-// Harmonics 1..6 of f that lie near a peak, and the scan score.
-int harmonicsPresent (const HushwardenEngine& e, double f, double* score)
+// Harmonics 1..6 of f that lie near a peak.
+int harmonicsPresent (const HushwardenEngine& e, double f)
 {
     const int last = e.analysedBins - 1;
     int present = 0;
-    double sum = 0.0;
     for (int h = 1; h <= 6; ++h)
     {
         const auto b = (int) (h * f + 0.5);  // f > 0: truncation is the floor
         if (b > last)
             break;
         present += e.nearPeak[(size_t) b];
-        sum += e.harmonicScore[(size_t) b];
     }
-    if (score != nullptr)
-        *score = sum;
     return present;
 }
 
 // Fundamentals in quarter-bin steps with two or more harmonics near peaks, at most 12,
-// ordered by score (stable).
-void scanCandidates (const HushwardenEngine& e, double lo, double hi, CandidateList& list)
+// ordered by score (stable). The steps and their harmonics' bins are the prepared scan table.
+void scanCandidates (const HushwardenEngine& e, double lo, CandidateList& list)
 {
     PitchCandidate* scan = list.items.data() + list.anchors;
     int stored = 0;
     int latest = -1;
-    for (int step = 0;; ++step)
+    int lowest = -1;  // the first of the lowest scores once all places are taken; -1 when not known
+    const auto& steps = e.scanHarmonicBins;
+    for (int step = 0; step < e.scanStepCount; ++step)
     {
         const double f = lo + 0.25 * step;
-        if (f > hi)
-            break;
+        int present = 0;
         double score = 0.0;
-        const int present = harmonicsPresent (e, f, &score);
+        for (int32_t b : steps[(size_t) step])
+        {
+            if (b < 0)
+                break;
+            present += e.nearPeak[(size_t) b];
+            score += e.harmonicScore[(size_t) b];
+        }
         if (present < 2)
             continue;
         const PitchCandidate c { f, score, present, false };
         if (latest >= 0 && std::abs (scan[latest].f0 - f) <= std::max (0.015 * f, 0.75))
         {
             if (score > scan[latest].score)
+            {
                 scan[latest] = c;
+                lowest = -1;
+            }
         }
         else if (stored < maxScanCandidates)
         {
@@ -161,14 +167,18 @@ void scanCandidates (const HushwardenEngine& e, double lo, double hi, CandidateL
         }
         else
         {
-            int lowest = 0;
-            for (int i = 1; i < stored; ++i)
-                if (scan[i].score < scan[lowest].score)
-                    lowest = i;
+            if (lowest < 0)
+            {
+                lowest = 0;
+                for (int i = 1; i < stored; ++i)
+                    if (scan[i].score < scan[lowest].score)
+                        lowest = i;
+            }
             if (score > scan[lowest].score)
             {
                 scan[lowest] = c;
                 latest = lowest;
+                lowest = -1;
             }
         }
     }
@@ -190,7 +200,7 @@ void findAnchors (const HushwardenEngine& e, float top, double lo, double hi, Ca
         const double w = e.peakPosition[(size_t) k];
         if (w < lo || w > hi)
             continue;
-        const int present = harmonicsPresent (e, w, nullptr);
+        const int present = harmonicsPresent (e, w);
         if (present >= 4)
             list.items[(size_t) list.anchors++] = { w, 0.0, present, true };
     }
@@ -352,6 +362,36 @@ double HushwardenEngine::refinePeak (int i) const
     return i + limit ((double) ((l[i - 1] - l[i + 1]) * 0.5f / c), -0.5, 0.5);
 }
 
+std::pair<double, double> HushwardenEngine::pitchRange() const noexcept
+{
+    const double binHz = sampleRate / fftSize;
+    return { std::max (55.0 / binHz, 1.0), std::min (0.5 * (analysedBins - 1), 2000.0 / binHz) };
+}
+
+void HushwardenEngine::prepareHarmonicScan()
+{
+    const int last = analysedBins - 1;
+    const auto [lo, hi] = pitchRange();
+    scanHarmonicBins.clear();
+    for (int step = 0;; ++step)
+    {
+        const double f = lo + 0.25 * step;
+        if (f > hi)
+            break;
+        std::array<int32_t, 6> bins;
+        bins.fill (-1);
+        for (int h = 1; h <= 6; ++h)
+        {
+            const auto b = (int) (h * f + 0.5);  // f > 0: truncation is the floor
+            if (b > last)
+                break;
+            bins[(size_t) h - 1] = b;
+        }
+        scanHarmonicBins.push_back (bins);
+    }
+    scanStepCount = (int32_t) scanHarmonicBins.size();
+}
+
 void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool midSide)
 {
     const int bins = analysedBins;
@@ -359,9 +399,7 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     std::fill (detectionOffsetUpdate.begin(), detectionOffsetUpdate.end(), 0.0f);
     runningExtreme (rowLevelDb, 8, valleyDb, false);
     runningExtreme (rowLevelDb, 12, envelopeDb, true);
-    float top = -140.0f;
-    for (int k = 0; k <= last; ++k)
-        top = std::max (top, rowLevelDb[(size_t) k]);
+    const float top = maxLevelDb;  // the hop measured the row's loudest bin
 
     const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
     if (markPeaks (*this, top, anchors) < 3)
@@ -382,14 +420,12 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
             // A bin's share of a candidate's scan score, the same for every candidate.
             score[k] = spread[k] * 0.01 + isNear * 100.0;
         }
-        const double binHz = sampleRate / fftSize;
-        const double lo = std::max (55.0 / binHz, 1.0);
-        const double hi = std::min (0.5 * last, 2000.0 / binHz);
+        const auto [lo, hi] = pitchRange();
 
         CandidateList list;
         if (anchors)
             findAnchors (*this, top, lo, hi, list);
-        scanCandidates (*this, lo, hi, list);
+        scanCandidates (*this, lo, list);
 
         std::array<double, maxPitchesPerHop> pitches {};
         int pitchCount = 0;

@@ -16,13 +16,15 @@ constexpr int histogramSize = 400;  // 0.5 dB steps from -140 dB
 constexpr int medianSamplesMax = 128;
 constexpr int medianSamplesMin = 16;
 
-// The pyramid's levels as plain pointers, so that a window costs two loads.
+// The pyramid's levels as plain pointers, so that a window costs two loads; level 0 is the source
+// the pyramid was built from.
 using PyramidLevels = std::array<const float*, pyramidLevels>;
 
 PyramidLevels levelsOf (const HushwardenEngine& e) noexcept
 {
     PyramidLevels levels;
-    for (size_t k = 0; k < levels.size(); ++k)
+    levels[0] = e.pyramidSource;
+    for (size_t k = 1; k < levels.size(); ++k)
         levels[k] = e.maxTable[k].data();
     return levels;
 }
@@ -57,37 +59,37 @@ void innerWindows (const PyramidLevels& levels, int r, int from, int to, float* 
             o[i] = std::min (a[i], b[i]);
 }
 
-// For each bin the extreme of the pyramid's source over +-radius(i) bins, clamped at the ends.
-// Windows wider than the pyramid's top level (127 bins) are not supported. Radii come in runs:
-// the inner bins of a run take the vectorised loop, the others the general lookup.
-template <typename Radius>
-void pyramidWindows (const HushwardenEngine& e, Radius radius, std::vector<float>& out, bool wantMax) noexcept
+// The run of bins from `start` whose radius is r, with its inner part (windows whole inside
+// 0..last; empty when innerLo > innerHi).
+WindowRun windowRun (int start, int end, int r, int last) noexcept
+{
+    return { start, end, r, std::max (start, r), std::min (end - 1, last - r) };
+}
+
+// For each bin the extreme of the pyramid's source over +-radius bins, clamped at the ends, run by
+// run: the inner bins of a run take the vectorised loop, the others the general lookup. Windows
+// wider than the pyramid's top level (127 bins) are not supported.
+void pyramidWindows (const HushwardenEngine& e, const WindowRun* runs, int runCount, std::vector<float>& out,
+                     bool wantMax) noexcept
 {
     const int last = e.analysedBins - 1;
     const auto levels = levelsOf (e);
     const auto general = [&] (int i, int r)
     { out[(size_t) i] = pyramidExtreme (e, levels, std::max (i - r, 0), std::min (i + r, last), wantMax); };
-    for (int i = 0; i <= last;)
+    for (int n = 0; n < runCount; ++n)
     {
-        const int r = limit (radius (i), 0, 63);
-        int end = i + 1;
-        while (end <= last && limit (radius (end), 0, 63) == r)
-            ++end;
-        const int innerLo = std::max (i, r), innerHi = std::min (end - 1, last - r);
-        if (innerLo > innerHi)
+        const auto& run = runs[n];
+        if (run.innerLo > run.innerHi)
         {
-            for (int j = i; j < end; ++j)
-                general (j, r);
+            for (int j = run.start; j < run.end; ++j)
+                general (j, run.radius);
+            continue;
         }
-        else
-        {
-            for (int j = i; j < innerLo; ++j)
-                general (j, r);
-            innerWindows (levels, r, innerLo, innerHi, out.data(), wantMax);
-            for (int j = innerHi + 1; j < end; ++j)
-                general (j, r);
-        }
-        i = end;
+        for (int j = run.start; j < run.innerLo; ++j)
+            general (j, run.radius);
+        innerWindows (levels, run.radius, run.innerLo, run.innerHi, out.data(), wantMax);
+        for (int j = run.innerHi + 1; j < run.end; ++j)
+            general (j, run.radius);
     }
 }
 
@@ -243,11 +245,10 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     }
 
     // Local maximum, then the local minimum of that (a closing), over the same windows.
-    const auto halfWidth = [this] (int i) { return maxHalfWidth[(size_t) i]; };
     buildExtremePyramid (d.levelDb, true);
-    pyramidWindows (*this, halfWidth, referenceEnvelope, true);
+    pyramidWindows (*this, maxWidthRuns.data(), maxWidthRunCount, referenceEnvelope, true);
     buildExtremePyramid (referenceEnvelope, false);
-    pyramidWindows (*this, halfWidth, referenceClosed, false);
+    pyramidWindows (*this, maxWidthRuns.data(), maxWidthRunCount, referenceClosed, false);
 
     // The reference, smoothed across bins forward (with the offset) and back. Without the HARD
     // blend the forward pass takes each median as it is found, so that its serial chain overlaps
@@ -291,10 +292,10 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
 void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)
 {
     const int bins = analysedBins;
-    std::copy_n (source.begin(), bins, maxTable[0].begin());
+    pyramidSource = source.data();
     for (int k = 1; k < pyramidLevels && k <= topLevel && (1 << k) <= bins; ++k)
     {
-        const float* __restrict below = maxTable[(size_t) k - 1].data();
+        const float* __restrict below = k == 1 ? pyramidSource : maxTable[(size_t) k - 1].data();
         float* __restrict level = maxTable[(size_t) k].data();
         const int half = 1 << (k - 1);
         const int starts = bins - (1 << k) + 1;
@@ -315,8 +316,25 @@ void HushwardenEngine::runningExtreme (const std::vector<float>& source, int rad
     const int width = std::min (2 * r + 1, analysedBins);
     const int k = std::min<int> (floorLog2[(size_t) width], pyramidLevels - 1);
     buildExtremePyramid (source, wantMax, k);
-    pyramidWindows (
-        *this, [r] (int) { return r; }, out, wantMax);
+    const auto run = windowRun (0, analysedBins, r, analysedBins - 1);
+    pyramidWindows (*this, &run, 1, out, wantMax);
+}
+
+void HushwardenEngine::updateWindowRuns()
+{
+    const int bins = analysedBins;
+    maxWidthRunCount = 0;
+    if ((int) maxHalfWidth.size() < bins || (int) maxWidthRuns.size() < bins)
+        return;
+    for (int i = 0; i < bins;)
+    {
+        const int r = limit (maxHalfWidth[(size_t) i], 0, 63);
+        int end = i + 1;
+        while (end < bins && limit (maxHalfWidth[(size_t) end], 0, 63) == r)
+            ++end;
+        maxWidthRuns[(size_t) maxWidthRunCount++] = windowRun (i, end, r, bins - 1);
+        i = end;
+    }
 }
 
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,

@@ -15,17 +15,27 @@ namespace
 constexpr float fullCutDb = -300.0f;
 constexpr float fractionCap = 0.9999999f;
 
-// 1 - 10^(db / 20): the fraction of a bin a gain removes (all of it at -300 dB or below).
-inline float fractionOf (float db) noexcept { return db <= fullCutDb ? 1.0f : 1.0f - std::exp (db * dbToNeper); }
+// 1 - 10^(db / 20): the fraction of a bin a gain removes (all of it at -300 dB or below, none at
+// 0 dB). Through expApprox, so that the per-bin passes vectorise.
+inline float fractionOf (float db) noexcept
+{
+    const float removed = 1.0f - expApprox (db * dbToNeper);
+    return db <= fullCutDb ? 1.0f : removed;
+}
 
-// 20 log10(1 - c) floored at -300 dB, 0 when nothing is removed.
+// 20 log10(1 - c) floored at -300 dB, 0 when nothing is removed; through log2Approx.
 inline float gainDbOf (float c) noexcept
 {
-    if (! (c > 0.0f))
-        return 0.0f;
-    const float db = 20.0f * std::log10 (1.0f - c);
-    return db > fullCutDb ? db : fullCutDb;
+    const float db = decibelsApprox (std::max (1.0f - c, 1e-16f));
+    return c > 0.0f ? std::max (db, fullCutDb) : 0.0f;
 }
+
+// a^e for a > 0 through the approximations (within about 1e-6 of std::pow for the exponents of the
+// sharpness curves).
+inline float powerOf (float a, float e) noexcept { return expApprox (e * log2Approx (a) * 0.693147181f); }
+
+// The gain of a final cut depth g in dB: exactly 1 at 0 dB.
+inline float gainOfDb (float g) noexcept { return g == 0.0f ? 1.0f : linearApprox (g); }
 
 // A monotone index queue over a sliding window of at most 256 bins: the front is the index of
 // the smallest value, the lowest index among equal ones.
@@ -121,15 +131,24 @@ void HushwardenEngine::applySharpening (Detector& d, float exponent, float boost
     const float* w = interpolationWeights.data() + 3;  // taps -3..3
     windowMinimumIndex (s, lo, hi, 16, argMin.data());
 
+    // The sharpened depth of every bin (sharpFraction holds it until the fractions are taken).
     for (int k = lo; k <= hi; ++k)
     {
         const auto kk = (size_t) k;
-        cutFraction[kk] = fractionOf (s[k]);
         const float sm = s[argMin[kk]];
         float depth = s[k];
         if (s[k] < 0.0f && sm < -1e-6f && s[k] != sm)
-            depth = sm * std::pow (s[k] / sm, exponent);
-        sharpFraction[kk] = fractionOf (depth);
+            depth = sm * powerOf (s[k] / sm, exponent);
+        sharpFraction[kk] = depth;
+    }
+    {
+        float* __restrict cut = cutFraction.data();
+        float* __restrict sharp = sharpFraction.data();
+        for (int k = lo; k <= hi; ++k)
+        {
+            cut[k] = fractionOf (s[k]);
+            sharp[k] = fractionOf (sharp[k]);
+        }
     }
 
     const float shapeExponent = 1.0f + 0.05f * boostSlope;
@@ -139,31 +158,50 @@ void HushwardenEngine::applySharpening (Detector& d, float exponent, float boost
         for (int j = std::max (-3, lo - k); j <= std::min (3, hi - k); ++j)
             o += w[j] * cutFraction[(size_t) (k + j)];
         if (shapeExponent != 1.0f && o > 0.0f && o < 1.0f)
-            o = 1.0f - std::pow (1.0f - o, shapeExponent);
+            o = 1.0f - powerOf (1.0f - o, shapeExponent);
         return o;
     };
 
-    // Boost: how much more the minimum must take so the smeared cut keeps its depth.
+    // Boost: how much more the minimum must take so the smeared cut keeps its depth. The smeared
+    // cut of every bin is kept for the fill-in.
     for (int k = lo; k <= hi; ++k)
     {
         float inner = 0.0f, outer = 0.0f;
         for (int j = std::max (-3, lo - k); j <= std::min (3, hi - k); ++j)
             (j >= -1 && j <= 1 ? inner : outer) += w[j] * sharpFraction[(size_t) (k + j)];
-        const float ratio = inner > 1e-9f ? (overall (k) - outer) / inner : 0.0f;
+        const float o = overall (k);
+        overallCut[(size_t) k] = o;
+        const float ratio = inner > 1e-9f ? (o - outer) / inner : 0.0f;
         boost[(size_t) k] = inner > 1e-9f && ratio >= 1.0f ? std::min (ratio, 8.0f) : 1.0f;
     }
 
+    // The window minimum never moves left as k rises, so its cap is computed once per run of bins.
+    int capOwner = -1;
+    float cap = 0.0f;
     for (int k = lo; k <= hi; ++k)
     {
         const auto kk = (size_t) k;
         const int i = argMin[kk];
         const float factor = std::abs (i - k) <= 1 ? boost[(size_t) i] : 1.0f;
-        const float cap = fractionOf (4.0f * s[i]);
+        if (i != capOwner)
+        {
+            cap = fractionOf (4.0f * s[i]);
+            capOwner = i;
+        }
         const float sharp = sharpFraction[kk];
-        const float c = std::min (sharp * factor, std::min (std::max (sharp, cap), fractionCap));
-        const float g = std::min (std::max (gainDbOf (c), cutLimitPerBin[kk]), 0.0f);
-        finalFraction[kk] = g == 0.0f ? 0.0f : fractionOf (g);
-        fill[kk] = 0.0f;
+        finalFraction[kk] = std::min (sharp * factor, std::min (std::max (sharp, cap), fractionCap));
+    }
+    {
+        // The sharpened cut within the limits, as a fraction again (finalFraction held the cut).
+        float* __restrict final = finalFraction.data();
+        float* __restrict back = fill.data();
+        const float* __restrict floorDb = cutLimitPerBin.data();
+        for (int k = lo; k <= hi; ++k)
+        {
+            const float g = std::min (std::max (gainDbOf (final[k]), floorDb[k]), 0.0f);
+            final[k] = g == 0.0f ? 0.0f : fractionOf (g);
+            back[k] = 0.0f;
+        }
     }
 
     // Fill-in: around each minimum the shallower bins give back what the sharpening took, so the
@@ -172,7 +210,7 @@ void HushwardenEngine::applySharpening (Detector& d, float exponent, float boost
     {
         if (argMin[(size_t) v] != v)
             continue;
-        const float o = overall (v);
+        const float o = overallCut[(size_t) v];
         float fv = 0.0f;
         for (int j = std::max (-3, lo - v); j <= std::min (3, hi - v); ++j)
             fv += w[j] * finalFraction[(size_t) (v + j)];
@@ -210,13 +248,18 @@ void HushwardenEngine::applySharpening (Detector& d, float exponent, float boost
         }
     }
 
+    const float* __restrict final = finalFraction.data();
+    const float* __restrict cut = cutFraction.data();
+    const float* __restrict back = fill.data();
+    const float* __restrict floorDb = cutLimitPerBin.data();
+    float* __restrict gainDb = d.gainDb.data();
+    float* __restrict gain = d.gain.data();
     for (int k = lo; k <= hi; ++k)
     {
-        const auto kk = (size_t) k;
-        const float c = finalFraction[kk] + (cutFraction[kk] - finalFraction[kk]) * fill[kk];
-        const float g = std::min (std::max (gainDbOf (c), cutLimitPerBin[kk]), 0.0f);
-        d.gainDb[kk] = g;
-        d.gain[kk] = g == 0.0f ? 1.0f : linearOf (g);
+        const float c = final[k] + (cut[k] - final[k]) * back[k];
+        const float g = std::min (std::max (gainDbOf (c), floorDb[k]), 0.0f);
+        gainDb[k] = g;
+        gain[k] = gainOfDb (g);
     }
 }
 
@@ -289,8 +332,11 @@ void HushwardenEngine::applySpreading (Detector& d)
     const int radius = 16 * resolutionFactor;
     windowMinimumIndex (s, lo, hi, std::min (radius, 127), argMin.data());
     followRoots (argMin.data(), lo, hi, root.data());
-    for (int k = lo; k <= hi; ++k)
-        oldFraction[(size_t) k] = fractionOf (s[k]);
+    {
+        float* __restrict before = oldFraction.data();
+        for (int k = lo; k <= hi; ++k)
+            before[k] = fractionOf (s[k]);
+    }
 
     // Spread widths per bin, rebuilt only when their inputs changed.
     const auto z = (float) (sampleRate / fftSize);
@@ -371,19 +417,31 @@ void HushwardenEngine::applySpreading (Detector& d)
     }
 
     // The energy each cut group removed before and after spreading.
-    for (int k = lo; k <= hi; ++k)
-        removedBefore[(size_t) k] = removedAfter[(size_t) k] = 0.0f;
+    {
+        const float* __restrict level = d.levelDb.data();
+        const float* __restrict spread = spreadDb.data();
+        const float* __restrict floorDb = cutLimitPerBin.data();
+        const float* __restrict before = oldFraction.data();
+        const int32_t* __restrict owners = owner.data();
+        float* __restrict after = newFraction.data();
+        float* __restrict power = spreadPower.data();
+        for (int k = lo; k <= hi; ++k)
+        {
+            const float p = expApprox (2.0f * level[k] * dbToNeper);
+            power[k] = level[k] <= fullCutDb ? 0.0f : p;
+            const float a = std::max (floorDb[k], spread[k]);
+            const float taken = fractionOf (a);
+            after[k] = (owners[k] != k || a != s[k]) ? taken : before[k];
+            removedBefore[(size_t) k] = removedAfter[(size_t) k] = 0.0f;
+        }
+    }
     for (int k = lo; k <= hi; ++k)
     {
         const auto kk = (size_t) k;
-        const float level = d.levelDb[kk];
-        const float power = level <= fullCutDb ? 0.0f : std::exp (2.0f * level * dbToNeper);
-        const float a = std::max (cutLimitPerBin[kk], spreadDb[kk]);
-        newFraction[kk] = (owner[kk] != k || a != s[k]) ? fractionOf (a) : oldFraction[kk];
         if (oldFraction[kk] != 0.0f || newFraction[kk] != 0.0f)
         {
-            removedBefore[(size_t) root[kk]] += oldFraction[kk] * power;
-            removedAfter[(size_t) root[(size_t) owner[kk]]] += newFraction[kk] * power;
+            removedBefore[(size_t) root[kk]] += oldFraction[kk] * spreadPower[kk];
+            removedAfter[(size_t) root[(size_t) owner[kk]]] += newFraction[kk] * spreadPower[kk];
         }
     }
     for (int k = lo; k <= hi; ++k)
@@ -392,11 +450,21 @@ void HushwardenEngine::applySpreading (Detector& d)
         const auto group = (size_t) root[(size_t) owner[kk]];
         const float before = removedBefore[group], after = removedAfter[group];
         const float factor = after > before && after > 1e-30f ? before / after : 1.0f;
-        const float c = newFraction[kk] * factor;
-        const float g =
-            std::min (std::max (c > 0.0f ? gainDbOf (std::min (c, fractionCap)) : 0.0f, cutLimitPerBin[kk]), 0.0f);
-        d.gainDb[kk] = g;
-        d.gain[kk] = g == 0.0f ? 1.0f : linearOf (g);
+        newFraction[kk] *= factor;
+    }
+    {
+        const float* __restrict taken = newFraction.data();
+        const float* __restrict floorDb = cutLimitPerBin.data();
+        float* __restrict gainDb = d.gainDb.data();
+        float* __restrict gain = d.gain.data();
+        for (int k = lo; k <= hi; ++k)
+        {
+            const float c = taken[k];
+            const float g =
+                std::min (std::max (c > 0.0f ? gainDbOf (std::min (c, fractionCap)) : 0.0f, floorDb[k]), 0.0f);
+            gainDb[k] = g;
+            gain[k] = gainOfDb (g);
+        }
     }
 }
 }  // namespace Wembrix::DSP

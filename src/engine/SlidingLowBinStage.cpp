@@ -5,7 +5,9 @@
 #include "engine/HushwardenEngine.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Wembrix::DSP
 {
@@ -14,6 +16,21 @@ namespace
 constexpr float skipBelow = 1e-4f;
 
 inline void glide (float& smoothed, float target, float s) noexcept { smoothed = (smoothed - target) * s + target; }
+
+// True when every value of the sets is +0 exactly: a glide then leaves them as they are and no
+// bin is synthesised.
+template <typename... Sets>
+bool allPositiveZero (const Sets&... sets) noexcept
+{
+    uint32_t bits = 0;
+    const auto fold = [&bits] (const std::array<float, lowBinCount>& set)
+    {
+        for (float v : set)
+            bits |= std::bit_cast<uint32_t> (v);
+    };
+    (fold (sets), ...);
+    return bits == 0;
+}
 
 // Re (a x t) without forming the product.
 inline double realOfProduct (const std::complex<double>& a, const std::complex<double>& t) noexcept
@@ -81,6 +98,18 @@ void glideWeights (HushwardenEngine& engine, const SynthesisSetup& setup, Sample
     const float s = engine.slidingSmoothing;
     auto& row0 = engine.detectors[0];
     auto& row1 = engine.detectors[1];
+    // At rest (no low cut anywhere) the glides, copies and flag scan change nothing.
+    if (allPositiveZero (row0.lowCoefficientsSmoothed, row0.lowCoefficients)
+        && (! setup.twoRows || allPositiveZero (row1.lowCoefficientsSmoothed, row1.lowCoefficients))
+        && (! setup.rightOwn || allPositiveZero (engine.rightLowBinSmoothed, engine.rightLowBinCoefficients))
+        && (! setup.cross
+            || allPositiveZero (engine.crossLowBinSmoothed[0], engine.crossLowBinSmoothed[1],
+                                engine.crossLowBinCoefficients[0], engine.crossLowBinCoefficients[1])))
+    {
+        out.active = {};
+        out.any = false;
+        return;
+    }
     if (setup.cross)
         for (size_t j = 0; j < 2; ++j)
             for (size_t m = 0; m < (size_t) lowBinCount; ++m)

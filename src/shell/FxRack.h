@@ -188,6 +188,9 @@ public:
     juce::AudioBuffer<float> laneBuffer;
     double sampleRate = 48000.0;
     int32_t maxBlockSize = 2048;
+    // Set by the editor while it shows the picture: resonance engines compute their display feed
+    // only then (their audio is the same either way).
+    Relaxed<bool> displayFeedWanted { false };
 };
 
 // Gives a slot a kind: kind defaults for the macros, output gain 0 dB, the kind's engine, and for

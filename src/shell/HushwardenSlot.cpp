@@ -43,6 +43,7 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
     engine.setTimeTilts (t (slot.timeTiltHi[0]), t (slot.timeTiltHi[1]), t (slot.timeTiltHi[2]), t (slot.timeTiltLo[0]),
                          t (slot.timeTiltLo[1]), t (slot.timeTiltLo[2]));
     engine.duck = limit<float> (slot.duck, 0.0f, 1.0f);
+    engine.displayFeedWanted = rack.displayFeedWanted ? 1 : 0;
     const bool keyed = slot.sidechainOn;
     engine.keyChannels = { keyed ? rack.sidechainLeft : nullptr, keyed ? rack.sidechainRight : nullptr };
 }

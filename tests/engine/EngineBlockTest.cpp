@@ -136,10 +136,105 @@ TEST (EngineBlock, ResumeWarmsUpForOneFrameThenFadesIn)
     EXPECT_EQ (e.resumeFadeCount, 0);
 }
 
+TEST (EngineBlock, RebuildReplaysTheLastHopsSoTheOutputIsCompleteAtOnce)
+{
+    // Noise with almost no cut (AMOUNT just above zero): the wet signal is the delayed input. After
+    // an idle period the rebuilt overlap must make the wet output whole from the first samples,
+    // where without the replayed hops the overlap-add would lack up to three frames.
+    const int n = 3 * 48000, idleFrom = 48000, idleTo = 72000;
+    const auto signal = makeSignal (n, {}, 0.1, 21);
+    for (bool rebuild : { true, false })
+    {
+        SCOPED_TRACE (rebuild ? "rebuild" : "no rebuild");
+        DSP::HushwardenEngine e;
+        auto block = e.switches;
+        block[DSP::EngineSwitches::rebuild] = rebuild ? 1 : 0;
+        e.applySwitches (block);
+        e.prepare (rate);
+        juce::AudioBuffer<float> buffer (1, 64);
+        std::vector<float> out;
+        for (int start = 0; start < n; start += 64)
+        {
+            const float mix = start >= idleFrom && start < idleTo ? 0.0f : 1.0f;
+            e.setParameters (0.002f, 0.5f, 0.5f, mix, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+            std::copy_n (signal.data() + start, 64, buffer.getWritePointer (0));
+            e.processBlock (buffer);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
+            if (start == idleTo)
+                EXPECT_EQ (e.resumeFadeLen, rebuild ? e.warmupLength : e.fadeLength);
+        }
+        // After the short fade-in (64 samples) the output is the wet signal: the delayed input.
+        double error = 0.0, power = 0.0;
+        for (int i = idleTo + e.warmupLength; i < idleTo + 1024; ++i)
+        {
+            const double d = signal[(size_t) (i - 1024)];
+            error += (out[(size_t) i] - d) * (out[(size_t) i] - d);
+            power += d * d;
+        }
+        if (rebuild)
+            EXPECT_LT (10.0 * std::log10 (error / power), -40.0);
+        else  // a warm-up of one frame of plain delayed input instead
+            EXPECT_EQ (error, 0.0);
+    }
+}
+
+TEST (EngineBlock, AmountRaisedDuringTheTailFadeResumesFromTheReachedWeight)
+{
+    // One-sample blocks, so that the wet weight of every sample can be read from the engine's fade
+    // counters: it falls over the tail fade, turns where AMOUNT comes back, and rises again over
+    // the same 25 ms, never jumping.
+    DSP::HushwardenEngine e;
+    e.prepare (rate);
+    const auto signal = makeSignal (2 * 48000, { { 3000.0, 0.5 } }, 0.01, 9);
+    juce::AudioBuffer<float> buffer (1, 1);
+    const auto weight = [&]
+    {
+        float g = 1.0f;
+        if (e.resumeFadeCount > 0)
+            g *=
+                e.resumeFadeCount > e.resumeFadeLen ? 0.0f : 1.0f - (float) e.resumeFadeCount / (float) e.resumeFadeLen;
+        if (e.tailState == 2)
+            g *= (float) e.tailFadeCount / (float) e.fadeLength;
+        return g;
+    };
+    float amount = 1.0f, previous = 1.0f, lowest = 1.0f, largestStep = 0.0f;
+    bool raised = false;
+    int sinceRaise = 0;
+    for (int i = 0; i < 2 * 48000; ++i)
+    {
+        if (i == 24000)
+            amount = 0.0f;
+        if (! raised && e.tailState == 2 && e.tailFadeCount == e.fadeLength / 2)
+        {
+            amount = 1.0f;
+            raised = true;
+        }
+        e.setParameters (amount, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.1f, 0.1f, 0);
+        const float g = weight();  // the weight this sample takes
+        buffer.setSample (0, 0, signal[(size_t) i]);
+        e.processBlock (buffer);
+        if (i > 24000)
+        {
+            largestStep = std::max (largestStep, std::abs (g - previous));
+            lowest = std::min (lowest, g);
+        }
+        previous = g;
+        sinceRaise += raised ? 1 : 0;
+        if (sinceRaise == e.fadeLength + 1)
+            EXPECT_EQ (g, 1.0f);
+    }
+    ASSERT_TRUE (raised);
+    EXPECT_EQ (e.tailState, 0);
+    EXPECT_EQ (e.idle, 0);
+    EXPECT_NEAR (lowest, 0.5f, 2.0f / (float) e.fadeLength);  // it turned halfway down
+    EXPECT_LE (largestStep, 1.5f / (float) e.fadeLength);
+}
+
 TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
 {
     DSP::HushwardenEngine e;
     e.prepare (rate);
+    e.displayFeedWanted = 1;
     e.setParameters (0.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     e.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     const auto sine = makeSignal (48000, { { 100 * 23.4375, 1.0 } });
@@ -168,6 +263,7 @@ TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
     DSP::HushwardenEngine high;
     high.highResolution = 1;
     high.prepare (rate);
+    high.displayFeedWanted = 1;
     high.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     for (int start = 0; start < 48000; start += 480)
     {
@@ -189,6 +285,73 @@ TEST (EngineBlock, DisplayReadsBinLevelsAndTheCounterAdvancesEvery10Ms)
     slow.pictureRowCount = 0x7fffffff;
     slow.pushPictureRow();
     EXPECT_EQ (slow.pictureRowCount.load(), 0);
+}
+
+TEST (EngineBlock, TheDisplayFeedRunsOnlyWhileAnEditorShowsItAndTheAudioIsTheSame)
+{
+    // AMOUNT falls to zero after 94 blocks: the tail ends on the deepest cut, which the engine
+    // measures in a releasing tail whether or not an editor shows the picture.
+    const int n = 300 * 512, tailStart = 94 * 512;
+    const auto input = noisyTone (n, 5);
+    struct Run
+    {
+        juce::AudioBuffer<float> out;
+        int32_t countBeforeTail = 0, count = 0;
+        float levelBeforeTail = 0.0f, level = 0.0f;
+        uint8_t idle = 0;
+    };
+    const auto run = [&] (bool shown, int showFrom)
+    {
+        HushwardenProcessor p;
+        p.prepareToPlay (rate, 512);
+        setParameter (p, "p0", 1.0f);
+        p.getRack().displayFeedWanted = shown;
+        const auto& e = *p.getRack().slots[0].hushwarden;
+        Run r;
+        r.out.setSize (2, n);
+        juce::AudioBuffer<float> work (4, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < n; start += 512)
+        {
+            if (start == tailStart)
+            {
+                r.countBeforeTail = e.pictureRowCount.load();
+                r.levelBeforeTail = e.display.inputDb[64];
+                setParameter (p, "p0", 0.0f);
+            }
+            if (start == showFrom)
+                p.getRack().displayFeedWanted = true;
+            work.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                work.copyFrom (ch, 0, input, ch, start, 512);
+            p.processBlock (work, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                r.out.copyFrom (ch, start, work, ch, 0, 512);
+        }
+        r.count = e.pictureRowCount.load();
+        r.level = e.display.inputDb[64];
+        r.idle = e.idle;
+        return r;
+    };
+    const auto shown = run (true, -1);
+    const auto hidden = run (false, -1);
+    EXPECT_TRUE (Wembrix::Testing::bitIdentical (shown.out, hidden.out));
+    EXPECT_EQ (shown.idle, 1);
+    EXPECT_EQ (hidden.idle, 1);
+    EXPECT_EQ (shown.countBeforeTail, 100);  // 188 hops: 100 periods of 10 ms
+    EXPECT_GT (shown.levelBeforeTail, 0.0f);
+    // Hidden, nothing was written before the tail; the releasing tail measured its cuts (and
+    // the fade after it did not).
+    EXPECT_EQ (hidden.countBeforeTail, 0);
+    EXPECT_EQ (hidden.levelBeforeTail, -140.0f);
+    EXPECT_GT (hidden.count, 40);
+    EXPECT_LE (hidden.count, shown.count - shown.countBeforeTail);
+    EXPECT_GT (hidden.level, 0.0f);
+
+    // An editor that opens later finds the feed from the next hop on.
+    const auto later = run (false, 40 * 512);
+    EXPECT_TRUE (Wembrix::Testing::bitIdentical (later.out, hidden.out));
+    EXPECT_EQ (later.levelBeforeTail, shown.levelBeforeTail);
 }
 
 TEST (EngineBlock, LowBinHandOverLeavesNoGapInTheCut)

@@ -131,6 +131,7 @@ CutShape cutShape (float sharpness, int law, bool step = false, std::vector<floa
     HushwardenProcessor p;
     p.setLaw (law);
     p.prepareToPlay (rate, 512);
+    p.getRack().displayFeedWanted = true;
     setParameter (p, "p0", 1.0f);
     setParameter (p, "p1", step ? 0.45f : sharpness);
     auto* engine = p.getRack().slots[0].hushwarden.get();

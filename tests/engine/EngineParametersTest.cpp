@@ -1,7 +1,10 @@
 // The per-block macro hand-over and the stereo-mode transfer of the detectors' state.
+#include "EngineUnderLaw.h"
+#include "RowBench.h"
 #include "engine/HushwardenEngine.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
@@ -134,6 +137,8 @@ TEST (StereoTransfer, LinkToSplitStartsBothChannelsFromTheLinkedState)
     e->detectors[0].tracks[4].active = 1;
     e->detectors[0].lowCoefficients[3] = 0.4f;
     e->detectors[0].recentPitches[0] = 17.5;
+    e->detectors[0].sharpMode = 1;
+    e->detectors[0].sharpState[300] = -15.0f;
     Macros m;
     m.stereo = split;
     m.applyTo (*e);
@@ -143,6 +148,8 @@ TEST (StereoTransfer, LinkToSplitStartsBothChannelsFromTheLinkedState)
     EXPECT_TRUE (e->detectors[1].tracks[4].active);
     EXPECT_EQ (e->detectors[1].lowCoefficients[3], 0.4f);
     EXPECT_EQ (e->detectors[1].recentPitches[0], 17.5);
+    EXPECT_EQ (e->detectors[1].sharpMode, 1);
+    EXPECT_EQ (e->detectors[1].sharpState[300], -15.0f);
 }
 
 TEST (StereoTransfer, SplitToLinkKeepsTheDeeperCut)
@@ -160,6 +167,10 @@ TEST (StereoTransfer, SplitToLinkKeepsTheDeeperCut)
     d0.previousExcess[50] = 2.0f;
     d1.previousExcess[50] = 5.0f;
     d1.lowCoefficients[2] = 0.3f;
+    // Row 0 in a sharpness mode, row 1 not: row 1's smoothed cut is its gain.
+    d0.sharpMode = 1;
+    d0.sharpState[100] = -2.0f;
+    d0.sharpState[200] = -11.0f;
     m.stereo = linked;
     m.applyTo (*e);
     for (auto* d : { &d0, &d1 })
@@ -168,6 +179,9 @@ TEST (StereoTransfer, SplitToLinkKeepsTheDeeperCut)
         EXPECT_EQ (d->gainDb[200], -7.0f);
         EXPECT_EQ (d->previousExcess[50], 5.0f);
         EXPECT_EQ (d->lowCoefficients[2], 0.3f);
+        EXPECT_EQ (d->sharpMode, 1);
+        EXPECT_EQ (d->sharpState[100], -9.0f);
+        EXPECT_EQ (d->sharpState[200], -11.0f);
     }
 }
 
@@ -219,4 +233,62 @@ TEST (StereoTransfer, RoutedLowCutsRotateIntoAndOutOfMidSide)
         EXPECT_NEAR (rightAfter.second, rightTone.second, 1e-6);
     }
     EXPECT_NEAR (lowBinCut (*e, 5, 1.0, 0.0).first, 0.5, 1e-6);
+}
+
+// A resonance in the right channel only, cut hard, while STEREO changes: the row that cuts it after
+// the change starts from the cut it had, in every sharpness mode (the smoothed state of a mode
+// moves with the cut). Each block of 256 samples ends with one hop.
+TEST (StereoTransfer, TheCutCarriesOverInEverySharpnessMode)
+{
+    struct Case
+    {
+        const char* mode;
+        int law;
+        float sharpness;
+    };
+    const Case cases[] = {
+        { "none", 2, 0.5f }, { "spreading", 2, 0.2f }, { "sharpening", 2, 0.8f }, { "sharpening, law 1", 1, 0.9f }
+    };
+    constexpr int bin = 170, hop = 256, hops = 200;
+    const auto noiseL = Testing::makeSignal (3 * hops * hop, {}, 0.02, 11);
+    const auto noiseR = Testing::makeSignal (3 * hops * hop, {}, 0.02, 12);
+    const auto tone = Testing::makeSignal (3 * hops * hop, { { bin * 23.4375, 0.2 } });
+    juce::AudioBuffer<float> block (2, hop);
+    for (const auto& c : cases)
+    {
+        // SPLIT to LINK, and LINK to SPLIT after the right row has been in the mode before.
+        for (const auto& order : { std::array { split, linked, split }, std::array { linked, split, linked } })
+        {
+            SCOPED_TRACE (std::string (c.mode) + (order[2] == linked ? ", split to link" : ", link to split"));
+            auto e = Testing::engineUnderLaw (c.law);
+            Macros m;
+            m.amount = 1.0f;
+            m.sharpness = c.sharpness;
+            m.attack = 1.0f;  // 50 ms: a cut that had to start again would take many hops
+            const auto cutOfRight = [&] { return e->detectors[e->stereoMode == linked ? 0 : 1].gainDb[bin]; };
+            float cutAtChange = 0.0f;
+            for (int phase = 0; phase < 3; ++phase)
+            {
+                m.stereo = order[(size_t) phase];
+                for (int h = 0; h < hops; ++h)
+                {
+                    const int start = (phase * hops + h) * hop;
+                    if (phase == 2 && h == 0)
+                        cutAtChange = cutOfRight();
+                    m.applyTo (*e);
+                    for (int i = 0; i < hop; ++i)
+                    {
+                        // The tone plays in the last two phases: the right row meets it in the mode.
+                        const float t = phase > 0 ? tone[(size_t) (start + i)] : 0.0f;
+                        block.setSample (0, i, noiseL[(size_t) (start + i)]);
+                        block.setSample (1, i, noiseR[(size_t) (start + i)] + t);
+                    }
+                    e->processBlock (block);
+                    if (phase == 2 && h < 3)
+                        EXPECT_LT (cutOfRight(), cutAtChange + 3.0f) << "hop " << h;
+                }
+            }
+            EXPECT_LT (cutAtChange, -20.0f);
+        }
+    }
 }

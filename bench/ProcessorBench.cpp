@@ -1,0 +1,105 @@
+// What a host pays: the whole HUSHWARDEN processor (parameter pull, rack, slot, engine, meter,
+// band solo, output fade) at FRESH START on 64-sample host blocks with a silent sidechain, against
+// the bare cost of exactly the transforms its engine ran, measured in the same run, and the worst
+// 64-sample block against its real-time period.
+#include "BenchSupport.h"
+#include "shell/HushwardenProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+using namespace Wembrix::Bench;
+using Wembrix::Hushwarden::HushwardenProcessor;
+
+struct Setting
+{
+    double rate;
+    bool high;
+    float stereo;  // normalised STEREO: 0 LINK, 0.5 SPLIT, 1 MID-SIDE
+    int soloMask = 0;  // work bands soloed
+};
+
+// A message thread as a host has one, and a HOME without switch files, for the whole process.
+void hostEnvironment()
+{
+    static const bool ready = []
+    {
+        static char home[] = "/tmp/hushwarden-bench-XXXXXX";
+        if (::mkdtemp (home) != nullptr)
+        {
+            ::setenv ("HOME", home, 1);
+            ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        }
+        static juce::ScopedJuceInitialiser_GUI juce;
+        return true;
+    }();
+    juce::ignoreUnused (ready);
+}
+
+void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
+{
+    for (auto* candidate : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate);
+            ranged != nullptr && ranged->getParameterID() == id)
+            ranged->setValueNotifyingHost (normalised);
+}
+
+void processorBlocks (benchmark::State& state, Setting setting)
+{
+    hostEnvironment();
+    auto p = std::make_unique<HushwardenProcessor>();
+    if (setting.high)
+        p->setResolution (true);
+    p->prepareToPlay (setting.rate, 64);
+    setHost (*p, "p4", setting.stereo);
+    p->bandListenMask = setting.soloMask;
+    auto& engine = *p->getRack().slots[0].hushwarden;
+
+    const int seconds = 10;
+    const auto input = material (setting.rate, seconds);
+    const int n = input.getNumSamples();
+    const int channels = p->getTotalNumInputChannels();
+    juce::AudioBuffer<float> block (channels, 64);
+    juce::MidiBuffer midi;
+    BlockTimes times;
+    times.reserve ((size_t) state.max_iterations * (size_t) (n / 64 + 1));
+    int64_t hops = 0;
+    const auto before = TransformCounts::of (engine);
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start + 64 <= n; start += 64)
+        {
+            block.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy_n (input.getReadPointer (ch) + start, 64, block.getWritePointer (ch));
+            timeBlock (times, hops, engine, 64, [&] { p->processBlock (block, midi); });
+        }
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    const auto counts = TransformCounts::of (engine) - before;
+    reportBlocks (state, times, setting.rate, bareTransformSeconds (engine, counts), counts, hops);
+}
+}  // namespace
+
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link, Setting { 48000.0, false, 0.0f })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_split, Setting { 48000.0, false, 0.5f })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_midside, Setting { 48000.0, false, 1.0f })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_solo, Setting { 48000.0, false, 0.0f, 2 })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link, Setting { 96000.0, true, 0.0f })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);

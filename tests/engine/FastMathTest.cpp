@@ -1,0 +1,42 @@
+// The engine's vectorisable exp and logarithm against the library's, over the ranges the per-bin
+// passes use them in, and the exact points the passes rely on.
+#include "engine/EngineMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Wembrix::DSP;
+
+TEST (FastMath, ExpAndLogFollowTheLibrary)
+{
+    double worstExp = 0.0, worstLog = 0.0, worstGainDb = 0.0, worstDecibels = 0.0;
+    for (float x = -87.0f; x <= 88.0f; x += 0.00731f)
+        worstExp = std::max (worstExp, std::abs ((double) expApprox (x) / std::exp ((double) x) - 1.0));
+    for (float x = 1e-30f; x < 1e30f; x *= 1.0007f)
+        worstLog = std::max (worstLog, std::abs ((double) log2Approx (x) - std::log2 ((double) x)));
+    for (float db = -99.99f; db <= 0.0f; db += 0.00123f)
+        worstGainDb = std::max (worstGainDb, std::abs (20.0 * std::log10 ((double) linearApprox (db) / linearOf (db))));
+    for (float c = 0.0f; c < 0.9999999f; c += 0.0000123f)
+        worstDecibels = std::max (
+            worstDecibels, std::abs ((double) decibelsApprox (1.0f - c) - 20.0 * std::log10 ((double) (1.0f - c))));
+    EXPECT_LT (worstExp, 2e-7);  // a few units in the last place
+    EXPECT_LT (worstLog, 1e-5);  // float rounding of results up to 100
+    EXPECT_LT (worstGainDb, 1e-5);
+    EXPECT_LT (worstDecibels, 1e-5);
+}
+
+TEST (FastMath, ExactWhereThePassesNeedIt)
+{
+    EXPECT_EQ (expApprox (0.0f), 1.0f);
+    EXPECT_EQ (expApprox (-0.0f), 1.0f);
+    EXPECT_EQ (linearApprox (0.0f), 1.0f);
+    EXPECT_EQ (linearApprox (-100.0f), 0.0f);
+    EXPECT_EQ (linearApprox (-300.0f), 0.0f);
+    EXPECT_EQ (log2Approx (1.0f), 0.0f);
+    EXPECT_EQ (log2Approx (0.25f), -2.0f);
+    // Out of the normal range the results stay finite and ordered.
+    EXPECT_GT (expApprox (-200.0f), 0.0f);
+    EXPECT_LT (expApprox (-200.0f), 1e-37f);
+    EXPECT_TRUE (std::isfinite (expApprox (200.0f)));
+}
