@@ -16,10 +16,15 @@ if(HUSH_EXPECTED_PUBLISHER STREQUAL "")
     message(FATAL_ERROR "HUSH_EXPECTED_PUBLISHER must name the publisher of update packages")
 endif()
 
+# The wordmark artwork, carried in the module as constant data (HushwardenArt::wordmark_png).
+juce_add_binary_data(hushwarden_art NAMESPACE HushwardenArt HEADER_NAME HushwardenArt.h
+    SOURCES ${CMAKE_SOURCE_DIR}/src/look/art/wordmark.png)
+
 function(hush_add_core name juce_library)
     add_library(${name} STATIC ${HUSH_CORE_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${juce_library})
+    target_link_libraries(${name} PRIVATE hushwarden_art)
     target_compile_definitions(${name} PUBLIC HUSH_VERSION_STRING="${PROJECT_VERSION}")
     target_compile_definitions(${name} PRIVATE HUSH_SERVICE_URL="${HUSH_SERVICE_URL}"
         HUSH_EXPECTED_PUBLISHER="${HUSH_EXPECTED_PUBLISHER}")

@@ -48,6 +48,59 @@ void boxLine (const float* in, float* out, int n, std::ptrdiff_t stride, int r, 
             sum -= at (k - r);
     }
 }
+
+// The columns [x0, x1) (at most columnBlock) of a row-major image, each averaged exactly as
+// boxLine averages one column, but walked row by row so that memory is read in order.
+constexpr int columnBlock = 64;
+
+void boxColumns (const float* in, float* out, int width, int height, int x0, int x1, int r, bool clampEdges)
+{
+    const int n = x1 - x0;
+    const auto row = [&] (int y) { return in + (std::ptrdiff_t) y * width + x0; };
+    if (r <= 0)
+    {
+        for (int k = 0; k < height; ++k)
+            std::copy (row (k), row (k) + n, out + (std::ptrdiff_t) k * width + x0);
+        return;
+    }
+    const auto divisor = (double) (2 * r + 1);
+    double sum[columnBlock] = {};
+    const auto add = [&] (int y, double sign)
+    {
+        const float* line = row (y);
+        for (int c = 0; c < n; ++c)
+            sum[c] += sign * line[c];
+    };
+    const auto emit = [&] (int k)
+    {
+        float* line = out + (std::ptrdiff_t) k * width + x0;
+        for (int c = 0; c < n; ++c)
+            line[c] = (float) (sum[c] / divisor);
+    };
+    if (clampEdges)
+    {
+        const auto clamped = [&] (int y) { return std::clamp (y, 0, height - 1); };
+        for (int i = -r; i <= r; ++i)
+            add (clamped (i), 1.0);
+        for (int k = 0; k < height; ++k)
+        {
+            emit (k);
+            add (clamped (k + r + 1), 1.0);
+            add (clamped (k - r), -1.0);
+        }
+        return;
+    }
+    for (int i = 0; i <= std::min (r, height - 1); ++i)
+        add (i, 1.0);
+    for (int k = 0; k < height; ++k)
+    {
+        emit (k);
+        if (k + r + 1 < height)
+            add (k + r + 1, 1.0);
+        if (k - r >= 0)
+            add (k - r, -1.0);
+    }
+}
 }  // namespace
 
 std::array<int, 3> gaussianBoxRadii (float sigma)
@@ -73,8 +126,8 @@ void gaussianBlur (float* data, float* temp, int width, int height, float sigma,
     {
         for (int y = 0; y < height; ++y)
             boxLine (data + (std::ptrdiff_t) y * width, temp + (std::ptrdiff_t) y * width, width, 1, r, clampEdges);
-        for (int x = 0; x < width; ++x)
-            boxLine (temp + x, data + x, height, width, r, clampEdges);
+        for (int x = 0; x < width; x += columnBlock)
+            boxColumns (temp, data, width, height, x, std::min (width, x + columnBlock), r, clampEdges);
     }
 }
 
