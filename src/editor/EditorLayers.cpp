@@ -1,7 +1,7 @@
 // The editor's painters: the parts built so far, and layers that draw nothing for the others.
 #include "editor/EditorLayers.h"
 
-#include "editor/PlainBackground.h"
+#include "editor/ArtBackground.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -18,7 +18,7 @@ struct Blank final : Layer
 EditorLayers makeEditorLayers (EditorContext& context)
 {
     EditorLayers layers;
-    layers.background = std::make_unique<PlainBackground> (context);
+    layers.background = std::make_unique<ArtBackground> (context);
     layers.header = std::make_unique<Blank<HeaderLayer>>();
     layers.picture = std::make_unique<Blank<PictureLayer>>();
     layers.meters = std::make_unique<Blank<MeterLayer>>();

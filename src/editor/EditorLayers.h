@@ -12,6 +12,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <memory>
 
 namespace Wembrix::Hushwarden
@@ -28,6 +29,9 @@ struct EditorContext
     EditorAnimations& animations;
     DisplayStates& display;
     const FrameClock& clock;
+
+    // An animation or a drag runs: idle work (the background's spare render) waits.
+    std::function<bool()> busy;
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -52,8 +56,11 @@ public:
     virtual void frameTick (double now) {}
     // A resize of the window (not the editor's own): the old image may be stretched for a while.
     virtual void noteResize (double now) {}
-    // The old image is being stretched after a resize: frames must keep coming.
-    virtual bool isStretching() const { return false; }
+    // Frames must keep coming: the old image is stretched after a resize, or new art waits to be
+    // swapped in.
+    virtual bool needsRepaint() const { return false; }
+    // The art the editor will show is in place (an off-screen snapshot waits for it).
+    virtual bool settled() const { return true; }
     // Joins the render worker; the editor's first step of destruction.
     virtual void stopWork() {}
 };
@@ -125,7 +132,6 @@ struct EditorLayers
     std::unique_ptr<TooltipLayer> tooltip;
 };
 
-// The editor's painters. A part that is not built yet gets a layer that draws nothing; the
-// background draws a plain ground with the layout's plates until its art exists.
+// The editor's painters. A part that is not built yet gets a layer that draws nothing.
 EditorLayers makeEditorLayers (EditorContext& context);
 }  // namespace Wembrix::Hushwarden

@@ -74,7 +74,7 @@ bool HushwardenEditor::needsRepaint()
     wanted |= state.meterRepaintAt >= 0.0 && ui >= state.meterRepaintAt - meterLeadMs;
     wanted |= gestures.widthWheel.band >= 0 || gestures.trim.wheelActive || gestures.trim.pending;
     wanted |= display.trimDisplay != trimDisplayTarget();
-    wanted |= layers.background->isStretching() || state.report.revealPending;
+    wanted |= layers.background->needsRepaint() || state.report.revealPending;
 
     seen.displayFrames = counters.displayFrames;
     return wanted;

@@ -31,20 +31,25 @@ juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frame
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
     };
-    bool drawn = false;
-    for (int i = 0; i < std::max (1, frames); ++i)
+    const auto frame = [&]
     {
         now += 1000.0 / 60.0;
         const int requests = editor.paintRequestCount();
         editor.onVBlank (now / 1000.0);
         if (editor.paintRequestCount() != requests)
-        {
             draw();
-            drawn = true;
-        }
+    };
+    for (int i = 0; i < std::max (1, frames); ++i)
+        frame();
+    // The background art is rendered on a worker thread: frames go on, in real time, until it is
+    // in place (or for at most 30 s).
+    const double deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    while (! editor.getLayers().background->settled() && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::Thread::sleep (5);
+        frame();
     }
-    if (! drawn)
-        draw();
+    draw();
     return image;
 }
 }  // namespace Wembrix::Hushwarden

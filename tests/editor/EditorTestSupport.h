@@ -61,6 +61,12 @@ struct SpyOverlay : SpyLayer<Hushwarden::OverlayLayer>
     int asked = 0, prewarms = 0;
 };
 
+// A background that draws nothing, so that no render worker runs beside a test that is not about it.
+struct QuietBackground final : Hushwarden::BackgroundLayer
+{
+    void paint (juce::Graphics&) override {}
+};
+
 class EditorRig
 {
 public:
@@ -73,6 +79,7 @@ public:
         environment.followDisplay = false;
         windowShowing = showing;
         editor = std::make_unique<Hushwarden::HushwardenEditor> (processor, environment);
+        editor->getLayers().background = std::make_unique<QuietBackground>();
     }
 
     // Replaces every painter with a spy; the background takes costMs of fake time to paint.

@@ -1,6 +1,7 @@
 // The command-line host's snapshot of the built bundle's editor: audio played through it first,
 // the state applied, the PNG at the asked width; bad arguments are refused.
 #include "PluginHost.h"
+#include "editor/EditorPictureChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,10 @@ TEST (EditorSnapshotHost, WritesTheEditorAsPng)
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), 1200);
     EXPECT_EQ (image.getHeight(), 786);
-    EXPECT_EQ (image.getPixelAt (12, 300), juce::Colour (0xff181a15));
-    EXPECT_EQ (image.getPixelAt (1128, 300), juce::Colour (0xff21231e));
+    // The background art is in place: an opaque, textured picture with the wordmark lit.
+    EXPECT_TRUE (Wembrix::Testing::isOpaque (image));
+    EXPECT_GT (Wembrix::Testing::distinctColours (image, { 2, 100, 18, 400 }), 8);
+    EXPECT_GT (Wembrix::Testing::maxBrightness (image, { 24, 8, 74, 46 }), 0.8f);
 
     // A state whose editor size is 1500 wide opens at that size when no width is asked for.
     const juce::TemporaryFile state (".json");
