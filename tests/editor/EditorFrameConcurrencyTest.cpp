@@ -1,6 +1,7 @@
 // The editor ticks and paints on the message thread while the audio thread processes blocks: the
 // counters, flags and meter values it polls are shared without locks and must not race.
 #include "EditorTestSupport.h"
+#include "editor/ArtBackground.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,21 @@ TEST (EditorFrameConcurrency, TickAndPaintWhileAudioRuns)
     stop = true;
     audio.join();
     EXPECT_GT (painted, 0);
+}
+
+TEST (EditorFrameConcurrency, ClosingWhileTheBackgroundArtRendersJoinsTheWorker)
+{
+    for (const int width : { 1000, 2800 })
+    {
+        EditorRig rig;
+        auto& editor = *rig.editor;
+        editor.setSize (width, width * 786 / 1200);
+        auto art = std::make_unique<Wembrix::Hushwarden::ArtBackground> (editor.getContext());
+        auto* background = &art->background;
+        editor.getLayers().background = std::move (art);
+        // The first paint hands the first art to the worker; the editor closes while it renders.
+        rig.run (2, 60.0, true);
+        EXPECT_EQ (background->jobsStarted(), 1) << width;
+        rig.editor.reset();
+    }
 }
