@@ -40,12 +40,8 @@ CorvaneEQ::BandSet buildEqBandSet (const FxRack& rack, int slot)
     return set;
 }
 
-void eqBandToParameters (FxRack& rack, int slot)
+void showEqBandInMacros (RackSlot& s, const CorvaneEQ::Band& band)
 {
-    if (! validSlot (slot))
-        return;
-    auto& s = rack.slots[(size_t) slot];
-    const auto band = eqBandOfSlot (rack, slot, selectedEqBand (rack, slot));
     storeMacro (s, 1, eqTypeToNormalized (band.type));
     storeMacro (s, 2, hzToNormalized (band.hz));
     storeMacro (s, 3, eqGainToNormalized (band.gainDb));
@@ -55,6 +51,13 @@ void eqBandToParameters (FxRack& rack, int slot)
     storeMacro (s, 8, ratioToNormalized (band.ratio));
     storeMacro (s, 9, eqAttackToNormalized (band.attackMs));
     storeMacro (s, 10, eqReleaseToNormalized (band.releaseMs));
+}
+
+void eqBandToParameters (FxRack& rack, int slot)
+{
+    if (! validSlot (slot))
+        return;
+    showEqBandInMacros (rack.slots[(size_t) slot], eqBandOfSlot (rack, slot, selectedEqBand (rack, slot)));
 }
 
 void applyEqMacroToBand (FxRack& rack, int slot, int macro)
@@ -90,7 +93,7 @@ void applyEqMacroToBand (FxRack& rack, int slot, int macro)
         case 10: band.releaseMs = normalizedToEqRelease (v); break;
         default: break;
     }
-    s.eqBands[(size_t) index] = band;
+    s.eqBands.set (index, band);
 }
 
 void rebuildEqBandsFromParameters (FxRack& rack, int slot, bool wasParametric, const float (&old)[6])

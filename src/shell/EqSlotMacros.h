@@ -14,6 +14,8 @@ CorvaneEQ::Band eqBandOfSlot (const FxRack& rack, int slot, int band);
 CorvaneEQ::BandSet buildEqBandSet (const FxRack& rack, int slot);
 // Rewrites macros 1..4 and 6..10 from the selected band.
 void eqBandToParameters (FxRack& rack, int slot);
+// Rewrites macros 1..4 and 6..10 of a slot from a band record (atomic stores only).
+void showEqBandInMacros (RackSlot& slot, const CorvaneEQ::Band& band);
 // Applies an edit of one EQ macro to the selected band (the macro value is already stored).
 void applyEqMacroToBand (FxRack& rack, int slot, int macro);
 // Turns a stored PARAMETRIC or TILT EQ slot, whose first six macros were just read, into an EQ slot.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Relaxed.h"
+#include "shell/EqBandStore.h"
 #include "shell/UnitSnapshot.h"
 #include "units/CorvaneEqBand.h"
 #include "units/UnitStates.h"
@@ -43,18 +44,19 @@ struct RackLane
     std::atomic<float> level { 1.0f };
 };
 
+// Written by the editing threads and the parameter pull, read by the audio thread each chunk.
 struct EqKindSettings
 {
-    int32_t engineValueA = -1, engineValueB = 0;
-    int32_t character = 0;
-    float colour = 0.0f;
-    float lufsTarget = -14.0f;
-    int32_t loudnessMode = 0;
-    float lfo1Rate = 1.0f, lfo2Rate = 0.25f;
-    int32_t lfo1Shape = 0, lfo2Shape = 0;
-    float envAttack = 10.0f, envRelease = 200.0f;
-    bool autoGain = false;
-    float scale = 1.0f;
+    Relaxed<int32_t> engineValueA { -1 }, engineValueB { 0 };
+    Relaxed<int32_t> character { 0 };
+    Relaxed<float> colour { 0.0f };
+    Relaxed<float> lufsTarget { -14.0f };
+    Relaxed<int32_t> loudnessMode { 0 };
+    Relaxed<float> lfo1Rate { 1.0f }, lfo2Rate { 0.25f };
+    Relaxed<int32_t> lfo1Shape { 0 }, lfo2Shape { 0 };
+    Relaxed<float> envAttack { 10.0f }, envRelease { 200.0f };
+    Relaxed<bool> autoGain { false };
+    Relaxed<float> scale { 1.0f };
 };
 
 struct RackSlot
@@ -99,7 +101,7 @@ struct RackSlot
     std::unique_ptr<DisperserEngine> disperser;
     std::unique_ptr<HushwardenEngine> hushwarden;
     std::unique_ptr<BoomrigEngine> boomrig;
-    std::array<CorvaneEQ::Band, CorvaneEQ::bandCount> eqBands {};
+    EqBandStore eqBands;
     std::array<Relaxed<float>, 24> ceilings {};
     Relaxed<float> duck { 0.0f };
     Relaxed<bool> tiltOn { false };

@@ -41,12 +41,15 @@ FxUnitProcessor::FxUnitProcessor (int unitKind, bool withSidechain)
     fftWork[0].assign (2048, 0.0f);
     fftWork[1].assign (2048, 0.0f);
     fftWork[2].assign (4096, 0.0f);
+    spectrumBands.fill (-200.0f);
 
     DSP::setSlotKind (rack, 0, kind);
     isEqKind = kind == Type::EQ;
     isHushwardenKind = kind == Type::HUSHWARDEN;
 
     acquireUpdateShare();
+    if (isEqKind)
+        registerEqInstance();
     createHostParameters();
     cacheHostParameters();
     if (isHushwardenKind)
@@ -57,6 +60,9 @@ FxUnitProcessor::FxUnitProcessor (int unitKind, bool withSidechain)
 FxUnitProcessor::~FxUnitProcessor()
 {
     stopTimer();
+    // Under the registry's lock: once this returns, no callback of this instance runs.
+    if (registryId != 0)
+        InstanceRegistry::remove (registryId);
     fft.reset();
     update.reset();
 }
@@ -104,7 +110,11 @@ juce::AudioProcessorParameter* FxUnitProcessor::getBypassParameter() const
 
 bool FxUnitProcessor::hasEditor() const { return kind == Type::EQ || kind == Type::HUSHWARDEN; }
 
-void FxUnitProcessor::updateTrackProperties (const TrackProperties&) {}
+void FxUnitProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    if (isEqKind && registryId != 0 && properties.name.isNotEmpty())
+        InstanceRegistry::rename (registryId, properties.name);
+}
 
 bool FxUnitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "picture/LoudnessMeter.h"
+#include "shell/EqBandParameters.h"
 #include "shell/FxRack.h"
 #include "shell/HostParameterCache.h"
+#include "shell/InstanceRegistry.h"
 #include "shell/WorkBandHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -106,6 +108,17 @@ public:
     std::atomic<double> uiHeartbeatMs { -1e12 };
     HostWriteStats hostWriteStats;
 
+    // EQ kind: the band parameters and the instance registry.
+    DSP::EqBandParams slotParameterSnapshot (int band) const;
+    void pushEqBandToHost (int band, const DSP::CorvaneEQ::Band& value);
+    void applyEqBandsToHost (const InstanceRegistry::BandRequest& request);
+    void publishBands();
+    void publishSpectrum();
+    // The registry timer's work, callable without a running message loop.
+    void publishToRegistry();
+    int getRegistryId() const noexcept { return registryId; }
+    bool isPublishingToRegistry() const { return isTimerRunning(); }
+
     int getKind() const noexcept { return kind; }
     UnitUpdate* getUpdateService() const noexcept { return update.get(); }
     DSP::FxRack& getRack() noexcept { return rack; }
@@ -134,6 +147,8 @@ protected:
     bool isEqKind = false;
     bool isHushwardenKind = false;
     int registryId = 0;
+    std::array<float, InstanceRegistry::pointCount> spectrumBands {};
+    bool spectrumWindowReady = false;
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> fftWork[3];
     HostParameterCache parameterCache;
@@ -152,6 +167,10 @@ protected:
     std::array<juce::RangedAudioParameter*, 6> tiltParams {};
     juce::AudioParameterBool* tiltOnParam = nullptr;
     juce::RangedAudioParameter* eqScaleParam = nullptr;
+    std::array<std::array<juce::RangedAudioParameter*, DSP::eqBandLaneCount>, DSP::CorvaneEQ::bandCount>
+        eqBandParams {};
+    // The band values the editing side last took into slot 0 (the audio side's are in the cache).
+    std::array<DSP::EqBandParams, DSP::CorvaneEQ::bandCount> eqBandsTaken {};
 
     std::atomic<bool> hostBypass { false };
     std::atomic<bool> bypassRequest { false };
@@ -163,7 +182,13 @@ protected:
     void setParameterFromState (juce::RangedAudioParameter* parameter, int index);
 
 private:
-    void timerCallback() override {}
+    void timerCallback() override;
+    void registerEqInstance();
+    void addEqBandParameters();
+    void detectEqBandChanges();
+    void takeEqBandChanges();
+    void pushEqBandsToHost();
+    void writeEqBandToHost (int band, const DSP::CorvaneEQ::Band& value, bool withGestures);
     void acquireUpdateShare();
     void createHostParameters();
     void addWorkBandParameters();

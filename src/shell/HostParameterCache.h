@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/Relaxed.h"
+#include "shell/EqBandParameters.h"
+#include "units/CorvaneEqBand.h"
 
 #include <array>
 
@@ -18,5 +20,6 @@ struct HostParameterCache
     std::array<Relaxed<float>, 3> tiltHigh {}, tiltLow {};
     Relaxed<bool> tiltOn {};
     Relaxed<float> eqScale {};
+    std::array<DSP::SharedEqBandParams, DSP::CorvaneEQ::bandCount> eqBands {};
 };
 }  // namespace Wembrix::Standalone

@@ -84,6 +84,9 @@ void FxUnitProcessor::createHostParameters()
         addWorkBandParameters();
 
     if (kind == Type::EQ)
+        addEqBandParameters();
+
+    if (kind == Type::EQ)
         eqScaleParam = addFloatParameter ("eqscale", "AMOUNT", { 0.0f, 1.0f }, 0.5f,
                                           [] (float v, int) { return DSP::eqScaleText (v); });
 

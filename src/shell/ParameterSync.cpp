@@ -27,7 +27,10 @@ void FxUnitProcessor::pullHostParameters (int numSamples, bool withBands)
     if (isHushwardenKind && withBands)
         applyWorkBandParameters (numSamples);
     if (isEqKind && withBands)
+    {
+        detectEqBandChanges();
         pullEqScale();
+    }
     reportLatencyIfChanged();
 }
 
@@ -39,7 +42,10 @@ void FxUnitProcessor::pullHostParametersForState()
     if (isHushwardenKind)
         pullWorkBandParameters();
     if (isEqKind)
+    {
+        takeEqBandChanges();
         pullEqScale();
+    }
 }
 
 void FxUnitProcessor::pullPlainParameters()
@@ -139,6 +145,11 @@ void FxUnitProcessor::cacheHostParameters()
     }
     parameterCache.tiltOn = tiltOnParam != nullptr && flagOf (tiltOnParam);
     parameterCache.eqScale = eqScaleParam != nullptr ? plainValueOf (*eqScaleParam) : 0.0f;
+    for (int band = 0; band < DSP::CorvaneEQ::bandCount; ++band)
+    {
+        eqBandsTaken[(size_t) band] = slotParameterSnapshot (band);
+        parameterCache.eqBands[(size_t) band].store (eqBandsTaken[(size_t) band]);
+    }
 }
 
 void FxUnitProcessor::pushParameterValue (juce::RangedAudioParameter* p, float plainValue)
@@ -201,6 +212,8 @@ void FxUnitProcessor::pushStateToHost()
     pushParameterValue (tiltOnParam, slot.tiltOn ? 1.0f : 0.0f);
     if (isHushwardenKind)
         pushWorkBandsToHost();
+    if (isEqKind)
+        pushEqBandsToHost();
     cacheHostParameters();
 }
 

@@ -1,5 +1,6 @@
 // Rack preparation and the latency rules of the rack and its slots.
 #include "engine/HushwardenEngine.h"
+#include "shell/EqSlot.h"
 #include "shell/FxRack.h"
 #include "units/RateBridgeDesign.h"
 #include "units/SampleRate.h"
@@ -33,14 +34,11 @@ int boomrigLatency (double fs)
     return 192;
 }
 
-constexpr int eqPreciseLatency = 47;
-constexpr int eqLinearLatency = 4351;
-
 // The longest latency a slot of a kind other than HUSHWARDEN can report at this rate: the dry
 // rings must hold it, since a loaded state may give any slot such a kind without a new prepare.
 int longestOtherKindLatency (double fs)
 {
-    return std::max ({ eqLinearLatency, boomrigLatency (fs), flangerLatencySamples (fs) });
+    return std::max ({ CorvaneEQ::linearLatency, boomrigLatency (fs), flangerLatencySamples (fs) });
 }
 }  // namespace
 
@@ -76,13 +74,7 @@ int slotLatencySamples (const FxRack& rack, int slotIndex)
             const float mode = slot.macroTarget[4].load (std::memory_order_relaxed) * 2.99f;
             return (mode >= 2.0f) ? flangerLatencySamples (rack.sampleRate) : 0;
         }
-        case FxRack::EQ:
-            switch (fourWayIndex (slot.macroTarget[11].load (std::memory_order_relaxed)))
-            {
-                case 1: return eqPreciseLatency;
-                case 2: return eqLinearLatency;
-                default: return 0;
-            }
+        case FxRack::EQ: return CorvaneEQ::phaseModeLatency (eqSlotPhaseMode (slot));
         case FxRack::BOOMRIG: return boomrigLatency (rack.sampleRate);
         default: return 0;
     }

@@ -305,7 +305,14 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
     else if (K == FxRack::EQ)
     {
         slot.eqBands = readEqBands (o);
-        readEqSettings (o, eq.scale, eq.autoGain, eq.character, eq.colour);
+        float scale = eq.scale, colour = eq.colour;
+        bool autoGain = eq.autoGain;
+        int32_t character = eq.character;
+        readEqSettings (o, scale, autoGain, character, colour);
+        eq.scale = scale;
+        eq.autoGain = autoGain;
+        eq.character = character;
+        eq.colour = colour;
         eq.lfo1Rate = limit (jsonFloatProperty (o, "eqlfo1", 1.0f), 0.01f, 40.0f);
         eq.lfo2Rate = limit (jsonFloatProperty (o, "eqlfo2", 0.25f), 0.01f, 40.0f);
         eq.lfo1Shape = indexIgnoringCase (o.getProperty ("eqlfo1s", "SINE").toString(), lfoShapeNames);

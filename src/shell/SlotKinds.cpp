@@ -3,6 +3,7 @@
 // units/ holds its processing.
 #include "shell/SlotKinds.h"
 
+#include "shell/EqSlot.h"
 #include "shell/HushwardenSlot.h"
 #include "units/CompressorKind.h"
 #include "units/UnitEngines.h"
@@ -68,6 +69,7 @@ constexpr SlotKindRow slotKindRows[] = {
     { FxRack::TRANSIENT,   inlineKind<&RackSlot::transient> },
     { FxRack::EXCITER,     inlineKind<&RackSlot::exciter> },
     { FxRack::REVERB,      engineKind<&RackSlot::reverb> },
+    { FxRack::EQ,          processEqSlot },
 };
 // clang-format on
 

@@ -15,6 +15,4 @@ void BoomrigEngine::prepare (double fs, int)
 }
 
 void BoomrigEngine::reset() {}
-
-void CorvaneEQ::Engine::prepare (double fs, int) { sampleRate = validRate (fs); }
 }  // namespace Wembrix::DSP

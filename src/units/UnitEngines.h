@@ -1,10 +1,11 @@
 // The heavier unit kinds' engines as a slot owns them. Each engine is created on the message
 // thread when its kind first enters a slot and prepared with the rack. DELAY, DISPERSER, REVERB,
-// CHORUS and FLANGER have their own files; the others are placeholders that their kinds' DSP
+// CHORUS, FLANGER and EQ have their own files; the others are placeholders that their kinds' DSP
 // completes.
 #pragma once
 
 #include "units/ChorusEngine.h"
+#include "units/CorvaneEqEngine.h"
 #include "units/DelayEngine.h"
 #include "units/DisperserEngine.h"
 #include "units/FlangerEngine.h"
@@ -23,13 +24,4 @@ public:
     bool prepared = false;
 };
 
-namespace CorvaneEQ
-{
-class Engine
-{
-public:
-    void prepare (double sampleRate, int blockSize);
-    double sampleRate = 48000.0;
-};
-}  // namespace CorvaneEQ
 }  // namespace Wembrix::DSP

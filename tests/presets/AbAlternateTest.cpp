@@ -163,13 +163,13 @@ TEST (AbAlternate, OtherKindsKeepTheirBandsTiltDuckAndCeilings)
         EXPECT_EQ (s.outputGainDb, 0.0f) << kind;
         EXPECT_EQ (s.alt.duck, duck) << kind;  // still kept in the alternate
         if (kind == FxRack::EQ)
-            EXPECT_EQ (s.eqBands, DSP::defaultEqBandLayout());
+            EXPECT_EQ (s.eqBands.all(), DSP::defaultEqBandLayout());
         else
             EXPECT_EQ (s.macroTarget[2].load(), DSP::defaultUnitParameters (kind)[2]);
 
         swapSlotWithAlt (*rack, 5);
         EXPECT_EQ (s.outputGainDb, -3.5f) << kind;
-        EXPECT_EQ (s.eqBands, eqBands) << kind;
+        EXPECT_EQ (s.eqBands.all(), eqBands) << kind;
         // An EQ slot's macros follow its selected band; other kinds get theirs back as they were.
         if (kind != FxRack::EQ)
             EXPECT_EQ (s.macroTarget[2].load(), macro2);

@@ -96,8 +96,10 @@ void configureGoldenRack (FxRack& rack)
     rack.slots[7].eqSettings.character = 5;
     rack.slots[7].eqSettings.colour = 0.5f;
     rack.slots[7].eqSettings.lfo2Shape = 2;
-    rack.slots[7].eqBands[2].modSource = 2;
-    rack.slots[7].eqBands[2].modDepth = 0.5f;
+    auto modulated = rack.slots[7].eqBands[2];
+    modulated.modSource = 2;
+    modulated.modDepth = 0.5f;
+    rack.slots[7].eqBands.set (2, modulated);
 
     rack.slots[12].eqSettings.lufsTarget = -23.0f;
     rack.slots[12].eqSettings.loudnessMode = 2;

@@ -148,8 +148,9 @@ const std::vector<KindState>& kindStates()
           {
               std::vector<double> v;
               for (const auto& c : s.drive.channels)
-                  v.insert (v.end(), { c.toneLowPass, c.dcFollower, c.tubeGain, c.tubeSag, c.shaper.previous,
-                                       c.down2.sections[7].ic1, c.up.sections[0].ic2 });
+                  v.insert (v.end(),
+                            { c.toneLowPass, c.dcFollower, c.tubeGain, c.tubeSag, c.shaper.previous,
+                              c.down2.sections[7].ic1, c.up.sections[0].ic2 });
               return v;
           },
           [] (RackSlot& s) { s.drive.channels[1].down1.sections[3].ic1 = NAN; } },
@@ -203,6 +204,21 @@ const std::vector<KindState>& kindStates()
               return v;
           },
           [] (RackSlot& s) { std::fill (s.flanger->lines[0].begin(), s.flanger->lines[0].end(), NAN); } },
+        { FxRack::EQ,
+          { { 11, 0.1f } },
+          [] (RackSlot& s)
+          {
+              auto& band = s.eq->bandState (0);
+              std::vector<double> v { band.power, band.levelDb };
+              for (const auto& channel : band.audio)
+                  v.insert (v.end(), channel[0].begin(), channel[0].end());
+              return v;
+          },
+          [] (RackSlot& s)
+          {
+              s.eq->bandState (0).audio[1][0][0] = NAN;
+              s.eq->bandState (0).power = INFINITY;
+          } },
     };
     return states;
 }
@@ -235,7 +251,7 @@ TEST (UnitKindRules, ClosedMixGatePassesBitExactlyWithTheStateFrozen)
     const Case cases[] = {
         { FxRack::RING_MOD, 3, 0.001f },   { FxRack::GATE, 3, 0.001f },   { FxRack::BITCRUSHER, 3, 0.001f },
         { FxRack::GRIT, 3, 0.001f },       { FxRack::GRIT, 0, 0.001f },   { FxRack::DELAY, 3, 0.001f },
-        { FxRack::DISPERSER, 3, 0.0001f }, { FxRack::RING_MOD, 3, 0.0f },   { FxRack::DRIVE, 0, 0.001f },
+        { FxRack::DISPERSER, 3, 0.0001f }, { FxRack::RING_MOD, 3, 0.0f }, { FxRack::DRIVE, 0, 0.001f },
     };
     const auto input = noiseSignal (24000, 0.5f, 7);
     for (const auto& c : cases)
@@ -274,7 +290,8 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
 {
     // Every kind a slot can hold, with settings that give the kinds with a latency one. Bypassed,
     // an impulse comes out exactly the reported latency late; a kind that does not process yet,
-    // and FLANGER's TAPE dry path, delay it by the same amount when not bypassed.
+    // FLANGER's TAPE dry path and the EQ's own dry path, delay it by the same amount when not
+    // bypassed.
     struct Case
     {
         int kind;
@@ -299,7 +316,7 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         { FxRack::DISPERSER, {} },
         { FxRack::TRANSIENT, {} },
         { FxRack::EXCITER, {} },
-        { FxRack::EQ, { { 11, 0.6f } } },
+        { FxRack::EQ, { { 11, 0.6f }, { 5, 0.0f } } },  // LINEAR at MIX 0: the engine's aligned dry
         { FxRack::BOOMRIG, {} },
     };
     const int n = 8192, at = 100;

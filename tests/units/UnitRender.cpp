@@ -32,6 +32,8 @@ juce::String unitStateText (const UnitSetup& s)
             slot->setProperty ("m" + juce::String (i), name);
     }
     slot->setProperty ("p", p);
+    for (const auto& [key, value] : s.keys)
+        slot->setProperty (key, value);
 
     auto* rack = new juce::DynamicObject();
     const juce::var rackValue (rack);

@@ -25,6 +25,7 @@ struct UnitSetup
     int blockSize = 512;
     double tempoBpm = 120.0;
     bool mono = false;
+    std::vector<std::pair<juce::String, juce::var>> keys;  // further keys of the slot's state object
 
     UnitSetup with (int macro, float value) const
     {
