@@ -1,7 +1,28 @@
-// The product's editor window: the editor subsystem's entry point as the processor sees it.
+// The product's editor window: a small owner of the editor's state, painters and clocks. It sizes
+// itself on the 1200-unit design canvas, ticks with the display, decides each frame whether to
+// repaint within its paint budget, paints its layers in a fixed order, steps the animation
+// channels, and ends every gesture it began when it is hidden or closed. Message thread only.
 #pragma once
 
+#include "editor/AnimationRegistry.h"
+#include "editor/DisplayStates.h"
+#include "editor/EditorAnimations.h"
+#include "editor/EditorGestures.h"
+#include "editor/EditorLayers.h"
+#include "editor/EditorServices.h"
+#include "editor/EditorState.h"
+#include "editor/FrameClock.h"
+#include "editor/FrameDivider.h"
+#include "editor/ProcessorReadout.h"
+#include "look/EditorLooks.h"
+#include "look/SkinColours.h"
+#include "presets/PresetLibrary.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace Wembrix::Hushwarden
 {
@@ -10,13 +31,136 @@ class HushwardenProcessor;
 class HushwardenEditor : public juce::AudioProcessorEditor
 {
 public:
+    using BlockCaretLook = UI::BlockCaretLook;
+    using GripLook = UI::GripLook;
+
+    // Where the editor's time, its window's showing state and its neighbours' services come from.
+    // Tests and the off-screen snapshot replace them.
+    struct Environment
+    {
+        MillisecondSource clock;  // empty: the high-resolution counter
+        std::function<bool()> windowShowing;  // empty: the component is showing on a desktop
+        EditorServices services = defaultEditorServices();
+        bool followDisplay = true;  // tick with the display's vertical blank
+    };
+
     explicit HushwardenEditor (HushwardenProcessor& processor);
+    HushwardenEditor (HushwardenProcessor& processor, Environment environment);
     ~HushwardenEditor() override;
 
+    // juce::Component
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void focusLost (FocusChangeType cause) override;
+
+    // Frame tick: the display's time stamp in seconds, then the tick itself.
+    void onVBlank (double seconds);
+    void onFrame();
+    // The repaint decision for a tick whose dirty flag is clear.
+    bool needsRepaint();
+    // The UI clock: the frame time inside a paint, else the current time (ms).
+    double uiNow() const { return clock.uiNow(); }
+    double animationNow() const { return uiNow(); }
+    // Something shown changed: the next eligible tick paints.
+    void markDirty() { dirty = true; }
+    // Input just happened: the divider stays at 1 for 100 ms.
+    void markInteraction() { interaction.mark (uiNow()); }
+    // On a quiet tick: at most one missing overlay image is built.
+    void prewarmOverlayArt();
+
+    // Lifecycle and size.
+    void onVisibilityChange (bool shown);
+    void applySizeLimits (bool tall);
+    bool isTallLayout() const;
+    bool isTallLayoutPlain() const { return isTallLayout(); }
+    void setTimeAndLimitsOpen (bool open);
+    void markFirstOpen();
+    void onReportEscape();
+    void onReportTextChanged();
+
+    // Animation channels and display states.
+    void stepDisplayStates();
+    void stepOverlayOpen();
+    void stepOverlayCloseFade();
+    void stepTrimDisplay();
+    void stepModeSwitch();
+    void resetAnimations();
+    bool isAnimating();
+    bool anyChannelMoving (double now) const { return registry.anyMoving (now); }
+    bool bandDotsMoving() const;
+    bool bandJustPlaced (double windowMs) const;
+    bool anyDragActive() const { return state.strip.anyGlide(); }
+    double bumpViewChange();
+
+    // The parts of the editor, for the parts and for tests.
+    HushwardenProcessor& getProcessor() noexcept { return processor; }
+    EditorContext& getContext() noexcept { return context; }
+    EditorState& getState() noexcept { return state; }
+    EditorLayers& getLayers() noexcept { return layers; }
+    EditorGestures& getGestures() noexcept { return gestures; }
+    EditorAnimations& getAnimations() noexcept { return animations; }
+    const AnimationRegistry& getRegistry() const noexcept { return registry; }
+    DisplayStates& getDisplayStates() noexcept { return display; }
+    FrameClock& getClock() noexcept { return clock; }
+    FrameDivider& getDivider() noexcept { return divider; }
+    PaintCost& getPaintCost() noexcept { return paintCost; }
+    const UI::LookColours& getLook() const noexcept { return look; }
+    PresetLibrary& getPresets() noexcept { return presets; }
+    juce::TextEditor& getReportBox() noexcept { return reportBox; }
+    bool hasConsent() const noexcept { return crashReportConsent; }
+
+    // Editors counted as showing, across every instance in the process.
+    static int visibleEditorCount() noexcept;
+    bool isCountedVisible() const noexcept { return countedVisible; }
+    // Repaints the frame tick has asked for so far.
+    int paintRequestCount() const noexcept { return paintRequests; }
+    int64_t frameCount() const noexcept { return frameCounter; }
 
 private:
     HushwardenProcessor& processor;
+    Environment environment;
+    FrameClock clock;
+    UI::LookColours look;
+    EditorState state;
+    PresetLibrary presets;
+    EditorAnimations animations;
+    DisplayStates display;
+    EditorContext context;
+    EditorLayers layers;
+    AnimationRegistry registry;
+    EditorGestures gestures;
+    FrameDivider divider;
+    PaintCost paintCost;
+    InteractionWindow interaction;
+    BlockCaretLook caretLook;
+    GripLook gripLook;
+    juce::TextEditor reportBox;
+    bool crashReportConsent = false;
+    std::unique_ptr<juce::VBlankAttachment> vblank;
+
+    juce::RangedAudioParameter* modeParameter = nullptr;
+
+    // Frame-tick state.
+    int64_t frameCounter = 0;
+    bool dirty = true;
+    bool countedVisible = false;
+    bool resumePending = false;
+    bool firstPaintDone = false;
+    double lastIdleRepaint = -1e9;
+    int paintRequests = 0;
+    ProcessorCounters seen;
+
+    bool windowShowing() const;
+    bool showingForGovernor (double now) const;
+    void requestRepaint();
+    void pushPendingBands();
+    void stepReportReveal();
+    void configureReportBox();
+    float trimDisplayTarget() const;
+    float deltaTarget() const;
+    int modeTarget() const;
+    void restTween (UI::Tween& tween, float value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushwardenEditor)
 };

@@ -90,10 +90,22 @@ public:
     void pushWorkBandsToHost();
     void pushWorkBandValues (int band, const DSP::WorkBand& rec);
     void applyWorkBandParameters (int numSamples);
+    // What the editor's frame tick asks of a band: grips holding it, and an edit not yet written
+    // to the host.
+    int bandGripCount (int band) const
+    {
+        return band >= 0 && band < DSP::workBandCount ? bandGrips[(size_t) band].count : 0;
+    }
+    bool bandHostWritePending (int band) const
+    {
+        return band >= 0 && band < DSP::workBandCount && bandGrips[(size_t) band].pending;
+    }
+    bool hostsHushwardenKind() const noexcept { return isHushwardenKind; }
 
     GestureMode gestureMode = GestureMode::LANES;
     HostWriteMode hostWriteMode = HostWriteMode::RUN;
-    double uiHeartbeatMs = -1e12;
+    // When an editor last ticked (high-resolution ms); written by the editor's frame tick.
+    std::atomic<double> uiHeartbeatMs { -1e12 };
     HostWriteStats hostWriteStats;
 
     // EQ kind: the band parameters and the instance registry.

@@ -57,12 +57,13 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold =
     return bounds;
 }
 
-// Writes image as build/tests/look-snapshots/name.png and returns the file.
-inline juce::File writeSnapshot (const juce::Image& image, const juce::String& name)
+// Writes image as build/tests/<folderName>/name.png and returns the file.
+inline juce::File writeSnapshot (const juce::Image& image, const juce::String& name,
+                                 const juce::String& folderName = "look-snapshots")
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                             .getParentDirectory()
-                            .getChildFile ("look-snapshots");
+                            .getChildFile (folderName);
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

@@ -1,10 +1,13 @@
 // VST3 loading, description and offline rendering.
 #include "PluginHost.h"
 
+#include "plugin/EditorSnapshotInterface.h"
+
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
+#include <vector>
 
 namespace Wembrix::Tools
 {
@@ -281,6 +284,59 @@ juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds)
         }
     }
     return buffer;
+}
+
+juce::Image snapshotEditor (juce::AudioPluginInstance& plugin, int width, int frames, juce::String& error)
+{
+    struct ComponentFinder final : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+    } finder;
+    plugin.getExtensions (finder);
+    if (finder.component == nullptr)
+    {
+        error = "the plug-in is not a VST3 plug-in";
+        return {};
+    }
+    Wembrix::Plugin::IEditorSnapshot* snapshot = nullptr;
+    if (finder.component->queryInterface (Wembrix::Plugin::editorSnapshotIid, (void**) &snapshot)
+            != Steinberg::kResultOk
+        || snapshot == nullptr)
+    {
+        error = "the plug-in offers no editor snapshot";
+        return {};
+    }
+
+    // Room for the largest editor there is.
+    std::vector<Steinberg::uint32> pixels ((size_t) 2800 * 1834);
+    Steinberg::int32 w = 0, h = 0;
+    const auto result = snapshot->drawEditor (width, frames, pixels.data(), (Steinberg::int32) pixels.size(), &w, &h);
+    snapshot->release();
+    if (result != Steinberg::kResultOk || w <= 0 || h <= 0)
+    {
+        error = "the plug-in drew no editor picture (" + juce::String (w) + " x " + juce::String (h) + ")";
+        return {};
+    }
+
+    juce::Image image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        std::memcpy (data.getLinePointer (y), pixels.data() + (size_t) y * (size_t) w,
+                     (size_t) w * sizeof (Steinberg::uint32));
+    return image;
+}
+
+bool writePng (const juce::File& file, const juce::Image& image, juce::String& error)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    return true;
 }
 
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error)

@@ -56,6 +56,14 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
 // A few seconds of music-like material with strong narrow resonances, stereo.
 juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds);
 
+// Draws the plug-in's editor off screen at width pixels (0: the size it has stored) after frames
+// display frames, through the plug-in's private snapshot interface. An invalid image and the
+// reason in error when the plug-in offers no such picture.
+juce::Image snapshotEditor (juce::AudioPluginInstance& plugin, int width, int frames, juce::String& error);
+
+// Writes an image as PNG.
+bool writePng (const juce::File& file, const juce::Image& image, juce::String& error);
+
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error);
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, juce::String& error);
 

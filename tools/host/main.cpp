@@ -1,5 +1,5 @@
-// hushwarden-host: loads a .vst3 bundle the way a DAW does and prints its description or renders
-// audio through it.
+// hushwarden-host: loads a .vst3 bundle the way a DAW does and prints its description, renders
+// audio through it, or draws its editor off screen into a PNG.
 #include "PluginHost.h"
 
 #include <iostream>
@@ -10,7 +10,10 @@ constexpr const char* usage = "usage: hushwarden-host --info PLUGIN.vst3\n"
                               "       hushwarden-host PLUGIN.vst3 --out OUT.wav [--in IN.wav] [--rate HZ] [--block N]\n"
                               "                       [--sidechain KEY.wav] [--state FILE] [--save-state FILE]\n"
                               "                       [--param ID=VALUE]... [--seconds S] [--mono]\n"
-                              "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz).\n";
+                              "       hushwarden-host PLUGIN.vst3 --snapshot OUT.png [--width W] [--frames N]\n"
+                              "                       [--state FILE] [--in IN.wav] [--param ID=VALUE]...\n"
+                              "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz); a\n"
+                              "snapshot plays --in through the plug-in first when given, and nothing otherwise.\n";
 
 int fail (const juce::String& message)
 {
@@ -21,9 +24,11 @@ int fail (const juce::String& message)
 struct Arguments
 {
     bool info = false;
-    juce::File plugin, in, out, sidechain, state, saveState;
+    juce::File plugin, in, out, sidechain, state, saveState, snapshot;
     double rate = 0.0;
     int block = 512;
+    int width = 0;  // 0: the editor's stored size
+    int frames = 90;
     double seconds = 4.0;
     bool mono = false;
     juce::StringPairArray parameters;
@@ -50,7 +55,8 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
             a.info = true;
         else if (arg == "--mono")
             a.mono = true;
-        else if (arg == "--in" || arg == "--out" || arg == "--sidechain" || arg == "--state" || arg == "--save-state")
+        else if (arg == "--in" || arg == "--out" || arg == "--sidechain" || arg == "--state" || arg == "--save-state"
+                 || arg == "--snapshot")
         {
             if (! value (v))
                 return false;
@@ -59,7 +65,20 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
                  : arg == "--out"       ? a.out
                  : arg == "--sidechain" ? a.sidechain
                  : arg == "--state"     ? a.state
+                 : arg == "--snapshot"  ? a.snapshot
                                         : a.saveState) = file;
+        }
+        else if (arg == "--width" || arg == "--frames")
+        {
+            if (! value (v))
+                return false;
+            const int n = v.getIntValue();
+            if (! v.containsOnly ("0123456789") || v.isEmpty() || n < 1 || n > 100000)
+            {
+                error = arg + " needs a whole number from 1 to 100000, not \"" + v + "\"";
+                return false;
+            }
+            (arg == "--width" ? a.width : a.frames) = n;
         }
         else if (arg == "--rate" || arg == "--block" || arg == "--seconds")
         {
@@ -111,12 +130,33 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
         error = "no plug-in given";
         return false;
     }
-    if (! a.info && a.out == juce::File())
+    if (! a.info && a.out == juce::File() && a.snapshot == juce::File())
     {
-        error = "no output file given (--out)";
+        error = "no output file given (--out or --snapshot)";
         return false;
     }
     return true;
+}
+
+// Plays the input through the plug-in when there is one (else only applies the state and the
+// parameters), then draws its editor off screen into the snapshot file.
+int snapshot (juce::AudioPluginInstance& plugin, const Arguments& args, const juce::AudioBuffer<float>& input,
+              const Wembrix::Tools::RenderOptions& options)
+{
+    juce::String error;
+    // Without input nothing plays, but the stereo layout, the state and the parameters still apply.
+    const juce::AudioBuffer<float> silence (2, 0);
+    auto result = Wembrix::Tools::render (plugin, input.getNumSamples() > 0 ? input : silence, options);
+    if (result.error.isNotEmpty())
+        return fail (result.error);
+    const auto image = Wembrix::Tools::snapshotEditor (plugin, args.width, args.frames, error);
+    if (! image.isValid())
+        return fail (error);
+    if (! Wembrix::Tools::writePng (args.snapshot, image, error))
+        return fail (error);
+    std::cout << "editor: " << image.getWidth() << " x " << image.getHeight() << "\n"
+              << "wrote " << args.snapshot.getFullPathName() << "\n";
+    return 0;
 }
 
 int run (int argc, char** argv)
@@ -143,7 +183,7 @@ int run (int argc, char** argv)
         if (args.rate > 0.0)
             inputRate = args.rate;
     }
-    else if (! args.info)
+    else if (! args.info && args.snapshot == juce::File())
         input = Wembrix::Tools::demoSignal (inputRate, args.seconds);
     if (args.mono && input.getNumChannels() > 1)
         input.setSize (1, input.getNumSamples(), true);
@@ -178,6 +218,9 @@ int run (int argc, char** argv)
             return fail ("cannot read state file " + args.state.getFullPathName());
         options.state = state;
     }
+
+    if (args.snapshot != juce::File())
+        return snapshot (*plugin, args, input, options);
 
     auto result = Wembrix::Tools::render (*plugin, input, options);
     if (result.error.isNotEmpty())

@@ -1,0 +1,30 @@
+// The editor's painters: the parts built so far, and layers that draw nothing for the others.
+#include "editor/EditorLayers.h"
+
+#include "editor/ArtBackground.h"
+
+namespace Wembrix::Hushwarden
+{
+namespace
+{
+// A part that is not built yet: it draws nothing and keeps every hook's default.
+template <typename Layer>
+struct Blank final : Layer
+{
+    void paint (juce::Graphics&) override {}
+};
+}  // namespace
+
+EditorLayers makeEditorLayers (EditorContext& context)
+{
+    EditorLayers layers;
+    layers.background = std::make_unique<ArtBackground> (context);
+    layers.header = std::make_unique<Blank<HeaderLayer>>();
+    layers.picture = std::make_unique<Blank<PictureLayer>>();
+    layers.meters = std::make_unique<Blank<MeterLayer>>();
+    layers.strip = std::make_unique<Blank<StripLayer>>();
+    layers.overlay = std::make_unique<Blank<OverlayLayer>>();
+    layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
+    return layers;
+}
+}  // namespace Wembrix::Hushwarden

@@ -1,0 +1,35 @@
+// What the editor asks of its neighbours outside the processor: the factory preset install, the
+// hidden picture switch, the crash-report consent and the paint statistics. Each is a call the
+// editor makes at a fixed point of its life; defaultEditorServices wires the ones that exist, and
+// tests replace them.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace Wembrix::Hushwarden
+{
+class HushwardenEditor;
+
+struct EditorServices
+{
+    // Installs or refreshes the factory preset files when the bank stamp differs. Writes files, so
+    // it runs from a frame tick after the first paint, once per editor.
+    std::function<void (HushwardenEditor& editor)> ensureFactoryBankStamp;
+    // Reads the picture switch file in the home folder and sets the process-wide picture mode;
+    // once per editor, at construction.
+    std::function<void (const juce::File& home)> readPictureSwitch;
+    // The crash-report consent, read once at construction.
+    std::function<bool()> telemetryConsentGiven;
+    // At the end of every paint, after the editor's paint cost took the duration (ms): the
+    // statistics read the editor's clock, divider, paint-request counts and drag state, and reset
+    // its count of drag events.
+    std::function<void (HushwardenEditor& editor, double paintMs)> logPaintStats;
+    // When the editor is shown or hidden, with the visible-editor count after the change.
+    std::function<void (HushwardenEditor& editor, bool shown, int visibleEditors)> logVisibilityChange;
+};
+
+// The services of this build, with paint statistics of their own for one editor.
+EditorServices defaultEditorServices();
+}  // namespace Wembrix::Hushwarden

@@ -1,0 +1,16 @@
+// The editor drawn off screen, as it would show in a window: for the command-line host's snapshot
+// and for tests that look at the whole editor.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace Wembrix::Hushwarden
+{
+class HushwardenProcessor;
+
+// Opens an editor of processor at width pixels (0: the size the processor has stored; any other
+// width is held to the editor's limits and stored like a resize), runs frames ticks of a 60 Hz
+// display on a clock of its own with the paints they ask for, and returns the last frame drawn
+// (ARGB, one pixel per logical pixel). Message thread.
+juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frames);
+}  // namespace Wembrix::Hushwarden

@@ -1,0 +1,65 @@
+// The command-line host's snapshot of the built bundle's editor: audio played through it first,
+// the state applied, the PNG at the asked width; bad arguments are refused.
+#include "PluginHost.h"
+#include "editor/EditorPictureChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String runHost (const juce::StringArray& arguments, int& exitCode)
+{
+    juce::ChildProcess host;
+    juce::StringArray command { HUSH_HOST_TOOL };
+    command.addArray (arguments);
+    EXPECT_TRUE (host.start (command));
+    const auto output = host.readAllProcessOutput();
+    EXPECT_TRUE (host.waitForProcessToFinish (120000));
+    exitCode = (int) host.getExitCode();
+    return output;
+}
+}  // namespace
+
+TEST (EditorSnapshotHost, WritesTheEditorAsPng)
+{
+    const juce::TemporaryFile png (".png"), wav (".wav");
+    juce::String error;
+    ASSERT_TRUE (Wembrix::Tools::writeWav (wav.getFile(), Wembrix::Tools::demoSignal (48000.0, 0.5), 48000.0, error));
+
+    int code = -1;
+    const auto output = runHost ({ HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--width", "1200",
+                                   "--in", wav.getFile().getFullPathName() },
+                                 code);
+    ASSERT_EQ (code, 0) << output;
+    EXPECT_TRUE (output.contains ("editor: 1200 x 786")) << output;
+    const auto image = juce::ImageFileFormat::loadFrom (png.getFile());
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1200);
+    EXPECT_EQ (image.getHeight(), 786);
+    // The background art is in place: an opaque, textured picture with the wordmark lit.
+    EXPECT_TRUE (Wembrix::Testing::isOpaque (image));
+    EXPECT_GT (Wembrix::Testing::distinctColours (image, { 2, 100, 18, 400 }), 8);
+    EXPECT_GT (Wembrix::Testing::maxBrightness (image, { 24, 8, 74, 46 }), 0.8f);
+
+    // A state whose editor size is 1500 wide opens at that size when no width is asked for.
+    const juce::TemporaryFile state (".json");
+    state.getFile().replaceWithText (R"({"unit":"HUSHWARDEN","ui":{"w":1500,"h":982}})");
+    runHost ({ HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--state",
+               state.getFile().getFullPathName() },
+             code);
+    ASSERT_EQ (code, 0);
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (png.getFile()).getWidth(), 1500);
+}
+
+TEST (EditorSnapshotHost, RefusesBadArguments)
+{
+    for (const auto& arguments :
+         { juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot", "/tmp/x.png", "--width", "wide" },
+           juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot", "/tmp/x.png", "--width", "0" },
+           juce::StringArray { HUSH_VST3_BUNDLE, "--snapshot" } })
+    {
+        int code = -1;
+        const auto output = runHost (arguments, code);
+        EXPECT_EQ (code, 2) << output;
+    }
+}

@@ -1,0 +1,33 @@
+// A bare virtual X display (Xvfb without a window manager) lacks the window-manager atoms that
+// JUCE looks up once and then uses when it creates a window; with none of them the X server
+// rejects the window's properties and Xlib ends the process. Interning them before JUCE opens its
+// connection, and holding a connection open so that the server keeps them, lets tests open real
+// windows there.
+#pragma once
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <initializer_list>
+
+namespace Wembrix::Testing
+{
+inline void prepareVirtualDisplay()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+    void* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return;
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto open = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
+    auto intern = reinterpret_cast<InternAtom> (::dlsym (x11, "XInternAtom"));
+    void* display = open != nullptr ? open (nullptr) : nullptr;
+    if (display == nullptr || intern == nullptr)
+        return;
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        intern (display, name, 0);
+    // The connection stays open for the life of the process.
+}
+}  // namespace Wembrix::Testing
