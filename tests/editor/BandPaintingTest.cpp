@@ -39,7 +39,10 @@ juce::Image overlayFrame (BandRig& rig, double t)
         juce::Colour (0xff101210));
 }
 
-juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p) { return image.getPixelAt ((int) p.x, (int) p.y); }
+juce::Colour pixelAt (const juce::Image& image, juce::Point<float> p)
+{
+    return image.getPixelAt ((int) p.x, (int) p.y);
+}
 
 // Three bands, band 1 selected: a shelf, a mid bell and a side cut.
 void threeBands (BandRig& rig)
@@ -74,9 +77,8 @@ TEST (BandPainting, ACardUnrollsFromItsDotAndAHiddenWindowShowsItAtOnce)
 
     BandRig hidden;
     threeBands (hidden);
-    hidden.bands = std::make_unique<EditorBands> (
-        hidden.editor->getContext(), hidden.editor->getGestures(),
-        EditorBands::Hooks { {}, [] { return false; }, {} });
+    hidden.bands = std::make_unique<EditorBands> (hidden.editor->getContext(), hidden.editor->getGestures(),
+                                                  EditorBands::Hooks { {}, [] { return false; }, {} });
     const auto shown = overlayFrame (hidden, 1000.0);
     EXPECT_FLOAT_EQ (hidden.editor->getAnimations().cardReveal.value, 1.0f);
     EXPECT_GT (maxBrightness (shown, hidden.bands->card.bandCardAtHandle() / hidden.unit()), 0.5f);
@@ -178,13 +180,17 @@ TEST (BandPainting, TheCardIsGlassUntilThePointerComesOnIt)
 TEST (BandPainting, TheRubberBandIsClippedToThePicturePanel)
 {
     const auto skin = UI::SkinColours {};
-    const auto image = drawnImage (1200, 786, [&] (juce::Graphics& g)
-                                   { UI::paintRubberBand (g, skin, { 900.0f, 500.0f, 300.0f, 200.0f }, 1200.0f); });
+    const auto image = drawnImage (1200, 786,
+                                   [&] (juce::Graphics& g) {
+                                       UI::paintRubberBand (g, skin, { 900.0f, 500.0f, 300.0f, 200.0f }, 1200.0f);
+                                   });
     EXPECT_EQ (inkBounds (image), juce::Rectangle<int> (900, 500, 168, 106));
     EXPECT_NEAR (image.getPixelAt (900, 550).getAlpha(), (0.85 + 0.08 * 0.15) * 255, 2.0);  // frame over fill
     EXPECT_NEAR (image.getPixelAt (950, 550).getAlpha(), 0.08 * 255, 1.0);
-    EXPECT_EQ (inkCount (drawnImage (1200, 786, [&] (juce::Graphics& g)
-                                     { UI::paintRubberBand (g, skin, { 1100.0f, 500.0f, 50.0f, 50.0f }, 1200.0f); })),
+    EXPECT_EQ (inkCount (drawnImage (1200, 786,
+                                     [&] (juce::Graphics& g) {
+                                         UI::paintRubberBand (g, skin, { 1100.0f, 500.0f, 50.0f, 50.0f }, 1200.0f);
+                                     })),
                0);
 }
 
@@ -194,7 +200,8 @@ TEST (BandPainting, TheMenuImageIsBuiltOncePerChange)
     threeBands (rig);
     rig.editing().openBandMenu (1);
     auto& painter = rig.bands->getMenuPainter();
-    const auto paint = [&] { return drawnImage (1200, 786, [&] (juce::Graphics& g) { rig.bands->paintBandMenu (g); }); };
+    const auto paint = [&]
+    { return drawnImage (1200, 786, [&] (juce::Graphics& g) { rig.bands->paintBandMenu (g); }); };
     const auto first = paint();
     paint();
     EXPECT_EQ (painter.renders, 1);
@@ -202,7 +209,8 @@ TEST (BandPainting, TheMenuImageIsBuiltOncePerChange)
     EXPECT_EQ (first.getPixelAt ((int) menu.getCentreX(), (int) menu.getY() + 60).getAlpha(), 255);
     EXPECT_EQ (inkCount (first, 0, menu.expanded (40.0f).toNearestInt()), inkCount (first));  // nothing elsewhere
 
-    rig.bands->menu.hover (BandMenuGeometry::itemBounds (1200.0f, rig.state().bands.menu.anchor, menuRemove).getCentre());
+    rig.bands->menu.hover (
+        BandMenuGeometry::itemBounds (1200.0f, rig.state().bands.menu.anchor, menuRemove).getCentre());
     paint();
     paint();
     EXPECT_EQ (painter.renders, 2);
@@ -243,16 +251,25 @@ TEST (BandPainting, DomeDotsShowSelectionAndTarget)
     UI::BandDotLook look;
     look.accent = juce::Colour (0xff40c0ff);
     look.highlighted = true;
-    const auto selected = drawnImage (40, 40, [&] (juce::Graphics& g) { UI::paintBandDot (g, { 20.0f, 20.0f }, 1200.0f, look); });
+    const auto selected = drawnImage (40, 40,
+                                      [&] (juce::Graphics& g) {
+                                          UI::paintBandDot (g, { 20.0f, 20.0f }, 1200.0f, look);
+                                      });
     EXPECT_EQ (selected.getPixelAt (20, 20), look.accent);
     look.highlighted = false;
     look.target = 1;  // MID: a ring in d86f2e
-    const auto ring = drawnImage (40, 40, [&] (juce::Graphics& g) { UI::paintBandDot (g, { 20.0f, 20.0f }, 1200.0f, look); });
+    const auto ring = drawnImage (40, 40,
+                                  [&] (juce::Graphics& g) {
+                                      UI::paintBandDot (g, { 20.0f, 20.0f }, 1200.0f, look);
+                                  });
     EXPECT_EQ (ring.getPixelAt (20, 20), juce::Colours::black.withAlpha (0.55f));  // only the shadow inside
     const auto edge = ring.getPixelAt (20 + 4, 20);  // radius 0.36 x 12 = 4.32
     EXPECT_GT (edge.getRed(), edge.getBlue() + 60);
     look.presence = 0.0f;
-    const auto gone = drawnImage (40, 40, [&] (juce::Graphics& g) { UI::paintBandDot (g, { 20.0f, 20.0f }, 1200.0f, look); });
+    const auto gone = drawnImage (40, 40,
+                                  [&] (juce::Graphics& g) {
+                                      UI::paintBandDot (g, { 20.0f, 20.0f }, 1200.0f, look);
+                                  });
     EXPECT_LE (inkBounds (gone, 0).getWidth(), 3);  // only the one-pixel shadow
 }
 
@@ -269,29 +286,31 @@ TEST (BandPainting, SnapshotsOfThreeBandsWithTheirCardAndMenu)
         const float u = rig.unit();
         const auto draw = [&] (bool menuOpen)
         {
-            return drawnImage (width, h,
-                               [&] (juce::Graphics& g)
-                               {
-                                   g.setColour (juce::Colour (0xff1c1f1b));
-                                   g.fillRect (BandGeometry::picturePanel ((float) width));
-                                   g.setColour (juce::Colour (0xff505449));
-                                   g.drawRect (BandGeometry::pictureBounds ((float) width));
-                                   {
-                                       const ScopedPictureMode dome (UI::pictureModeDome);
-                                       for (int i = 0; i < 3; ++i)
-                                           rig.bands->paintBandDot (g, i, rig.bands->displayBand (i));
-                                   }
-                                   rig.bands->paintPictureOverlay (g);
-                                   if (menuOpen)
-                                       rig.bands->paintBandMenu (g);
-                               },
-                               1.0f, juce::Colour (0xff121411));
+            return drawnImage (
+                width, h,
+                [&] (juce::Graphics& g)
+                {
+                    g.setColour (juce::Colour (0xff1c1f1b));
+                    g.fillRect (BandGeometry::picturePanel ((float) width));
+                    g.setColour (juce::Colour (0xff505449));
+                    g.drawRect (BandGeometry::pictureBounds ((float) width));
+                    {
+                        const ScopedPictureMode dome (UI::pictureModeDome);
+                        for (int i = 0; i < 3; ++i)
+                            rig.bands->paintBandDot (g, i, rig.bands->displayBand (i));
+                    }
+                    rig.bands->paintPictureOverlay (g);
+                    if (menuOpen)
+                        rig.bands->paintBandMenu (g);
+                },
+                1.0f, juce::Colour (0xff121411));
         };
         const auto card = draw (false);
         writeSnapshot (card, "bands-card-" + juce::String (width), "band-snapshots");
         // The dots and the card are where they belong.
         for (int i = 0; i < 3; ++i)
-            EXPECT_GT (maxBrightness (card, juce::Rectangle<float> (6.0f, 6.0f).withCentre (rig.handle (i) / u)), 0.3f) << i;
+            EXPECT_GT (maxBrightness (card, juce::Rectangle<float> (6.0f, 6.0f).withCentre (rig.handle (i) / u)), 0.3f)
+                << i;
         EXPECT_GT (maxBrightness (card, rig.bands->card.bandCardAtHandle() / u), 0.7f);
 
         rig.state().bands.hoveredCardField = 3;
