@@ -41,6 +41,7 @@ void EditorBands::resetAnimations()
 {
     for (auto& record : context.state.displayBands)
         record.initialised = false;
+    context.state.bands.cardPlacement.valid = false;
     overlay.reset (editing.cardBand(), context.animations.cardReveal);
 }
 

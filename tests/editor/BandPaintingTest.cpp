@@ -112,6 +112,21 @@ TEST (BandPainting, AnotherBandFoldsTheOldCardWhileTheNewOneUnrolls)
     EXPECT_TRUE (overlay.isFolding());
 }
 
+TEST (BandPainting, ResettingAnimationsShowsTheCardAtRest)
+{
+    BandRig rig;
+    threeBands (rig);
+    overlayFrame (rig, 1000.0);
+    rig.bands->resetAnimations();
+    EXPECT_FALSE (rig.state().displayBands[1].initialised);
+    EXPECT_FALSE (rig.state().bands.cardPlacement.valid);
+    EXPECT_FLOAT_EQ (rig.editor->getAnimations().cardReveal.value, 1.0f);
+    const auto image = overlayFrame (rig, 1010.0);  // no reveal runs: the whole card shows
+    EXPECT_GT (maxBrightness (image, rig.bands->card.bandCardAtHandle().withTrimmedTop (60.0f) / rig.unit()), 0.5f);
+    EXPECT_FALSE (rig.bands->getOverlay().isFolding());
+    EXPECT_EQ (rig.bands->getOverlay().cardRenders, 2);  // its caches were dropped
+}
+
 TEST (BandPainting, CachedPiecesAreRebuiltOnlyWhenTheirKeyChanges)
 {
     BandRig rig;
