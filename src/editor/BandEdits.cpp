@@ -1,0 +1,251 @@
+// Band edits: add, remove, the three setters, the amount reset, the band menu's opening.
+#include "editor/BandEditing.h"
+
+#include "editor/EditorGestures.h"
+#include "shell/HushwardenProcessor.h"
+#include "shell/ValueMappings.h"
+
+#include <algorithm>
+
+namespace Wembrix::Hushwarden
+{
+namespace
+{
+constexpr float lowCutBelowHz = 100.0f;
+constexpr float highCutFromHz = 14000.0f;
+constexpr double placedMs = 1800.0;
+constexpr double bandLimitHintMs = 2500.0;
+constexpr double hintRestMs = 551.0;  // a hint started this long ago shows at once
+constexpr double birthGuardMs = 105.0;
+}  // namespace
+
+void BandEditing::edit (int i, const DSP::WorkBand& rec) { context.processor.editWorkBand (i, rec); }
+
+void BandEditing::pushUndo() const
+{
+    if (hooks.pushUndo)
+        hooks.pushUndo();
+}
+
+void BandEditing::repaint() const
+{
+    if (hooks.repaint)
+        hooks.repaint();
+}
+
+void BandEditing::grabFocus() const
+{
+    if (hooks.grabFocus)
+        hooks.grabFocus();
+}
+
+void BandEditing::bumpViewChange() const
+{
+    if (hooks.bumpViewChange)
+        hooks.bumpViewChange();
+}
+
+void BandEditing::clearSoloBit (int i) const { context.processor.bandListenMask.fetch_and (~(int32_t) (1u << i)); }
+
+void BandEditing::clearHelp() const
+{
+    state().help.key.clear();
+    state().help.text.clear();
+}
+
+int BandEditing::addBandAt (juce::Point<float> point)
+{
+    const auto all = bands();
+    const auto free = std::find_if (all.begin(), all.end(), [] (const DSP::WorkBand& b) { return ! (b.hz > 0.0f); });
+    if (free == all.end())
+        return -1;
+    const int i = (int) (free - all.begin());
+
+    DSP::WorkBand added;
+    added.hz = BandGeometry::frequencyAtX (width(), point.x);
+    added.shape = added.hz < lowCutBelowHz ? DSP::WorkBand::lowCut
+        : added.hz >= highCutFromHz        ? DSP::WorkBand::highCut
+                                           : DSP::WorkBand::bell;
+    // A second band at an edge becomes a shelf rather than a second cut.
+    if (added.isCutShape()
+        && std::any_of (all.begin(), all.end(),
+                        [&] (const DSP::WorkBand& b)
+                        { return b.hz > 0.0f && b.shape == added.shape && b.target == DSP::WorkBand::stereo; }))
+        added.shape = added.shape == DSP::WorkBand::lowCut ? DSP::WorkBand::lowShelf : DSP::WorkBand::highShelf;
+    added.weight = added.isCutShape() ? 0.0f : BandGeometry::weightForHeight (added.shape, yToBandDb (point.y));
+
+    clearSoloBit (i);
+    bumpViewChange();
+    pushUndo();
+    edit (i, added);
+    validateBandSelection();
+    repaint();
+
+    const double now = context.now();
+    selectOnly (i);
+    state().placedBand = i;
+    state().placedTime = now;
+    state().bands.placedUntil = now + placedMs;
+    grabFocus();
+    return i;
+}
+
+juce::String BandEditing::bandLimitMessage()
+{
+    return juce::String (bandLimit) + " bands -- remove one to add another.";
+}
+
+void BandEditing::showBandLimitHint (juce::Point<float> point)
+{
+    const double now = context.now();
+    auto& help = state().help;
+    help.bandLimitAnchor = point;
+    help.bandLimitUntil = now + bandLimitHintMs;
+    help.key = "nb";
+    help.text = bandLimitMessage();
+    help.start = now - hintRestMs;
+    state().bands.placedUntil = std::min (now, state().bands.placedUntil);
+    for (int i = 0; i < DSP::workBandCount; ++i)
+    {
+        auto& birth = context.animations.bands[(size_t) i].birth;
+        if (isActive (i) && ! (birth >= 0.0 && now - birth < birthGuardMs))
+            birth = now;
+    }
+    repaint();
+}
+
+void BandEditing::removeBand (int i)
+{
+    if (! isActive (i))
+        return;
+    if (gestures.widthWheel.band == i)
+        gestures.endWidthWheel();
+    if (state().bands.menu.band == i)
+        closeBandMenu();
+    pushUndo();
+    bumpViewChange();
+    edit (i, {});
+    clearSoloBit (i);
+    if (state().selectedBand == i)
+        state().selectedBand = -1;
+    state().selectedBandsMask &= (uint8_t) ~(1u << i);
+    validateBandSelection();
+    repaint();
+}
+
+void BandEditing::removeSelectedBands()
+{
+    const uint8_t m = selectionMask();
+    if (m == 0)
+        return;
+    if ((m & (m - 1)) == 0)
+    {
+        int only = 0;
+        while (((m >> only) & 1) == 0)
+            ++only;
+        removeBand (only);
+        state().selectedBandsMask = 0;
+        return;
+    }
+    const auto inMask = [m] (int band) { return band >= 0 && ((m >> band) & 1) != 0; };
+    if (inMask (gestures.widthWheel.band))
+        gestures.endWidthWheel();
+    if (inMask (state().bands.menu.band))
+        closeBandMenu();
+    pushUndo();
+    bumpViewChange();
+    for (int i = 0; i < DSP::workBandCount; ++i)
+        if (inMask (i))
+            edit (i, {});
+    for (int i = 0; i < DSP::workBandCount; ++i)
+        if (inMask (i))
+            clearSoloBit (i);
+    selectOnly (-1);
+    validateBandSelection();
+    repaint();
+}
+
+namespace
+{
+// The one value a setter replaces; false when the band already has it.
+template <typename Field>
+bool replace (Field& field, Field value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+void BandEditing::setBandOn (int i, bool on)
+{
+    bumpViewChange();
+    auto rec = band (i);
+    if (isActive (i) && replace (rec.on, (uint8_t) (on ? 1 : 0)))
+    {
+        pushUndo();
+        edit (i, rec);
+        validateBandSelection();
+    }
+    repaint();
+}
+
+void BandEditing::setBandShape (int i, int shape)
+{
+    bumpViewChange();
+    auto rec = band (i);
+    if (isActive (i) && replace (rec.shape, (int32_t) std::clamp (shape, 0, 4)))
+    {
+        pushUndo();
+        edit (i, rec);
+        validateBandSelection();
+    }
+    repaint();
+}
+
+void BandEditing::setBandTarget (int i, int target)
+{
+    bumpViewChange();
+    auto rec = band (i);
+    if (isActive (i) && replace (rec.target, (int32_t) std::clamp (target, 0, 4)))
+    {
+        pushUndo();
+        edit (i, rec);
+        validateBandSelection();
+    }
+    repaint();
+}
+
+void BandEditing::resetBandAmount (int i)
+{
+    if (! isActive (i))
+        return;
+    auto rec = band (i);
+    rec.weight = 0.0f;
+    bumpViewChange();
+    pushUndo();
+    edit (i, rec);
+    validateBandSelection();
+    selectOnly (i);
+    repaint();
+}
+
+void BandEditing::openBandMenu (int i)
+{
+    if (! isActive (i))
+        return;
+    auto& menu = state().bands.menu;
+    menu.band = i;
+    menu.anchor = bandHandlePosition (i);
+    menu.hoverItem = -1;
+    selectOnly (i);
+    clearHelp();
+}
+
+void BandEditing::closeBandMenu()
+{
+    state().bands.menu.band = -1;
+    state().bands.menu.hoverItem = -1;
+}
+}  // namespace Wembrix::Hushwarden
