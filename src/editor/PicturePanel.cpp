@@ -7,12 +7,15 @@
 
 namespace Wembrix::Hushwarden
 {
-PicturePanelParts makePicturePanelParts (EditorContext&)
+PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the NEEDLE
-    // analysis glow, own curve and band bodies, the frequency grid, the captions, the band curve
-    // and markers (the other stages), the band dots (bands) and the band card (overlay).
-    return {};
+    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the band
+    // display (bands) and the band card (overlay).
+    PicturePanelParts parts;
+    parts.layerHooks = std::make_shared<PictureLayerHooks>();
+    addPictureLayers (context, parts.stages, parts.layerHooks);
+    parts.bandDotStep = makeBandDotStep (context, parts.layerHooks);
+    return parts;
 }
 
 float mainViewVisibility (const EditorContext& context)
@@ -67,6 +70,8 @@ void PicturePanel::syncDisplayBands()
 
 void PicturePanel::updateBandDots (double now, bool stepping)
 {
+    if (parts.bandDotStep)
+        parts.bandDotStep (now, stepping);
     if (parts.bands != nullptr)
         parts.bands->updateBandDots (now, stepping);
 }
