@@ -274,9 +274,10 @@ TEST (FrameTick, RepaintDecisionReasons)
         EXPECT_TRUE (editor.needsRepaint()) << c.name;
     }
 
-    // Hint text between 550 and 590 ms after the hover began, and not after.
+    // Hint text between 550 and 590 ms after the hover began, and not after. (The picture's state
+    // line fades in over the first 140 ms.)
     EditorRig rig;
-    rig.run (3, 60.0);
+    rig.run (20, 60.0);
     rig.editor->getState().help = { "help", "dp", rig.clock.now - 590.0 };
     EXPECT_FALSE (rig.editor->needsRepaint());
     // An expired status message is cleared by the decision.
