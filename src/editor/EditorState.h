@@ -5,6 +5,7 @@
 // ms (-1: unset) unless said otherwise. Message thread only.
 #pragma once
 
+#include "editor/InputState.h"
 #include "engine/WorkBand.h"
 #include "look/Tween.h"
 
@@ -62,6 +63,7 @@ struct HoverHelp
     juce::String text, key;
     double start = -1.0;  // when the key last changed
     double bandLimitUntil = -1.0;  // the band-limit hint's deadline
+    juce::Point<float> anchor;  // where the hint shows; follows the pointer until it shows
 };
 
 struct StatusMessage
@@ -161,5 +163,6 @@ struct EditorState
     PictureTiming picture;
     double meterRepaintAt = -1.0;  // the meter column asks for a frame at this time
     ReportFormState report;
+    InputState input;
 };
 }  // namespace Wembrix::Hushwarden

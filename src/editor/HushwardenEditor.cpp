@@ -28,6 +28,11 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
       modeParameter (findParameter (p, "p10"))
 {
     context.busy = [this] { return isAnimating() || state.drag.kind != dragNone; };
+    context.commands.bumpViewChange = [this] { bumpViewChange(); };
+    context.commands.markDirty = [this] { markDirty(); };
+    context.commands.repaint = [this] { repaint(); };
+    context.commands.grabKeyboardFocus = [this] { grabKeyboardFocus(); };
+    context.commands.endGrip = [this] { gestures.endGrip(); };
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)
