@@ -63,7 +63,6 @@ struct HoverHelp
     juce::String text, key;
     double start = -1.0;  // when the key last changed
     double bandLimitUntil = -1.0;  // the band-limit hint's deadline
-    juce::Point<float> anchor;  // where the hint shows; follows the pointer until it shows
 };
 
 struct StatusMessage

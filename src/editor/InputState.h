@@ -69,5 +69,7 @@ struct InputState
     double wheelUndoTime = -1e9;
 
     juce::Point<float> bandLimitHintAnchor;
+    // Where the hover hint shows: it follows the pointer until the hint shows.
+    juce::Point<float> hintAnchor;
 };
 }  // namespace Wembrix::Hushwarden
