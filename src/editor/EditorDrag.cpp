@@ -131,7 +131,10 @@ void EditorInput::mouseUp (const juce::MouseEvent& event)
             editor.markDirty();
             repaint();
             return;
-        case dragSelection: editor.getLayers().bands->mouseUp (input); break;
+        case dragSelection:
+            editor.getLayers().bands->mouseUp (input);
+            in.rubberRect = {};
+            break;
         case dragDuck:
         {
             const float amount = std::clamp (slot.duck.load(), 0.0f, 1.0f);

@@ -148,27 +148,30 @@ void EditorInput::mouseMove (const juce::MouseEvent& event)
     const bool sheet = state.overlay != overlayNone;
     if (! sheet && p.y >= 0.0f && p.y < Zones::headerHeight * unit())
         editor.prewarmOverlayArt();
+    auto& in = state.input;
+    if (in.bandMenuBand >= 0)
+        in.bandMenuHoverItem = layers.bands->bandMenuItemAt (p);
     layers.bands->mouseMove (input);
     state.hoveredControl = sheet ? -1 : stripLayoutOf (context).controlAt (p);
 
     const auto cursor = layers.overlay->cursorAt (p);
-    if (cursor != state.input.cursor)
+    if (cursor != in.cursor)
     {
-        state.input.cursor = cursor;
+        in.cursor = cursor;
         editor.setMouseCursor (cursor);
     }
 
     const double ui = context.now();
     auto& help = state.help;
     auto hit = layers.tooltip->helpAt (p);
-    if (ui < help.bandLimitUntil && p.getDistanceFrom (state.input.bandLimitHintAnchor) <= 2.0f * c())
+    if (ui < help.bandLimitUntil && p.getDistanceFrom (in.bandLimitHintAnchor) <= 2.0f * c())
         hit = { bandLimitMessage(), "nb" };
-    if (state.input.pictureHintMuted)
+    if (in.pictureHintMuted)
     {
-        if (hit.key == "dp" && p.getDistanceFrom (state.input.releasePoint) <= 2.0f * c())
+        if (hit.key == "dp" && p.getDistanceFrom (in.releasePoint) <= 2.0f * c())
             hit = {};
         else
-            state.input.pictureHintMuted = false;
+            in.pictureHintMuted = false;
     }
     if (hit.key != help.key)
     {
@@ -177,7 +180,7 @@ void EditorInput::mouseMove (const juce::MouseEvent& event)
         help.start = ui;
     }
     if (! layers.tooltip->shouldShowHoverHint())
-        state.input.hintAnchor = p;
+        in.hintAnchor = p;
     repaint();
 }
 
@@ -186,6 +189,8 @@ void EditorInput::mouseExit (const juce::MouseEvent&)
     state.pointer.position = { -1.0f, -1.0f };
     clearHelp();
     state.pointer.inside = false;
+    // No control is under a pointer that left: the strip drops its hover.
+    state.hoveredControl = -1;
     repaint();
 }
 }  // namespace Wembrix::Hushwarden

@@ -2,6 +2,7 @@
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
+#include "editor/StripView.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -44,7 +45,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.header = std::make_unique<Blank<HeaderLayer>>();
     layers.picture = std::make_unique<Blank<PictureLayer>>();
     layers.meters = std::make_unique<Blank<MeterLayer>>();
-    layers.strip = std::make_unique<Blank<StripLayer>>();
+    layers.strip = std::make_unique<StripView> (context);
     layers.overlay = std::make_unique<NoSheets> (context.state);
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
     layers.bands = std::make_unique<BandInput>();

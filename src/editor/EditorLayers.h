@@ -17,6 +17,11 @@
 #include <functional>
 #include <memory>
 
+namespace Wembrix::UI
+{
+struct BackgroundArtImage;
+}
+
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
@@ -68,6 +73,9 @@ struct EditorContext
     // An animation or a drag runs: idle work (the background's spare render) waits.
     std::function<bool()> busy;
     EditorCommands commands;
+    // The background art now drawn (may be null), and whether an output-trim wheel burst is open.
+    std::function<const UI::BackgroundArtImage*()> backgroundArt;
+    std::function<bool()> trimWheelOpen;
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -99,6 +107,8 @@ public:
     virtual bool settled() const { return true; }
     // Joins the render worker; the editor's first step of destruction.
     virtual void stopWork() {}
+    // The art now drawn, for painters that composite over it; null when there is none.
+    virtual const UI::BackgroundArtImage* art() const { return nullptr; }
 };
 
 class HeaderLayer : public EditorLayer

@@ -24,7 +24,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); },
                { [this] { input.pushUndoState(); }, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      context { p, look, state, animations, display, clock, {}, {} }, layers (makeEditorLayers (context)),
+      context { p, look, state, animations, display, clock, {}, {}, {}, {} }, layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
@@ -35,6 +35,8 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     context.commands.repaint = [this] { repaint(); };
     context.commands.grabKeyboardFocus = [this] { grabKeyboardFocus(); };
     context.commands.endGrip = [this] { gestures.endGrip(); };
+    context.backgroundArt = [this] { return layers.background->art(); };
+    context.trimWheelOpen = [this] { return gestures.trim.wheelActive; };
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)
