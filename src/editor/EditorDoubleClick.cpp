@@ -14,11 +14,6 @@ namespace
 {
 constexpr double aboutMs = 4000.0;
 constexpr float defaultLoudnessTarget = -14.0f;
-
-juce::AudioProcessor::ChangeDetails nonParameterChange()
-{
-    return juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true);
-}
 }  // namespace
 
 void EditorInput::mouseDoubleClick (const juce::MouseEvent& event)
@@ -85,15 +80,7 @@ void EditorInput::mouseDoubleClick (const juce::MouseEvent& event)
     else if (layout.contains (p) && layout.controlAt (p) >= 0)
         doubleClickStrip (input);
     else if (UI::containsHalfOpen (meters.outputTrimBounds(), p))
-    {
-        pushUndoState();
-        editor.bumpViewChange();
-        gestures.beginTrimGesture (GestureOwner::drag);
-        gestures.trim.pending = true;
-        gestures.trim.pendingValue = 0.0f;
-        gestures.flushOutputTrim();
-        gestures.endTrimGesture();
-    }
+        meters.resetOutputTrim();
     else if (UI::containsHalfOpen (zone (Zones::pictureBounds), p))
     {
         bool full = true;
@@ -127,12 +114,7 @@ bool EditorInput::doubleClickStrip (const PointerInput& input)
         return false;
     pushUndoState();
     editor.bumpViewChange();
-    auto* parameter = parameters.macro (macro);
-    if (parameter != nullptr)
-        parameter->beginChangeGesture();
-    strip.setSlotParam (macro, DSP::defaultControlValue (macro));
-    if (parameter != nullptr)
-        parameter->endChangeGesture();
+    strip.setSlotParamInGesture (macro, DSP::defaultControlValue (macro));
     return true;
 }
 }  // namespace Wembrix::Hushwarden

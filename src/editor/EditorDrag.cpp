@@ -14,11 +14,6 @@ namespace Wembrix::Hushwarden
 namespace
 {
 constexpr float knobTravelC = 22.0f;  // a full sweep takes 22c of vertical travel
-
-juce::AudioProcessor::ChangeDetails nonParameterChange()
-{
-    return juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true);
-}
 }  // namespace
 
 void EditorInput::mouseDrag (const juce::MouseEvent& event)

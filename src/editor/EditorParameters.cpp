@@ -37,4 +37,9 @@ void setPlainValue (juce::RangedAudioParameter& parameter, float value)
 {
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
 }
+
+juce::AudioProcessor::ChangeDetails nonParameterChange()
+{
+    return juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true);
+}
 }  // namespace Wembrix::Hushwarden

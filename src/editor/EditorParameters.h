@@ -27,4 +27,6 @@ struct EditorParameters
 float plainValue (const juce::RangedAudioParameter& parameter);
 // Writes a value in the parameter's own range to the host (no gesture of its own).
 void setPlainValue (juce::RangedAudioParameter& parameter, float value);
+// What the editor tells the host after an edit of state that no parameter carries.
+juce::AudioProcessor::ChangeDetails nonParameterChange();
 }  // namespace Wembrix::Hushwarden

@@ -215,15 +215,7 @@ void EditorInput::clickStripControl (int control, const PointerInput& input, con
             const int mode = std::clamp ((int) (strip.macroValue (4) * 2.99f), 0, 2);
             pushUndoState();
             const int next = input.shift ? (mode + 2) % 3 : (mode + 1) % 3;
-            const float value = std::clamp (((float) next + 0.5f) / 3.0f, 0.0f, 1.0f);
-            if (auto* parameter = parameters.macro (4))
-            {
-                parameter->beginChangeGesture();
-                setPlainValue (*parameter, value);
-                parameter->endChangeGesture();
-            }
-            else
-                DSP::setSlotParam (processor.getRack(), 0, 4, value);
+            strip.setSlotParamInGesture (4, ((float) next + 0.5f) / 3.0f);
             return;
         }
         case UI::stripMode:
@@ -232,15 +224,7 @@ void EditorInput::clickStripControl (int control, const PointerInput& input, con
             if (half == DisplayStates::modeIndex (strip.macroValue (10)))
                 return;
             pushUndoState();
-            const float value = ((float) half + 0.5f) * 0.5f;
-            if (auto* parameter = parameters.macro (10))
-            {
-                parameter->beginChangeGesture();
-                setPlainValue (*parameter, value);
-                parameter->endChangeGesture();
-            }
-            else
-                DSP::setSlotParam (processor.getRack(), 0, 10, value);
+            strip.setSlotParamInGesture (10, ((float) half + 0.5f) * 0.5f);
             return;
         }
         case UI::stripDelta:
@@ -255,15 +239,7 @@ void EditorInput::clickStripControl (int control, const PointerInput& input, con
             if (const int s = tilt.press (input, layout); s >= 0)
                 gestures.ledger.begin (parameters.slope (s), GestureOwner::drag);
             return;
-        case UI::stripOut:
-            gestures.endTrimWheel();
-            pushUndoState();
-            drag.kind = dragTrim;
-            drag.index = 2;
-            drag.pressPoint = input.position;
-            drag.startValue = gestures.outputTrimValue();
-            gestures.beginTrimGesture (GestureOwner::drag);
-            return;
+        case UI::stripOut: meters.startTrimDrag (input.position, 2); return;
         default: break;
     }
     const int macro = UI::knobSlotOf (control);

@@ -80,15 +80,10 @@ void EditorInput::wheelStrip (const PointerInput& input, const juce::MouseWheelD
     if (macro < 0 || macro >= DSP::macroCount)
         return;
     groupWheelUndo (macro);
-    auto* parameter = parameters.macro (macro);
-    if (parameter != nullptr)
-        parameter->beginChangeGesture();
     // The step acts on the value as shown (SENSITIVITY runs inverted).
     const float step = sign * (input.ctrl ? 0.005f : 0.02f);
     const float shown = std::clamp (DSP::displayValue (macro, strip.macroValue (macro)) + step, 0.0f, 1.0f);
-    strip.setSlotParam (macro, DSP::displayValue (macro, shown));
-    if (parameter != nullptr)
-        parameter->endChangeGesture();
+    strip.setSlotParamInGesture (macro, DSP::displayValue (macro, shown));
     repaint();
 }
 

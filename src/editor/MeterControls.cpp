@@ -2,6 +2,7 @@
 #include "editor/MeterControls.h"
 
 #include "editor/EditorGestures.h"
+#include "editor/EditorParameters.h"
 #include "look/LookMode.h"
 #include "look/StripLayout.h"
 #include "shell/HushwardenProcessor.h"
@@ -16,11 +17,6 @@ namespace
 {
 constexpr double burstEndMs = 250.0;
 constexpr float targetMin = -40.0f, targetMax = -3.0f;
-
-juce::AudioProcessor::ChangeDetails nonParameterChange()
-{
-    return juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true);
-}
 }  // namespace
 
 juce::String dbText (float dB)
@@ -114,6 +110,18 @@ void MeterControls::resetOutputTrim()
     context.commands.repaint();
 }
 
+void MeterControls::startTrimDrag (juce::Point<float> point, int index)
+{
+    gestures.endTrimWheel();
+    context.commands.pushUndoState();
+    auto& drag = context.state.drag;
+    drag.kind = dragTrim;
+    drag.index = index;
+    drag.pressPoint = point;
+    drag.startValue = gestures.outputTrimValue();
+    gestures.beginTrimGesture (GestureOwner::drag);
+}
+
 bool MeterControls::press (const PointerInput& input)
 {
     const auto p = input.position;
@@ -150,13 +158,7 @@ bool MeterControls::press (const PointerInput& input)
     }
     if (UI::containsHalfOpen (outputTrimBounds(), p))
     {
-        gestures.endTrimWheel();
-        context.commands.pushUndoState();
-        drag.kind = dragTrim;
-        drag.index = 0;
-        drag.pressPoint = p;
-        drag.startValue = gestures.outputTrimValue();
-        gestures.beginTrimGesture (GestureOwner::drag);
+        startTrimDrag (p, 0);
         return true;
     }
     return false;

@@ -42,6 +42,9 @@ public:
     void wheelOutputTrim (float step);
     // Trim to 0 dB as one undoable edit.
     void resetOutputTrim();
+    // A trim drag from point: index 0 the DOME readout (1 dB per c), 2 the strip's OUT (0.1 dB
+    // per unit). Closes a wheel burst, takes the undo snapshot and opens the gesture.
+    void startTrimDrag (juce::Point<float> point, int index);
 
     // A press on the column's zones, tested in the order target marker, mode word, restart, level
     // readout, trim readout; true when one took it.

@@ -232,4 +232,14 @@ void StripModel::setSlotParam (int macro, float x)
     else
         DSP::setSlotParam (context.processor.getRack(), 0, macro, x);
 }
+
+void StripModel::setSlotParamInGesture (int macro, float x)
+{
+    auto* parameter = parameters.macro (macro);
+    if (parameter != nullptr)
+        parameter->beginChangeGesture();
+    setSlotParam (macro, x);
+    if (parameter != nullptr)
+        parameter->endChangeGesture();
+}
 }  // namespace Wembrix::Hushwarden

@@ -55,6 +55,8 @@ public:
     // A macro value from a drag, wheel step or double-click (x clamped to 0..1): to the host
     // parameter without a gesture of its own, else into slot 0.
     void setSlotParam (int macro, float x);
+    // The same inside a change gesture of its own (a press, wheel step or reset that is one edit).
+    void setSlotParamInGesture (int macro, float x);
 
 private:
     EditorContext& context;

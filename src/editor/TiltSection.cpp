@@ -112,7 +112,7 @@ void TiltSection::setTiltOn (bool on)
         parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
         parameter->endChangeGesture();
     }
-    context.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    context.processor.updateHostDisplay (nonParameterChange());
 }
 
 void TiltSection::ensureTiltOn()
@@ -163,7 +163,7 @@ void TiltSection::resetSlope (int s)
     if (parameter != nullptr)
         parameter->endChangeGesture();
     else
-        context.processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+        context.processor.updateHostDisplay (nonParameterChange());
 }
 
 void TiltSection::wheelSlope (int s, float v)
