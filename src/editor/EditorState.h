@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/BandUiState.h"
+#include "editor/InputState.h"
 #include "engine/WorkBand.h"
 #include "look/Tween.h"
 
@@ -165,5 +166,6 @@ struct EditorState
     PictureTiming picture;
     double meterRepaintAt = -1.0;  // the meter column asks for a frame at this time
     ReportFormState report;
+    InputState input;
 };
 }  // namespace Wembrix::Hushwarden

@@ -1,7 +1,7 @@
 // The cut scale's cached labels: drawn where the mapping puts them, rendered again only when the key
 // changes, faded with the main view in NEEDLE.
-#include "look/SkinColours.h"
 #include "picture/CutScale.h"
+#include "look/SkinColours.h"
 #include "picture/PictureAxes.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +27,28 @@ std::vector<int> inkedRows (const juce::Image& image, int x0, int x1)
             }
     return rows;
 }
+
+// The cut range at 71 for one test (restored however the test ends), the painter, the plot and an
+// empty editor-sized image.
+struct ScaleRig
+{
+    ScaleRig() { cutScaleRange() = 71.0f; }
+    ~ScaleRig() { cutScaleRange() = saved; }
+    const float saved = cutScaleRange();
+    const LookColours look;
+    CutScale scale;
+    const juce::Rectangle<float> plot = pictureBounds (1200.0f);
+    juce::Image image = blank (1200, 786);
+};
 }  // namespace
 
 TEST (CutScalePainter, NeedleLabelsSitOnTheirTicksAndRenderOncePerKey)
 {
-    const float saved = cutScaleRange();
-    cutScaleRange() = 71.0f;
-    const LookColours look;
-    CutScale scale;
-    const auto plot = pictureBounds (1200.0f);
-    auto image = blank (1200, 786);
+    ScaleRig rig;
+    const auto& look = rig.look;
+    auto& scale = rig.scale;
+    const auto& plot = rig.plot;
+    auto& image = rig.image;
     {
         juce::Graphics g (image);
         scale.paint (g, plot, 1200.0f, 1.0f, true, look.palette, 1.0f);
@@ -49,8 +61,8 @@ TEST (CutScalePainter, NeedleLabelsSitOnTheirTicksAndRenderOncePerKey)
     for (const float cut : ticks)
     {
         const auto box = scaleTextArea (plot, 12.0f, cut);
-        EXPECT_TRUE (std::any_of (rows.begin(), rows.end(),
-                                  [&] (int y) { return y >= box.getY() && y < box.getBottom(); }))
+        EXPECT_TRUE (
+            std::any_of (rows.begin(), rows.end(), [&] (int y) { return y >= box.getY() && y < box.getBottom(); }))
             << cut;
     }
     for (const int y : rows)
@@ -83,17 +95,15 @@ TEST (CutScalePainter, NeedleLabelsSitOnTheirTicksAndRenderOncePerKey)
         scale.paint (g, plot, 1200.0f, 1.0f, true, look.palette, 0.002f);
     }
     EXPECT_TRUE (inkedRows (hidden, 0, 1200).empty());
-    cutScaleRange() = saved;
 }
 
 TEST (CutScalePainter, DomeDrawsTicksAndTheCaptionAtFullOpacity)
 {
-    const float saved = cutScaleRange();
-    cutScaleRange() = 71.0f;
-    const LookColours look;
-    CutScale scale;
-    const auto plot = pictureBounds (1200.0f);
-    auto image = blank (1200, 786);
+    ScaleRig rig;
+    const auto& look = rig.look;
+    auto& scale = rig.scale;
+    const auto& plot = rig.plot;
+    auto& image = rig.image;
     {
         juce::Graphics g (image);
         scale.paint (g, plot, 1200.0f, 1.0f, false, look.palette, 0.0f);
@@ -112,5 +122,4 @@ TEST (CutScalePainter, DomeDrawsTicksAndTheCaptionAtFullOpacity)
         for (int x = (int) plot.getRight() - 84; x < (int) plot.getRight(); ++x)
             caption = caption || image.getPixelAt (x, yy).getAlpha() > 0;
     EXPECT_TRUE (caption);
-    cutScaleRange() = saved;
 }

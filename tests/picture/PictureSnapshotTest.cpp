@@ -48,3 +48,15 @@ TEST (PictureSnapshot, TonesOverNoiseAtTwoWidths)
         EXPECT_TRUE (writeSnapshot (image, "picture-" + juce::String (width), "picture-snapshots").existsAsFile());
     }
 }
+
+// The old look draws the level curve and its cut scale with its caption itself.
+TEST (PictureSnapshot, TonesOverNoiseInTheOldLook)
+{
+    ScopedPictureMode dome (Wembrix::UI::pictureModeDome);
+    HushwardenProcessor processor;
+    const auto image = pictureWhilePlaying (processor, 1200, 120);
+    ASSERT_EQ (image.getWidth(), 1200);
+    EXPECT_TRUE (writeSnapshot (image, "picture-dome-1200", "picture-snapshots").existsAsFile());
+    // The level curve rises at the 1.8 kHz tone (x 686) above the noise around it.
+    EXPECT_GT (maxBrightness (image, { 676.0f, 360.0f, 20.0f, 100.0f }), 0.5f);
+}

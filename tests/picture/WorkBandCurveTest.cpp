@@ -1,9 +1,10 @@
 // The work-band curve: what the picture draws equals the weighting the engine builds from the same
 // bands, the dominant-target rules, and the incremental evaluation over the picture's grid.
+#include "picture/WorkBandCurve.h"
 #include "engine/BandResponse.h"
 #include "engine/HushwardenEngine.h"
 #include "picture/PictureAxes.h"
-#include "picture/WorkBandCurve.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,11 @@
 using namespace Wembrix;
 using namespace Wembrix::UI;
 using DSP::WorkBand;
+using Testing::makeBand;
 
 namespace
 {
 using Bands = std::array<WorkBand, 8>;
-
-WorkBand band (float hz, float weight, float width, int shape, int target)
-{
-    WorkBand b;
-    b.hz = hz;
-    b.weight = weight;
-    b.width = width;
-    b.shape = shape;
-    b.target = target;
-    return b;
-}
 
 // The picture's grid: about twice the editor width in points from 40 Hz to 16 kHz.
 std::vector<double> pictureGrid (int points)
@@ -50,17 +41,18 @@ TEST (WorkBandCurve, NoBandIsZeroDecibelsEverywhere)
 TEST (WorkBandCurve, EqualsTheEngineWeightingAtRandomFrequencies)
 {
     const std::array<Bands, 4> sets = {
-        Bands { band (1000.0f, 1.0f, 1.0f, WorkBand::bell, WorkBand::mid) },
-        Bands { band (3000.0f, -0.6f, 0.8f, WorkBand::bell, WorkBand::side), band (300.0f, 2.0f, 1.2f, WorkBand::bell, WorkBand::side) },
-        Bands { band (400.0f, 0.0f, 1.6f, WorkBand::lowCut, WorkBand::left) },
+        Bands { makeBand (1000.0f, 1.0f, 1.0f, WorkBand::bell, WorkBand::mid) },
+        Bands { makeBand (3000.0f, -0.6f, 0.8f, WorkBand::bell, WorkBand::side),
+                makeBand (300.0f, 2.0f, 1.2f, WorkBand::bell, WorkBand::side) },
+        Bands { makeBand (400.0f, 0.0f, 1.6f, WorkBand::lowCut, WorkBand::left) },
         // All kinds together, with STEREO boosts above 1, a shelf and a negative bell.
-        Bands { band (1000.0f, 1.0f, 1.0f, WorkBand::bell, WorkBand::mid),
-                band (3000.0f, -0.6f, 0.8f, WorkBand::bell, WorkBand::side),
-                band (400.0f, 0.0f, 1.6f, WorkBand::lowCut, WorkBand::left),
-                band (6000.0f, 3.0f, 1.0f, WorkBand::highShelf, WorkBand::stereo),
-                band (700.0f, -0.8f, 0.5f, WorkBand::bell, WorkBand::stereo),
-                band (120.0f, 1.5f, 2.0f, WorkBand::lowShelf, WorkBand::stereo),
-                band (12000.0f, 0.0f, 1.6f, WorkBand::highCut, WorkBand::right) },
+        Bands { makeBand (1000.0f, 1.0f, 1.0f, WorkBand::bell, WorkBand::mid),
+                makeBand (3000.0f, -0.6f, 0.8f, WorkBand::bell, WorkBand::side),
+                makeBand (400.0f, 0.0f, 1.6f, WorkBand::lowCut, WorkBand::left),
+                makeBand (6000.0f, 3.0f, 1.0f, WorkBand::highShelf, WorkBand::stereo),
+                makeBand (700.0f, -0.8f, 0.5f, WorkBand::bell, WorkBand::stereo),
+                makeBand (120.0f, 1.5f, 2.0f, WorkBand::lowShelf, WorkBand::stereo),
+                makeBand (12000.0f, 0.0f, 1.6f, WorkBand::highCut, WorkBand::right) },
     };
     DSP::HushwardenEngine engine;
     engine.prepare (48000.0);
@@ -107,7 +99,7 @@ TEST (WorkBandCurve, DominantTargetRules)
 TEST (WorkBandCurve, LeftLowCutAloneAndAMidBellLabel)
 {
     Bands left {};
-    left[0] = band (1000.0f, 0.0f, 1.6f, WorkBand::lowCut, WorkBand::left);
+    left[0] = makeBand (1000.0f, 0.0f, 1.6f, WorkBand::lowCut, WorkBand::left);
     // Below 0.8 of its frequency LEFT is 0 and RIGHT 1: no target, the stereo weight (0 dB).
     EXPECT_EQ (bandSetCurveDb (left.data(), 500.0), 0.0f);
     // Between 0.8 and once its frequency LEFT dominates and the curve follows it.
@@ -116,7 +108,7 @@ TEST (WorkBandCurve, LeftLowCutAloneAndAMidBellLabel)
     EXPECT_LT (bandSetCurveDb (left.data(), 900.0), 0.0f);
 
     Bands mid {};
-    mid[0] = band (1000.0f, 1.0f, 1.0f, WorkBand::bell, WorkBand::mid);
+    mid[0] = makeBand (1000.0f, 1.0f, 1.0f, WorkBand::bell, WorkBand::mid);
     const auto grid = pictureGrid (1941);
     PictureCurve curve;
     curve.compute (mid.data(), grid, 1200.0f, DSP::bandLawAddValue);
@@ -132,9 +124,9 @@ TEST (WorkBandCurve, LeftLowCutAloneAndAMidBellLabel)
 TEST (WorkBandCurve, GridCurveMatchesTheSingleFrequencyCurveAndTheAmountAxis)
 {
     Bands bands {};
-    bands[0] = band (250.0f, 2.0f, 1.0f, WorkBand::bell, WorkBand::stereo);
-    bands[1] = band (5000.0f, -0.7f, 1.5f, WorkBand::highShelf, WorkBand::side);
-    bands[2] = band (80.0f, 0.0f, 1.0f, WorkBand::lowCut, WorkBand::stereo);
+    bands[0] = makeBand (250.0f, 2.0f, 1.0f, WorkBand::bell, WorkBand::stereo);
+    bands[1] = makeBand (5000.0f, -0.7f, 1.5f, WorkBand::highShelf, WorkBand::side);
+    bands[2] = makeBand (80.0f, 0.0f, 1.0f, WorkBand::lowCut, WorkBand::stereo);
     const auto grid = pictureGrid (1941);
     PictureCurve curve;
     curve.compute (bands.data(), grid, 1200.0f, DSP::bandLawAddValue);
@@ -149,8 +141,8 @@ TEST (WorkBandCurve, GridCurveMatchesTheSingleFrequencyCurveAndTheAmountAxis)
 TEST (WorkBandCurve, OnlyChangedBandsAndPointsAreEvaluatedAgain)
 {
     Bands bands {};
-    bands[0] = band (250.0f, 2.0f, 1.0f, WorkBand::bell, WorkBand::stereo);
-    bands[1] = band (5000.0f, -0.7f, 0.4f, WorkBand::bell, WorkBand::mid);
+    bands[0] = makeBand (250.0f, 2.0f, 1.0f, WorkBand::bell, WorkBand::stereo);
+    bands[1] = makeBand (5000.0f, -0.7f, 0.4f, WorkBand::bell, WorkBand::mid);
     const auto grid = pictureGrid (1941);
     PictureCurve curve;
     curve.compute (bands.data(), grid, 1200.0f, DSP::bandLawAddValue);
