@@ -69,11 +69,19 @@ juce::Image layersWhilePlaying (int width, bool dome)
     state.pointer.position = BandGeometry::handlePosition ((float) width, DSP::workBand (rack, 0, 0));
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    const auto draw = [&]
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    };
     const auto frame = [&]
     {
         play (2);
         now += 1000.0 / 60.0;
+        const int requests = editor.paintRequestCount();
         editor.onVBlank (now / 1000.0);
+        if (editor.paintRequestCount() != requests)
+            draw();
     };
     for (int i = 0; i < 90; ++i)
         frame();
@@ -83,8 +91,7 @@ juce::Image layersWhilePlaying (int width, bool dome)
         juce::Thread::sleep (5);
         frame();
     }
-    juce::Graphics g (image);
-    editor.paintEntireComponent (g, true);
+    draw();
     return image;
 }
 }  // namespace
