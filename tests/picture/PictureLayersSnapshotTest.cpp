@@ -98,11 +98,15 @@ juce::Image layersWhilePlaying (int width, bool dome)
 
 TEST (PictureLayersSnapshot, NeedleWithThreeBandsAndAudio)
 {
-    const auto image = layersWhilePlaying (1200, false);
-    EXPECT_TRUE (writeSnapshot (image, "layers-needle", "picture-snapshots").existsAsFile());
-    // The grid labels sit along the bottom of the plot; the readout at its top left.
-    EXPECT_GT (maxBrightness (image, { 70.0f, 570.0f, 970.0f, 20.0f }), 0.3f);
-    EXPECT_GT (maxBrightness (image, { 70.0f, 62.0f, 300.0f, 30.0f }), 0.3f);
+    for (const int width : { 1200, 2400 })
+    {
+        const auto image = layersWhilePlaying (width, false);
+        EXPECT_TRUE (
+            writeSnapshot (image, "layers-needle-" + juce::String (width), "picture-snapshots").existsAsFile());
+        // The grid labels sit along the bottom of the plot; the readout at its top left.
+        EXPECT_GT (maxBrightness (image, { 70.0f, 570.0f, 970.0f, 20.0f }), 0.3f);
+        EXPECT_GT (maxBrightness (image, { 70.0f, 62.0f, 300.0f, 30.0f }), 0.3f);
+    }
 }
 
 TEST (PictureLayersSnapshot, DomeWithThreeBandsAndAudio)
