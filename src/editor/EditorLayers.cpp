@@ -2,6 +2,7 @@
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
+#include "editor/MeterColumnLayer.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -21,7 +22,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.background = std::make_unique<ArtBackground> (context);
     layers.header = std::make_unique<Blank<HeaderLayer>>();
     layers.picture = std::make_unique<Blank<PictureLayer>>();
-    layers.meters = std::make_unique<Blank<MeterLayer>>();
+    layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<Blank<StripLayer>>();
     layers.overlay = std::make_unique<Blank<OverlayLayer>>();
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
