@@ -26,7 +26,8 @@ void MeterColumnLayer::paint (juce::Graphics& g)
 {
     auto& processor = context.processor;
     const auto& slot = processor.getRack().slots[0];
-    UI::MeterFrame frame;
+    auto& frame = lastFrame;
+    frame = {};
     frame.width = (float) context.width;
     frame.now = context.now();
     frame.needle = UI::isSkin16();

@@ -19,6 +19,8 @@ public:
     void resume (double clock) override { column.resume (clock); }
 
     UI::MeterColumn column;
+    // What the last paint handed the column.
+    UI::MeterFrame lastFrame;
 
 private:
     EditorContext& context;
