@@ -1,6 +1,7 @@
 // The DOME dot field on a measured picture field: the cut bars and their tips, the trails, the
 // band cells by target and selection, the skip variable, and repeatable images.
 #include "picture/DomeDotField.h"
+#include "FieldRig.h"
 #include "look/LookTestSupport.h"
 #include "look/SkinColours.h"
 #include "picture/CutScale.h"
@@ -22,34 +23,14 @@ namespace
 {
 const juce::Colour stereoColour (0xffa28b38), midColour (0xffd86f2e), sideColour (0xffece89a);
 
-struct DomeRig
+struct DomeRig : Wembrix::Testing::FieldRig
 {
-    DomeRig()
-    {
-        level.fill (-50.0f);
-        const auto plot = pictureBounds (1200.0f);
-        in.plot = plot;
-        in.levelArea = plot.withTrimmedTop (270.0f);
-        in.binGainDb = gains.data();
-        in.binHz = 23.4375f;
-        in.firstBin = 1;
-        in.lastBin = 683;
-        in.fresh = true;
-        in.audioArrived = true;
-        in.now = 1000.0;
-        in.needle = false;
-        in.skin16Active = false;
-        in.hasEngine = true;
-        in.engineMaxCutDb = -20.0f;  // the cut range: 20 dB
-        in.levelCurve420 = level.data();
-        in.cutCurve1680 = cut.data();
-    }
+    DomeRig() : FieldRig (false) { in.engineMaxCutDb = -20.0f; }  // the cut range: 20 dB
 
     // Measures the field and paints the dot field once; the frame's own image.
     juce::Image paint (double now = 1000.0)
     {
-        in.now = now;
-        field.measure (in);
+        measure (now);
         PictureFrame frame (grid, field, analysis, curve);
         frame.width = 1200.0f;
         frame.needle = false;
@@ -69,11 +50,6 @@ struct DomeRig
         return n;
     }
 
-    std::array<float, 1025> gains {};
-    std::array<float, 420> level {};
-    std::array<float, 1680> cut {};
-    FieldInputs in;
-    PictureField field;
     PixelGrid grid;
     AnalysisSpectrum analysis;
     CutCurve curve;

@@ -1,9 +1,8 @@
 // The whole editor in the DOME look while tones over noise play through four work bands: the dot
 // image shows its level fill, cut bars and band cells in the picture and the meter column shows
 // the output. The PNGs are written under the build folder to be looked at.
-#include "PictureSignals.h"
+#include "EditorWhilePlaying.h"
 #include "editor/EditorPictureChecks.h"
-#include "editor/EditorSnapshot.h"
 #include "look/LookMode.h"
 #include "look/LookTestSupport.h"
 #include "picture/PictureAxes.h"
@@ -18,12 +17,6 @@ using Wembrix::DSP::WorkBand;
 
 namespace
 {
-struct DomeLook
-{
-    DomeLook() { Wembrix::UI::pictureMode = Wembrix::UI::pictureModeDome; }
-    ~DomeLook() { Wembrix::UI::pictureMode = Wembrix::UI::pictureModeNeedle; }
-};
-
 void setBand (HushwardenProcessor& processor, int index, float hz, float weight, int target, int shape = WorkBand::bell)
 {
     WorkBand band;
@@ -33,31 +26,6 @@ void setBand (HushwardenProcessor& processor, int index, float hz, float weight,
     band.target = target;
     band.shape = shape;
     Wembrix::DSP::setWorkBandFromRecord (processor.getRack(), 0, index, band);
-}
-
-juce::Image domeWhilePlaying (HushwardenProcessor& processor, int width)
-{
-    constexpr int block = 400;
-    processor.setPlayConfigDetails (2, 2, 48000.0, block);
-    processor.prepareToPlay (48000.0, block);
-    setBand (processor, 0, 150.0f, 2.0f, WorkBand::stereo);
-    setBand (processor, 1, 900.0f, -0.6f, WorkBand::mid);
-    setBand (processor, 2, 4000.0f, 3.0f, WorkBand::left);
-    setBand (processor, 3, 60.0f, 0.0f, WorkBand::stereo, WorkBand::lowCut);
-    NoisePlusTones signal (48000.0, pictureTestTones());
-    juce::AudioBuffer<float> buffer (4, block);
-    juce::MidiBuffer midi;
-    const auto play = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.clear();
-            signal.fill (buffer, block);
-            processor.processBlock (buffer, midi);
-        }
-    };
-    play (120);
-    return snapshotEditor (processor, width, 120, [&] { play (2); });
 }
 
 int pixelsOf (const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour)
@@ -70,12 +38,16 @@ int pixelsOf (const juce::Image& image, juce::Rectangle<float> area, juce::Colou
 
 TEST (DomeSnapshot, DotImageWithBandCellsAndMetersWhilePlaying)
 {
-    const DomeLook dome;
+    const ScopedPictureMode dome (Wembrix::UI::pictureModeDome);
     const auto plot = Wembrix::UI::pictureBounds (1200.0f);
     for (const int width : { 1200, 2400 })
     {
         HushwardenProcessor processor;
-        const auto image = domeWhilePlaying (processor, width);
+        setBand (processor, 0, 150.0f, 2.0f, WorkBand::stereo);
+        setBand (processor, 1, 900.0f, -0.6f, WorkBand::mid);
+        setBand (processor, 2, 4000.0f, 3.0f, WorkBand::left);
+        setBand (processor, 3, 60.0f, 0.0f, WorkBand::stereo, WorkBand::lowCut);
+        const auto image = pictureWhilePlaying (processor, width, 120);
         ASSERT_EQ (image.getWidth(), width);
         EXPECT_TRUE (writeSnapshot (image, "dome-" + juce::String (width), "picture-snapshots").existsAsFile());
         // The band cells in their target colours: the STEREO line, the MID and LEFT areas.
