@@ -1,6 +1,7 @@
 // The picture panel layer.
 #include "editor/PicturePanel.h"
 
+#include "editor/DomeFieldBands.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <algorithm>
@@ -9,9 +10,9 @@ namespace Wembrix::Hushwarden
 {
 PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the band
-    // display (bands) and the band card (overlay).
+    // Each part plugs in here once it exists: the band display (bands) and the band card (overlay).
     PicturePanelParts parts;
+    parts.stages.domeDotField = makeDomeDotField (context);
     parts.layerHooks = std::make_shared<PictureLayerHooks>();
     addPictureLayers (context, parts.stages, parts.layerHooks);
     parts.bandDotStep = makeBandDotStep (context, parts.layerHooks);
