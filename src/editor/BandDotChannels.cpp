@@ -59,6 +59,13 @@ BandFocus findBandFocus (const BandFocusInputs& in)
     return out;
 }
 
+uint8_t selectionMaskOf (const EditorState& state, const WorkBands8& bands)
+{
+    const int selected = state.selectedBand;
+    const uint8_t primary = selected >= 0 && selected < DSP::workBandCount ? (uint8_t) (1u << selected) : 0;
+    return (uint8_t) ((primary | state.selectedBandsMask) & BandGeometry::activeMask (bands));
+}
+
 BandDotChannels::BandDotChannels (EditorContext& c, std::function<int()> active)
     : context (c), activeBand (std::move (active))
 {
@@ -78,8 +85,7 @@ BandFocusInputs BandDotChannels::inputs() const
     in.activeBand = activeBand ? activeBand() : (in.bandDrag ? state.drag.index : -1);
     in.dragGroup = state.drag.multiDragMask;
     const int selected = state.selectedBand;
-    const uint8_t primary = selected >= 0 && selected < DSP::workBandCount ? (uint8_t) (1u << selected) : 0;
-    in.selectionMask = (uint8_t) ((primary | state.selectedBandsMask) & BandGeometry::activeMask (in.bands));
+    in.selectionMask = selectionMaskOf (state, in.bands);
     in.cardBand = UI::isSkin16() && selected >= 0 && bit (in.selectionMask, selected) ? selected : -1;
     return in;
 }

@@ -36,6 +36,9 @@ struct BandFocusInputs
 
 BandFocus findBandFocus (const BandFocusInputs& in);
 
+// The selected band and the extra selection, kept to the bands that exist.
+uint8_t selectionMaskOf (const EditorState& state, const WorkBands8& bands);
+
 class BandDotChannels
 {
 public:

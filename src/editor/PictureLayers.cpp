@@ -51,10 +51,8 @@ UI::BandLayerReader makeBandLayerReader (EditorContext& context, std::shared_ptr
             view.levels[k] = { a.select.value,   a.hover.value,        a.press.value, a.on.value,
                                a.ownCurve.value, a.ownCurveFull.value, a.birth };
         }
-        const int selected = state.selectedBand;
-        const uint8_t primary = selected >= 0 && selected < DSP::workBandCount ? (uint8_t) (1u << selected) : 0;
-        view.selectionMask = (uint8_t) ((primary | state.selectedBandsMask) & BandGeometry::activeMask (slot));
-        view.selectedBand = selected;
+        view.selectionMask = selectionMaskOf (state, slot);
+        view.selectedBand = state.selectedBand;
         view.pressed = activeBandOf (context, hooks.get());
         view.hovered = state.overlay == overlayNone ? BandGeometry::handleAt (width, slot, state.pointer.position) : -1;
         view.flashBand = state.placedTime >= 0.0 ? state.placedBand : -1;
