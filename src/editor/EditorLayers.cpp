@@ -2,6 +2,7 @@
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
+#include "editor/OverlaySheets.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -23,7 +24,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.picture = std::make_unique<Blank<PictureLayer>>();
     layers.meters = std::make_unique<Blank<MeterLayer>>();
     layers.strip = std::make_unique<Blank<StripLayer>>();
-    layers.overlay = std::make_unique<Blank<OverlayLayer>>();
+    layers.overlay = std::make_unique<OverlaySheets> (context);
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
     return layers;
 }

@@ -8,6 +8,7 @@
 #include "editor/EditorAnimations.h"
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
+#include "look/BackgroundArt.h"
 #include "look/SkinColours.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -18,6 +19,7 @@
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+class HushwardenEditor;
 
 // What every part of the editor works with: the processor, the look, the view state, the animated
 // values and the clock, plus the size and scale of the frame being drawn.
@@ -29,6 +31,8 @@ struct EditorContext
     EditorAnimations& animations;
     DisplayStates& display;
     const FrameClock& clock;
+    // The editor itself, for parts that act on it (open a sheet, move the keyboard focus).
+    HushwardenEditor& editor;
 
     // An animation or a drag runs: idle work (the background's spare render) waits.
     std::function<bool()> busy;
@@ -63,6 +67,8 @@ public:
     virtual bool settled() const { return true; }
     // Joins the render worker; the editor's first step of destruction.
     virtual void stopWork() {}
+    // The art in place (sheets blur and brighten it); nullptr when there is none.
+    virtual const UI::BackgroundArtImage* art() const { return nullptr; }
 };
 
 class HeaderLayer : public EditorLayer
@@ -111,6 +117,9 @@ public:
     virtual bool wantsRepaint (double now) { return false; }
     // On a quiet tick: builds at most one missing cached image.
     virtual void prewarm() {}
+    // Once per paint (stepping) and when animations snap to rest (not stepping): the targets of
+    // the veil, the rim light and the browser's channels.
+    virtual void updateChannels (double now, bool stepping) {}
 };
 
 class TooltipLayer : public EditorLayer
@@ -119,6 +128,11 @@ public:
     virtual bool hintFading() const { return false; }
     // When animations snap to rest: the tooltip shows or hides at once.
     virtual void snap() {}
+    // The hover help is due (the sheets' hint lines show it).
+    virtual bool hoverHintDue() const { return false; }
+    // The settings sheet's hint line: help whose key starts with prefix, at the sheet's opacity,
+    // moved down by the sheet's slide.
+    virtual void paintSheetHint (juce::Graphics& g, const juce::String& prefix, float opacity, float yOffset) {}
 };
 
 struct EditorLayers

@@ -23,7 +23,8 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p) : HushwardenEditor (
 HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); }, { {}, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      context { p, look, state, animations, display, clock, {} }, layers (makeEditorLayers (context)),
+      browser (presets, {}, environment.services.saveChooser),
+      context { p, look, state, animations, display, clock, *this, {} }, layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
@@ -46,6 +47,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
 
     registerAnimations (registry, animations);
     configureReportBox();
+    configureReportForm();
 
     if (environment.services.readPictureSwitch)
         environment.services.readPictureSwitch (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
@@ -194,14 +196,8 @@ void HushwardenEditor::markFirstOpen()
 
 void HushwardenEditor::onReportEscape()
 {
-    auto& report = state.report;
-    if (! report.open)
-        return;
-    report.open = false;
-    report.revealPending = false;
-    reportBox.setVisible (false);
-    grabKeyboardFocus();
-    repaint();
+    if (state.report.open)
+        hideReportForm();
 }
 
 void HushwardenEditor::onReportTextChanged() { repaint(); }
