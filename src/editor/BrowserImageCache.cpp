@@ -1,6 +1,7 @@
 // Browser layers, composite and card snapshot.
 #include "editor/BrowserImageCache.h"
 
+#include "editor/SheetImages.h"
 #include "look/ImageEffects.h"
 
 #include <cmath>
@@ -9,26 +10,6 @@ namespace Wembrix::Hushwarden
 {
 namespace
 {
-juce::String rectText (juce::Rectangle<int> r)
-{
-    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-        + juce::String (r.getHeight());
-}
-
-juce::Image layerImage (juce::Rectangle<int> area, float scale)
-{
-    return { juce::Image::ARGB, std::max (1, juce::roundToInt ((float) area.getWidth() * scale)),
-             std::max (1, juce::roundToInt ((float) area.getHeight() * scale)), true, juce::SoftwareImageType() };
-}
-
-void paintInto (juce::Image& image, juce::Rectangle<int> area, float scale,
-                const std::function<void (juce::Graphics&)>& paint)
-{
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
-    paint (g);
-}
-
 bool wellVisible (const BrowserView& view)
 {
     const int row = view.selection - view.scroll;
@@ -86,7 +67,7 @@ void BrowserImageCache::refresh (const BrowserImageInputs& in)
     scale = in.scale;
 
     juce::String k;
-    k << in.generation << "|" << width << "|" << juce::String (in.scale, 3) << "|" << rectText (area) << "|"
+    k << in.generation << "|" << width << "|" << juce::String (in.scale, 3) << "|" << areaKeyText (area) << "|"
       << view.selection << "|" << view.category;
     juce::String t;
     t << "|" << view.search << "|" << (view.typing ? 1 : 0) << "|" << view.current << "|" << (view.edited ? 1 : 0)
@@ -100,10 +81,10 @@ void BrowserImageCache::refresh (const BrowserImageInputs& in)
 
     if (! staticLayer.isValid() || staticLayerKey != staticKey)
     {
-        staticLayer = layerImage (area, in.scale);
-        paintInto (staticLayer, area, in.scale,
-                   [&] (juce::Graphics& g)
-                   { in.painter.paint (g, in.context, in.frames, view, BrowserLayer::staticLayer); });
+        staticLayer = sheetImage (area, in.scale);
+        paintIntoArea (staticLayer, area, in.scale,
+                       [&] (juce::Graphics& g)
+                       { in.painter.paint (g, in.context, in.frames, view, BrowserLayer::staticLayer); });
         staticLayerKey = staticKey;
         ++staticRenders;
     }
@@ -122,10 +103,10 @@ void BrowserImageCache::refresh (const BrowserImageInputs& in)
         const auto region = listRegion (width);
         if (! listLayer.isValid() || listLayerKey != stateKey)
         {
-            listLayer = layerImage (region, in.scale);
-            paintInto (listLayer, region, in.scale,
-                       [&] (juce::Graphics& g)
-                       { in.painter.paint (g, in.context, in.frames, view, BrowserLayer::listLayer); });
+            listLayer = sheetImage (region, in.scale);
+            paintIntoArea (listLayer, region, in.scale,
+                           [&] (juce::Graphics& g)
+                           { in.painter.paint (g, in.context, in.frames, view, BrowserLayer::listLayer); });
             listLayerKey = stateKey;
             listLayerRegion = region;
             ++listRenders;
@@ -136,14 +117,14 @@ void BrowserImageCache::refresh (const BrowserImageInputs& in)
     if (! composite.isValid() || compositeKey != stateKey)
     {
         composite = staticLayer.createCopy();
-        paintInto (composite, area, in.scale,
-                   [&] (juce::Graphics& g)
-                   {
-                       if (wellVisible (view))
-                           UI::paintSheetPanel (g, in.context,
-                                                wellBounds (width, (float) (view.selection - view.scroll)));
-                       in.painter.paint (g, in.context, in.frames, view, BrowserLayer::listLayer);
-                   });
+        paintIntoArea (composite, area, in.scale,
+                       [&] (juce::Graphics& g)
+                       {
+                           if (wellVisible (view))
+                               UI::paintSheetPanel (g, in.context,
+                                                    wellBounds (width, (float) (view.selection - view.scroll)));
+                           in.painter.paint (g, in.context, in.frames, view, BrowserLayer::listLayer);
+                       });
         compositeKey = stateKey;
         compositeScale = in.scale;
         compositeStaticKey = staticKey;

@@ -1,24 +1,15 @@
 // The settings sheet's content image.
 #include "editor/SettingsSheetImage.h"
 
+#include "editor/SheetImages.h"
+
 #include <cmath>
 
 namespace Wembrix::Hushwarden
 {
 namespace
 {
-juce::String rectText (juce::Rectangle<int> r)
-{
-    return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-        + juce::String (r.getHeight());
-}
-
 juce::uint64 hashOf (const juce::String& text) { return (juce::uint64) text.hashCode64(); }
-
-juce::AffineTransform intoArea (juce::Rectangle<int> area, float scale)
-{
-    return juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale);
-}
 }  // namespace
 
 juce::Rectangle<int> SettingsSheetImage::imageArea (int width)
@@ -43,7 +34,7 @@ void SettingsSheetImage::refresh (const SettingsImageInputs& in)
     const auto area = imageArea (width);
 
     juce::String staticText;
-    staticText << width << "|" << juce::String (in.scale, 3) << "|" << rectText (area) << "|"
+    staticText << width << "|" << juce::String (in.scale, 3) << "|" << areaKeyText (area) << "|"
                << (page.reportForm ? 1 : 0) << "|" << juce::String (in.backgroundKey) << "|rimlive|"
                << (int) page.rows.size();
     if (page.reportForm)
@@ -72,14 +63,9 @@ void SettingsSheetImage::refresh (const SettingsImageInputs& in)
     }
     else
     {
-        juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) area.getWidth() * in.scale)),
-                           std::max (1, juce::roundToInt ((float) area.getHeight() * in.scale)), true,
-                           juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (intoArea (area, in.scale));
-            paintSettingsContent (g, in.context, in.frames, page);
-        }
+        auto image = sheetImage (area, in.scale);
+        paintIntoArea (image, area, in.scale,
+                       [&] (juce::Graphics& g) { paintSettingsContent (g, in.context, in.frames, page); });
         content = image;
         scale = in.scale;
         ++fullRenders;
@@ -107,7 +93,7 @@ void SettingsSheetImage::renderRow (const SettingsImageInputs& in, juce::Rectang
     content.clear (pixels);
     juce::Graphics g (content);
     g.reduceClipRegion (pixels);
-    g.addTransform (intoArea (area, scale));
+    g.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
     // The sheet plate under the row first, as the full render has it.
     in.frames.paintSheetShadow (g, in.context, settingsSheetBounds (in.context.width), 16.0f, true, true);
     paintSettingsRow (g, in.context, in.page, i);
