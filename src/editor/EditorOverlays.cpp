@@ -102,9 +102,10 @@ float HushwardenEditor::mainViewVisibility() const
 
 void HushwardenEditor::setCursorKind (juce::MouseCursor::StandardCursorType kind)
 {
-    if (kind == lastCursor)
+    auto& cursor = state.input.cursor;
+    if (kind == cursor)
         return;
-    lastCursor = kind;
+    cursor = kind;
     setMouseCursor (kind);
 }
 

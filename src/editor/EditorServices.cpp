@@ -20,6 +20,8 @@ EditorServices defaultEditorServices()
     services.telemetryConsentGiven = [] { return Standalone::telemetryConsentGiven(); };
     services.readPictureSwitch = [] (const juce::File& home) { readPictureSwitch (home); };
 
+    services.openUrl = [] (const juce::URL& address) { address.launchInDefaultBrowser(); };
+
     auto statistics = std::make_shared<PaintStatistics>();
     services.logPaintStats = [statistics] (HushwardenEditor& editor, double paintMs)
     {
@@ -43,7 +45,6 @@ EditorServices defaultEditorServices()
         statistics->logVisibilityChange (editor.getClock().currentTime(), shown, editor.getScreenBounds(),
                                          visibleEditors);
     };
-    services.openUrl = [] (const juce::URL& page) { page.launchInDefaultBrowser(); };
     services.revealFile = [] (const juce::File& file) { file.revealToUser(); };
     services.requestUpdateRun = [] (HushwardenProcessor& processor) { Standalone::requestUpdateRun (processor); };
     return services;

@@ -1,11 +1,12 @@
 // What the editor asks of its neighbours outside the processor: the factory preset install, the
-// hidden picture switch, the crash-report consent and the paint statistics. Each is a call the
+// hidden picture switch, the crash-report consent, the paint statistics and the system's browser. Each is a call the
 // editor makes at a fixed point of its life; defaultEditorServices wires the ones that exist, and
 // tests replace them.
 #pragma once
 
 #include "presets/PresetBrowser.h"
 #include "services/BugReportForm.h"
+#include "services/ServiceSettings.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -37,6 +38,9 @@ struct EditorServices
     // file manager, the update service's action, the preset save dialog (empty: JUCE's native
     // one), and the bug report's upload and clipboard (empty: the real ones).
     std::function<void (const juce::URL& page)> openUrl;
+    // The maker's web site: the logo's link, and the update row's way out where this build cannot
+    // take an update itself.
+    juce::String makerWebAddress = Standalone::makerWebAddress();
     std::function<void (const juce::File& file)> revealFile;
     std::function<void (HushwardenProcessor& processor)> requestUpdateRun;
     SaveChooserLauncher saveChooser;

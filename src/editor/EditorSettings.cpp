@@ -84,6 +84,7 @@ void HushwardenEditor::settingsAction (int kind, int, juce::Point<float> positio
             processor.updateHostDisplay (stateChanged());
             break;
         case rowSound:
+            input.pushUndoState();
             processor.setLaw (processor.getLaw() < 2 ? 2 : 1);
             processor.updateHostDisplay (stateChanged());
             break;
@@ -97,7 +98,7 @@ void HushwardenEditor::settingsAction (int kind, int, juce::Point<float> positio
             if (elsewhere)
             {
                 if (environment.services.openUrl)
-                    environment.services.openUrl (juce::URL (Standalone::makerWebAddress()));
+                    environment.services.openUrl (juce::URL (environment.services.makerWebAddress));
             }
             else if (environment.services.requestUpdateRun)
                 environment.services.requestUpdateRun (processor);

@@ -8,6 +8,7 @@
 #include "editor/DisplayStates.h"
 #include "editor/EditorAnimations.h"
 #include "editor/EditorGestures.h"
+#include "editor/EditorInput.h"
 #include "editor/EditorLayers.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorState.h"
@@ -56,6 +57,18 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void focusLost (FocusChangeType cause) override;
+    // Pointer, wheel and keys: dispatched by zone (EditorInput).
+    void mouseMove (const juce::MouseEvent& event) override { input.mouseMove (event); }
+    void mouseExit (const juce::MouseEvent& event) override { input.mouseExit (event); }
+    void mouseDown (const juce::MouseEvent& event) override { input.mouseDown (event); }
+    void mouseDrag (const juce::MouseEvent& event) override { input.mouseDrag (event); }
+    void mouseUp (const juce::MouseEvent& event) override { input.mouseUp (event); }
+    void mouseDoubleClick (const juce::MouseEvent& event) override { input.mouseDoubleClick (event); }
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override
+    {
+        input.mouseWheelMove (event, wheel);
+    }
+    bool keyPressed (const juce::KeyPress& key) override { return input.keyPressed (key); }
 
     // Frame tick: the display's time stamp in seconds, then the tick itself.
     void onVBlank (double seconds);
@@ -136,6 +149,7 @@ public:
     PresetLibrary& getPresets() noexcept { return presets; }
     PresetBrowser& getBrowser() noexcept { return browser; }
     Standalone::BugReportForm& getReportForm() noexcept { return *reportForm; }
+    EditorInput& getInput() noexcept { return input; }
     juce::TextEditor& getReportBox() noexcept { return reportBox; }
     bool hasConsent() const noexcept { return crashReportConsent; }
     const EditorServices& getServices() const noexcept { return environment.services; }
@@ -163,6 +177,7 @@ private:
     EditorLayers layers;
     AnimationRegistry registry;
     EditorGestures gestures;
+    EditorInput input { *this };
     FrameDivider divider;
     PaintCost paintCost;
     InteractionWindow interaction;
@@ -171,7 +186,6 @@ private:
     juce::TextEditor reportBox;
     std::unique_ptr<Standalone::BugReportForm> reportForm;
     bool crashReportConsent = false;
-    juce::MouseCursor::StandardCursorType lastCursor = juce::MouseCursor::NormalCursor;
     std::unique_ptr<juce::VBlankAttachment> vblank;
 
     juce::RangedAudioParameter* modeParameter = nullptr;

@@ -274,6 +274,10 @@ BrowserPressActions OverlaySheets::browserActions() const
     return actions;
 }
 
+void OverlaySheets::openOverlay (int kind) { editor().openOverlay (kind); }
+
+void OverlaySheets::closeOverlay() { editor().closeOverlay(); }
+
 SheetPress OverlaySheets::press (juce::Point<float> point, int clicks, bool shift)
 {
     if (context.state.overlay == overlaySettings)
@@ -287,7 +291,7 @@ void OverlaySheets::keyPressed (const juce::KeyPress& key)
         browserKey (editor().getBrowser(), editor().getPresets(), key, browserActions());
 }
 
-void OverlaySheets::mouseWheel (juce::Point<float> point, float deltaY, bool smooth)
+void OverlaySheets::wheelAt (juce::Point<float> point, float deltaY, bool smooth)
 {
     if (context.state.overlay != overlayBrowser || ! browserListBounds (context.width).contains (point))
         return;
@@ -336,7 +340,7 @@ SheetPress OverlaySheets::pressSettings (juce::Point<float> point, int clicks, b
     return SheetPress::handled;
 }
 
-juce::MouseCursor::StandardCursorType OverlaySheets::cursorAt (juce::Point<float> point) const
+juce::MouseCursor::StandardCursorType OverlaySheets::cursorAt (juce::Point<float> point)
 {
     const auto& state = context.state;
     return settingsHitAt (editor().buildSettingsRows(), context.width, point, state.overlay == overlaySettings,

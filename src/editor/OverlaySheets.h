@@ -27,14 +27,22 @@ public:
     void prewarm() override;
     void updateChannels (double now, bool stepping) override;
 
+    // The input's ways into the sheets: open and close, a press over an open sheet, the
+    // browser's wheel and keys, the cursor over the settings sheet.
+    void openOverlay (int kind) override;
+    void closeOverlay() override;
+    void mouseDown (const PointerInput& input) override { press (input.position, input.clicks, input.shift); }
+    void mouseWheel (const PointerInput& input, float deltaY, bool smooth) override
+    {
+        wheelAt (input.position, deltaY, smooth);
+    }
+    void keyPressed (const juce::KeyPress& key) override;
+    juce::MouseCursor::StandardCursorType cursorAt (juce::Point<float> point) override;
+
     // A press at point (pixels) over the open sheet, with its click count and Shift.
     SheetPress press (juce::Point<float> point, int clicks, bool shift);
-    // A key while the preset browser is open.
-    void keyPressed (const juce::KeyPress& key);
     // A wheel step at point while the preset browser is open: the list scrolls under the pointer.
-    void mouseWheel (juce::Point<float> point, float deltaY, bool smooth);
-    // The mouse cursor over the open settings sheet.
-    juce::MouseCursor::StandardCursorType cursorAt (juce::Point<float> point) const;
+    void wheelAt (juce::Point<float> point, float deltaY, bool smooth);
 
     void refreshSettingsImage (float scale);
     void refreshBrowserImage (float scale);
@@ -46,7 +54,7 @@ public:
     UI::PictureBackdrop backdrop;
 
 private:
-    HushwardenEditor& editor() const { return context.editor; }
+    HushwardenEditor& editor() const { return *context.editor; }
     UI::SheetContext sheetContext() const;
     juce::uint64 backgroundKey() const;
     BrowserView browserView() const;

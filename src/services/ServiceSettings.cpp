@@ -7,7 +7,7 @@
 #define HUSH_SERVICE_URL ""
 #endif
 #ifndef HUSH_MAKER_URL
-#define HUSH_MAKER_URL "https://wembrix.com"
+#define HUSH_MAKER_URL "https://www.wembrix.com"
 #endif
 #ifndef HUSH_EXPECTED_PUBLISHER
 #define HUSH_EXPECTED_PUBLISHER "WEMBRIX"

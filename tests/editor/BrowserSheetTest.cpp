@@ -130,17 +130,17 @@ TEST (BrowserSheet, KeysMoveLoadAndCloseTheWheelScrolls)
     const float u = 1.0f;
     const juce::Point<float> list { 400.0f * u, 300.0f * u };
     browser.browserScroll = 10;
-    sheets.mouseWheel (list, 0.1f, false);
+    sheets.wheelAt (list, 0.1f, false);
     EXPECT_EQ (browser.browserScroll, 7);
-    sheets.mouseWheel (list, -0.04f, true);  // 0.64 of a row
+    sheets.wheelAt (list, -0.04f, true);  // 0.64 of a row
     EXPECT_EQ (browser.browserScroll, 7);
-    sheets.mouseWheel (list, -0.04f, true);  // 1.28 rows in all
+    sheets.wheelAt (list, -0.04f, true);  // 1.28 rows in all
     EXPECT_EQ (browser.browserScroll, 8);
-    sheets.mouseWheel ({ 100.0f, 300.0f }, -1.0f, false);  // over the categories: nothing
+    sheets.wheelAt ({ 100.0f, 300.0f }, -1.0f, false);  // over the categories: nothing
     EXPECT_EQ (browser.browserScroll, 8);
     const int count = (int) browser.filteredPresetIndices().size();
     for (int i = 0; i < 60; ++i)
-        sheets.mouseWheel (list, -1.0f, false);
+        sheets.wheelAt (list, -1.0f, false);
     EXPECT_EQ (browser.browserScroll, count - 12);
 
     // Return loads the selected row when it is not the current preset, and closes.

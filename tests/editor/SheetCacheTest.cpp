@@ -117,7 +117,7 @@ TEST (SheetCaches, TheBrowserScrollsOnItsListLayerAndBuildsTheCompositeOnceAfter
     // One row down by a smooth wheel: the list layer is drawn, the static layer and the
     // composite wait; the frames go on while the composite lags behind.
     const int scroll = logic.browserScroll;
-    rig.sheets().mouseWheel ({ 400.0f, 300.0f }, -1.0f / 16.0f, true);
+    rig.sheets().wheelAt ({ 400.0f, 300.0f }, -1.0f / 16.0f, true);
     ASSERT_EQ (logic.browserScroll, scroll + 1);
     rig.paint();  // the press's repaint
     const double start = rig.clock.now;
