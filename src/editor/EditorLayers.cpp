@@ -3,6 +3,7 @@
 
 #include "editor/ArtBackground.h"
 #include "editor/OverlaySheets.h"
+#include "editor/PicturePanel.h"
 #include "editor/StripView.h"
 
 namespace Wembrix::Hushwarden
@@ -14,17 +15,6 @@ template <typename Layer>
 struct Blank final : Layer
 {
     void paint (juce::Graphics&) override {}
-};
-
-// Before the sheets are built: opening one only records which is open, so that the input's rules
-// for an open sheet still hold.
-struct NoSheets final : OverlayLayer
-{
-    explicit NoSheets (EditorState& state) : state (state) {}
-    void paint (juce::Graphics&) override {}
-    void openOverlay (int kind) override { state.overlay = kind; }
-    void closeOverlay() override { state.overlay = overlayNone; }
-    EditorState& state;
 };
 }  // namespace
 
@@ -44,7 +34,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     EditorLayers layers;
     layers.background = std::make_unique<ArtBackground> (context);
     layers.header = std::make_unique<Blank<HeaderLayer>>();
-    layers.picture = std::make_unique<Blank<PictureLayer>>();
+    layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
     layers.meters = std::make_unique<Blank<MeterLayer>>();
     layers.strip = std::make_unique<StripView> (context);
     layers.overlay = std::make_unique<OverlaySheets> (context);

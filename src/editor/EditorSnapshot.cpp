@@ -10,6 +10,7 @@
 namespace Wembrix::Hushwarden
 {
 juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frames,
+                            const std::function<void()>& beforeFrame,
                             const std::function<void (HushwardenEditor&)>& setUp)
 {
     if (width > 0)
@@ -36,6 +37,8 @@ juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frame
     };
     const auto frame = [&]
     {
+        if (beforeFrame)
+            beforeFrame();
         now += 1000.0 / 60.0;
         const int requests = editor.paintRequestCount();
         editor.onVBlank (now / 1000.0);

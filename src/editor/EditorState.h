@@ -152,11 +152,11 @@ struct EditorState
     int32_t lastWheelSlot = -1;
     double lastWheelTime = -1.0;
 
-    int32_t viewSpeed = 1;  // how fast the picture follows the sound: 0 SLOW, 1 MED, 2 FAST, 3 RAW
     bool extraRow = true;  // the "TIME & LIMITS" row is asked for (always, here)
     bool rowChanging = false;  // the editor is resizing itself for the row
     bool firstOpenDone = false;
     bool frozen = false;
+    int32_t viewSpeed = 1;  // how fast the picture follows the sound: 0 SLOW, 1 MED, 2 FAST, 3 RAW
 
     StripShown strip;
     std::array<DisplayBand, 8> displayBands {};

@@ -3,8 +3,8 @@
 
 #include "look/ImageEffects.h"
 #include "look/SkinText.h"
-#include "picture/BandSetCurve.h"
 #include "picture/CardCurve.h"
+#include "picture/WorkBandCurve.h"
 
 #include <cmath>
 
@@ -304,7 +304,7 @@ void PresetBrowserPainter::paintCardCurve (juce::Graphics& g, const UI::SheetCon
         const double hz = band.hz;
         if (! (hz > 0.0) || band.target == DSP::WorkBand::side || hz < 40.0 || hz > 16000.0)
             continue;
-        float level = std::clamp (3.0f * DSP::bandSetCurveDb (bands.data(), hz) + 34.0f, 0.0f, 80.0f);
+        float level = std::clamp (3.0f * UI::bandSetCurveDb (bands.data(), hz) + 34.0f, 0.0f, 80.0f);
         if (band.isCutShape())
             level = std::max (level, 4.0f);
         cardCanvas.fillRing (dotLayer, cardX (hz) * u, (218.0f + level) * u, 3.2f * u, 5.4f * u,

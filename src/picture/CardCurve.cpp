@@ -1,7 +1,7 @@
 // Preset card curves.
 #include "picture/CardCurve.h"
 
-#include "picture/BandSetCurve.h"
+#include "picture/WorkBandCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ void paintCardCurve (PixelGrid& grid, float x0, float x1, const CardCurve& card)
         const float p = std::clamp ((x - card.left) / (card.right - card.left), 0.0f, 1.0f);
         const double hz = 40.0 * std::pow (400.0, (double) p);
         const float length =
-            std::max (1.0f, std::clamp (3.0f * DSP::bandSetCurveDb (card.bands, hz) + 34.0f, 0.0f, 80.0f)) * card.unit;
+            std::max (1.0f, std::clamp (3.0f * bandSetCurveDb (card.bands, hz) + 34.0f, 0.0f, 80.0f)) * card.unit;
         if (length <= 0.5f)
             continue;
         const float cap = card.cap * card.unit;

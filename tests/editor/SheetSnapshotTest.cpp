@@ -17,10 +17,10 @@ TEST (SheetSnapshot, SettingsSheetAndPresetBrowserAtTwoWidths)
     {
         HushwardenProcessor processor;
         processor.prepareToPlay (48000.0, 512);
-        const auto settings = snapshotEditor (processor, width, 30,
+        const auto settings = snapshotEditor (processor, width, 30, {},
                                               [] (HushwardenEditor& editor) { editor.openOverlay (overlaySettings); });
         writeSnapshot (settings, "sheet-settings-" + juce::String (width), "editor-snapshots");
-        const auto browser = snapshotEditor (processor, width, 30,
+        const auto browser = snapshotEditor (processor, width, 30, {},
                                              [] (HushwardenEditor& editor) { editor.openOverlay (overlayBrowser); });
         writeSnapshot (browser, "sheet-browser-" + juce::String (width), "editor-snapshots");
     }
@@ -30,7 +30,7 @@ TEST (SheetSnapshot, ReportFormAndABrowserSearchWithADeleteQuestion)
 {
     HushwardenProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    const auto form = snapshotEditor (processor, 1200, 30,
+    const auto form = snapshotEditor (processor, 1200, 30, {},
                                       [] (HushwardenEditor& editor)
                                       {
                                           editor.openOverlay (overlaySettings);
@@ -45,7 +45,7 @@ TEST (SheetSnapshot, ReportFormAndABrowserSearchWithADeleteQuestion)
             lit += form.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
     EXPECT_GT (lit, 300);
 
-    const auto search = snapshotEditor (processor, 1200, 30,
+    const auto search = snapshotEditor (processor, 1200, 30, {},
                                         [] (HushwardenEditor& editor)
                                         {
                                             editor.openOverlay (overlayBrowser);
