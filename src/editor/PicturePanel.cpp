@@ -1,17 +1,20 @@
 // The picture panel layer.
 #include "editor/PicturePanel.h"
 
+#include "editor/DomeFieldBands.h"
 #include "editor/HushwardenEditor.h"
 #include "shell/HushwardenProcessor.h"
 
 namespace Wembrix::Hushwarden
 {
-PicturePanelParts makePicturePanelParts (EditorContext&)
+PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the NEEDLE
-    // analysis glow, own curve and band bodies, the frequency grid, the captions, the band curve
-    // and markers (the other stages), the band dots (bands) and the band card (overlay).
-    return {};
+    // Each part plugs in here once it exists: the NEEDLE analysis glow, own curve and band bodies,
+    // the frequency grid, the captions, the band curve and markers (the other stages), the band
+    // dots (bands) and the band card (overlay).
+    PicturePanelParts parts;
+    parts.stages.domeDotField = makeDomeDotField (context);
+    return parts;
 }
 
 float mainViewVisibility (const EditorContext& context)
