@@ -4,6 +4,7 @@
 #include "editor/BandDotChannels.h"
 #include "editor/BandGeometry.h"
 #include "editor/DisplayBands.h"
+#include "editor/HushwardenEditor.h"
 #include "editor/PicturePanel.h"
 #include "picture/AnalysisGlow.h"
 #include "picture/BandBodies.h"
@@ -66,8 +67,7 @@ void addPictureLayers (EditorContext& context, UI::PictureStages& stages,
 {
     const auto reader = makeBandLayerReader (context, hooks);
     auto curve = std::make_shared<UI::OwnCurve>();
-    // With no sheet the fade is 0; it follows the veil over the main view while one opens or closes.
-    const auto overlayFade = [&context] { return 1.0f - mainViewVisibility (context); };
+    const auto overlayFade = [&context] { return context.editor != nullptr ? context.editor->overlayFade() : 0.0f; };
     stages.analysisLayer =
         std::make_unique<UI::AnalysisGlowStage> ([&context] { return context.display.delta; }, overlayFade);
     stages.ownCurveLayer = std::make_unique<UI::OwnCurveStage> (curve, reader);
