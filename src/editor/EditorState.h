@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/BandUiState.h"
+#include "editor/InputState.h"
 #include "engine/WorkBand.h"
 #include "look/Tween.h"
 
@@ -158,11 +159,13 @@ struct EditorState
     bool rowChanging = false;  // the editor is resizing itself for the row
     bool firstOpenDone = false;
     bool frozen = false;
+    int32_t viewSpeed = 1;  // how fast the picture follows the sound: 0 SLOW, 1 MED, 2 FAST, 3 RAW
 
     StripShown strip;
     std::array<DisplayBand, 8> displayBands {};
     PictureTiming picture;
     double meterRepaintAt = -1.0;  // the meter column asks for a frame at this time
     ReportFormState report;
+    InputState input;
 };
 }  // namespace Wembrix::Hushwarden
