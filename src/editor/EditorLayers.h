@@ -25,6 +25,8 @@ struct BackgroundArtImage;
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+class EditorBands;
+class EditorGestures;
 
 // One pointer event as the input handlers see it.
 struct PointerInput
@@ -76,6 +78,12 @@ struct EditorContext
     // The background art now drawn (may be null), and whether an output-trim wheel burst is open.
     std::function<const UI::BackgroundArtImage*()> backgroundArt;
     std::function<bool()> trimWheelOpen;
+    // The editor's gestures (the band-width wheel) and whether band cards unroll and fold (no
+    // window, or its window shows): set by the editor. The work bands' shared parts, made with the
+    // layers (null without gestures).
+    EditorGestures* gestures = nullptr;
+    std::function<bool()> cardsAnimate {};
+    std::shared_ptr<EditorBands> bands {};
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint

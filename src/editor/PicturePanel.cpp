@@ -1,18 +1,23 @@
 // The picture panel layer.
 #include "editor/PicturePanel.h"
 
+#include "editor/BandParts.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <algorithm>
 
 namespace Wembrix::Hushwarden
 {
-PicturePanelParts makePicturePanelParts (EditorContext&)
+PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
     // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the NEEDLE
     // analysis glow, own curve and band bodies, the frequency grid, the captions, the band curve
-    // and markers (the other stages), the band dots (bands) and the band card (overlay).
-    return {};
+    // and markers (the other stages).
+    PicturePanelParts parts;
+    parts.bands = makeBandDisplay (context.bands);
+    parts.overlay = makeBandOverlay (context.bands);
+    parts.stages.bandCurveAndMarkers = makeDomeBandDots (context.bands);
+    return parts;
 }
 
 float mainViewVisibility (const EditorContext& context)
