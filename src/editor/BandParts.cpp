@@ -54,7 +54,10 @@ public:
     {
         switch (state().drag.kind)
         {
-            case dragBand: editing().dragBands (input.position, input.ctrl); break;
+            case dragBand:
+                editing().dragBands (input.position, input.ctrl);
+                state().pointer.position = input.position;  // the dots' hover follows the drag
+                break;
             case dragCardField: bands->card.dragField (input.position, input.ctrl); break;
             case dragSelection: editing().dragRubberBand (input.position); break;
             default: break;

@@ -16,7 +16,9 @@ PicturePanelParts makePicturePanelParts (EditorContext& context)
     PicturePanelParts parts;
     parts.bands = makeBandDisplay (context.bands);
     parts.overlay = makeBandOverlay (context.bands);
-    parts.stages.bandCurveAndMarkers = makeDomeBandDots (context.bands);
+    // Until the band curve and markers draw them, the DOME band dots have that call point alone.
+    if (parts.stages.bandCurveAndMarkers == nullptr)
+        parts.stages.bandCurveAndMarkers = makeDomeBandDots (context.bands);
     return parts;
 }
 
