@@ -83,6 +83,9 @@ private:
 
     EditorState& state() const { return context.state; }
     void edit (int i, const DSP::WorkBand& band);
+    // A setter: the view-change window opens, and a band that exists and changes is written after
+    // an undo snapshot.
+    void replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace);
     void pushUndo() const;
     void repaint() const;
     void grabFocus() const;

@@ -142,56 +142,45 @@ void BandEditing::removeSelectedBands()
     repaint();
 }
 
+void BandEditing::replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace)
+{
+    bumpViewChange();
+    auto rec = band (i);
+    if (isActive (i) && replace (rec))
+    {
+        pushUndo();
+        edit (i, rec);
+        validateBandSelection();
+    }
+    repaint();
+}
+
 namespace
 {
-// The one value a setter replaces; false when the band already has it.
+// Sets field to value; false when it has it already.
 template <typename Field>
-bool replace (Field& field, Field value)
+std::function<bool (DSP::WorkBand&)> setter (Field DSP::WorkBand::*field, Field value)
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    return [field, value] (DSP::WorkBand& rec)
+    {
+        if (rec.*field == value)
+            return false;
+        rec.*field = value;
+        return true;
+    };
 }
 }  // namespace
 
-void BandEditing::setBandOn (int i, bool on)
-{
-    bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec.on, (uint8_t) (on ? 1 : 0)))
-    {
-        pushUndo();
-        edit (i, rec);
-        validateBandSelection();
-    }
-    repaint();
-}
+void BandEditing::setBandOn (int i, bool on) { replaceValue (i, setter (&DSP::WorkBand::on, (uint8_t) (on ? 1 : 0))); }
 
 void BandEditing::setBandShape (int i, int shape)
 {
-    bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec.shape, (int32_t) std::clamp (shape, 0, 4)))
-    {
-        pushUndo();
-        edit (i, rec);
-        validateBandSelection();
-    }
-    repaint();
+    replaceValue (i, setter (&DSP::WorkBand::shape, (int32_t) std::clamp (shape, 0, 4)));
 }
 
 void BandEditing::setBandTarget (int i, int target)
 {
-    bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec.target, (int32_t) std::clamp (target, 0, 4)))
-    {
-        pushUndo();
-        edit (i, rec);
-        validateBandSelection();
-    }
-    repaint();
+    replaceValue (i, setter (&DSP::WorkBand::target, (int32_t) std::clamp (target, 0, 4)));
 }
 
 void BandEditing::openBandMenu (int i)
