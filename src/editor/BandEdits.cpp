@@ -14,33 +14,23 @@ namespace
 constexpr float lowCutBelowHz = 100.0f;
 constexpr float highCutFromHz = 14000.0f;
 constexpr double placedMs = 1800.0;
+
+void call (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
 }  // namespace
 
 void BandEditing::edit (int i, const DSP::WorkBand& rec) { context.processor.editWorkBand (i, rec); }
 
-void BandEditing::pushUndo() const
-{
-    if (hooks.pushUndo)
-        hooks.pushUndo();
-}
+void BandEditing::pushUndo() const { call (hooks.pushUndo); }
 
-void BandEditing::repaint() const
-{
-    if (hooks.repaint)
-        hooks.repaint();
-}
+void BandEditing::repaint() const { call (hooks.repaint); }
 
-void BandEditing::grabFocus() const
-{
-    if (hooks.grabFocus)
-        hooks.grabFocus();
-}
+void BandEditing::grabFocus() const { call (hooks.grabFocus); }
 
-void BandEditing::bumpViewChange() const
-{
-    if (hooks.bumpViewChange)
-        hooks.bumpViewChange();
-}
+void BandEditing::bumpViewChange() const { call (hooks.bumpViewChange); }
 
 void BandEditing::clearSoloBit (int i) const { context.processor.bandListenMask.fetch_and (~(int32_t) (1u << i)); }
 
