@@ -24,7 +24,8 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); },
                { [this] { input.pushUndoState(); }, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      context { p, look, state, animations, display, clock, {}, {}, {}, {}, &gestures }, layers (makeEditorLayers (context)),
+      context { p, look, state, animations, display, clock, {}, {}, {}, {}, &gestures },
+      layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
