@@ -2,18 +2,18 @@
 #include "editor/PicturePanel.h"
 
 #include "editor/BandParts.h"
+#include "editor/DomeFieldBands.h"
+#include "editor/HushwardenEditor.h"
 #include "shell/HushwardenProcessor.h"
-
-#include <algorithm>
 
 namespace Wembrix::Hushwarden
 {
 PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the NEEDLE
-    // analysis glow, own curve and band bodies, the frequency grid, the captions, the band curve
-    // and markers (the other stages).
+    // Each part plugs in here once it exists: the NEEDLE analysis glow, own curve and band bodies,
+    // the frequency grid, the captions, the band curve and markers (the other stages).
     PicturePanelParts parts;
+    parts.stages.domeDotField = makeDomeDotField (context);
     parts.bands = makeBandDisplay (context.bands);
     parts.overlay = makeBandOverlay (context.bands);
     // Until the band curve and markers draw them, the DOME band dots have that call point alone.
@@ -24,12 +24,7 @@ PicturePanelParts makePicturePanelParts (EditorContext& context)
 
 float mainViewVisibility (const EditorContext& context)
 {
-    const bool sheet = context.state.overlay != overlayNone || context.display.closeFading;
-    if (! sheet)
-        return 1.0f;
-    const auto& veil = context.animations.veil;
-    const float fade = veil.initialised ? veil.value : context.display.overlayProgress;
-    return std::clamp (1.0f - fade, 0.0f, 1.0f);
+    return context.editor != nullptr ? context.editor->mainViewVisibility() : 1.0f;
 }
 
 PicturePanel::PicturePanel (EditorContext& c, PicturePanelParts p)
