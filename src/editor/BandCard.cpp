@@ -215,7 +215,7 @@ bool BandCard::press (juce::Point<float> point, bool shift)
         bands.openBandMenu (f);
         const auto box = bandCardFieldBounds (cardFieldShape);
         const float u = bands.width() / 1200.0f, c = bands.width() / 100.0f;
-        state().bands.menu.anchor = { box.getX() + 4.0f * u - 0.9f * c, box.getBottom() - 0.9f * c };
+        state().input.bandMenuAnchor = { box.getX() + 4.0f * u - 0.9f * c, box.getBottom() - 0.9f * c };
     }
     else if (field >= 0)
     {
@@ -330,7 +330,7 @@ void BandCard::releaseField()
 
 void BandCard::hover (juce::Point<float> point)
 {
-    const bool covered = state().overlay != overlayNone || state().bands.menu.band >= 0;
+    const bool covered = state().overlay != overlayNone || state().input.bandMenuBand >= 0;
     const int field = covered ? -1 : bandCardFieldAt (point);
     if (field == state().bands.hoveredCardField)
         return;

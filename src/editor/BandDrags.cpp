@@ -76,15 +76,14 @@ void BandEditing::pressHandle (int i, juce::Point<float> point, bool shift, bool
     drag.startValue = std::clamp (band (i).weight, -1.0f, 8.0f);
     drag.pressPoint = point;
     drag.multiDragMask = keepGroup ? (uint8_t) (m & ~bit (i)) : 0;
-    auto& bandDrag = s.bands.drag;
+    auto& input = s.input;
     auto& processor = context.processor;
     for (int j = 0; j < DSP::workBandCount; ++j)
     {
         if (j != i && ! has (drag.multiDragMask, j))
             continue;
         const auto rec = band (j);
-        bandDrag.startHz[(size_t) j] = rec.hz;
-        bandDrag.startDb[(size_t) j] = BandGeometry::bandHeightDb (rec);
+        input.multiDragStart[(size_t) j] = { rec.hz, BandGeometry::bandHeightDb (rec) };
         if (j != i)
         {
             processor.gripBand (j, true);
@@ -95,7 +94,7 @@ void BandEditing::pressHandle (int i, juce::Point<float> point, bool shift, bool
     processor.gripBand (i, true);
     if (processor.bandGripCount (i) > 0)
         processor.setWorkBandMode (i, 0);
-    bandDrag.axisDecided = false;
+    input.bandAxisDecided = false;
 }
 
 void BandEditing::dragBands (juce::Point<float> point, bool ctrl)
@@ -104,7 +103,7 @@ void BandEditing::dragBands (juce::Point<float> point, bool ctrl)
     auto& drag = state().drag;
     if (drag.kind != dragBand)
         return;
-    auto& bandDrag = state().bands.drag;
+    auto& input = state().input;
     const float speed = ctrl ? 0.25f : 1.0f;
     const float dx = point.x - drag.pressPoint.x;
     const float dy = point.y - drag.pressPoint.y;
@@ -140,23 +139,24 @@ void BandEditing::dragBands (juce::Point<float> point, bool ctrl)
             if (! has (dragged, j) || ! isActive (j))
                 continue;
             auto rec = band (j);
-            rec.hz = std::clamp (bandDrag.startHz[(size_t) j] * std::exp2 (octaves), BandGeometry::minHz,
+            rec.hz = std::clamp (input.multiDragStart[(size_t) j].hz * std::exp2 (octaves), BandGeometry::minHz,
                                  BandGeometry::maxHz);
             if (! rec.isCutShape())
             {
-                const float dB = std::clamp (bandDrag.startDb[(size_t) j] + deltaDb, -24.0f, DSP::workBandMaxAmountDb);
+                const float dB =
+                    std::clamp (input.multiDragStart[(size_t) j].dB + deltaDb, -24.0f, DSP::workBandMaxAmountDb);
                 rec.weight = BandGeometry::weightForHeight (rec.shape, dB);
             }
             write (j, rec);
         }
     }
 
-    if (! bandDrag.axisDecided && std::max (std::abs (dx), std::abs (dy)) >= axisDecisionPx)
+    if (! input.bandAxisDecided && std::max (std::abs (dx), std::abs (dy)) >= axisDecisionPx)
     {
         for (int j = 0; j < DSP::workBandCount; ++j)
             if (has (dragged, j))
                 context.processor.setWorkBandMode (j, ! band (j).isCutShape() && std::abs (dy) > std::abs (dx) ? 2 : 1);
-        bandDrag.axisDecided = true;
+        input.bandAxisDecided = true;
     }
     repaint();
 }

@@ -48,16 +48,11 @@ public:
 
     // Edits.
     int addBandAt (juce::Point<float> point);
-    // The band-limit hint at point for 2500 ms.
-    void showBandLimitHint (juce::Point<float> point);
-    static juce::String bandLimitMessage();
     void removeBand (int i);
     void removeSelectedBands();
     void setBandOn (int i, bool on);
     void setBandShape (int i, int shape);
     void setBandTarget (int i, int target);
-    // A double-click on a handle: the band's amount back to 0 dB, and the band alone selected.
-    void resetBandAmount (int i);
     void openBandMenu (int i);
     void closeBandMenu();
 
@@ -88,6 +83,9 @@ private:
 
     EditorState& state() const { return context.state; }
     void edit (int i, const DSP::WorkBand& band);
+    // A setter: the view-change window opens, and a band that exists and changes is written after
+    // an undo snapshot.
+    void replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace);
     void pushUndo() const;
     void repaint() const;
     void grabFocus() const;

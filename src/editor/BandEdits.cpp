@@ -1,4 +1,4 @@
-// Band edits: add, remove, the three setters, the amount reset, the band menu's opening.
+// Band edits: add, remove, the three setters, the band menu's opening.
 #include "editor/BandEditing.h"
 
 #include "editor/EditorGestures.h"
@@ -14,36 +14,23 @@ namespace
 constexpr float lowCutBelowHz = 100.0f;
 constexpr float highCutFromHz = 14000.0f;
 constexpr double placedMs = 1800.0;
-constexpr double bandLimitHintMs = 2500.0;
-constexpr double hintRestMs = 551.0;  // a hint started this long ago shows at once
-constexpr double birthGuardMs = 105.0;
+
+void call (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
 }  // namespace
 
 void BandEditing::edit (int i, const DSP::WorkBand& rec) { context.processor.editWorkBand (i, rec); }
 
-void BandEditing::pushUndo() const
-{
-    if (hooks.pushUndo)
-        hooks.pushUndo();
-}
+void BandEditing::pushUndo() const { call (hooks.pushUndo); }
 
-void BandEditing::repaint() const
-{
-    if (hooks.repaint)
-        hooks.repaint();
-}
+void BandEditing::repaint() const { call (hooks.repaint); }
 
-void BandEditing::grabFocus() const
-{
-    if (hooks.grabFocus)
-        hooks.grabFocus();
-}
+void BandEditing::grabFocus() const { call (hooks.grabFocus); }
 
-void BandEditing::bumpViewChange() const
-{
-    if (hooks.bumpViewChange)
-        hooks.bumpViewChange();
-}
+void BandEditing::bumpViewChange() const { call (hooks.bumpViewChange); }
 
 void BandEditing::clearSoloBit (int i) const { context.processor.bandListenMask.fetch_and (~(int32_t) (1u << i)); }
 
@@ -58,7 +45,11 @@ int BandEditing::addBandAt (juce::Point<float> point)
     const auto all = bands();
     const auto free = std::find_if (all.begin(), all.end(), [] (const DSP::WorkBand& b) { return ! (b.hz > 0.0f); });
     if (free == all.end())
+    {
+        // The band-limit hint that follows ends the placement highlight at once.
+        state().bands.placedUntil = std::min (context.now(), state().bands.placedUntil);
         return -1;
+    }
     const int i = (int) (free - all.begin());
 
     DSP::WorkBand added;
@@ -90,37 +81,13 @@ int BandEditing::addBandAt (juce::Point<float> point)
     return i;
 }
 
-juce::String BandEditing::bandLimitMessage()
-{
-    return juce::String (bandLimit) + " bands -- remove one to add another.";
-}
-
-void BandEditing::showBandLimitHint (juce::Point<float> point)
-{
-    const double now = context.now();
-    auto& help = state().help;
-    help.bandLimitAnchor = point;
-    help.bandLimitUntil = now + bandLimitHintMs;
-    help.key = "nb";
-    help.text = bandLimitMessage();
-    help.start = now - hintRestMs;
-    state().bands.placedUntil = std::min (now, state().bands.placedUntil);
-    for (int i = 0; i < DSP::workBandCount; ++i)
-    {
-        auto& birth = context.animations.bands[(size_t) i].birth;
-        if (isActive (i) && ! (birth >= 0.0 && now - birth < birthGuardMs))
-            birth = now;
-    }
-    repaint();
-}
-
 void BandEditing::removeBand (int i)
 {
     if (! isActive (i))
         return;
     if (gestures.widthWheel.band == i)
         gestures.endWidthWheel();
-    if (state().bands.menu.band == i)
+    if (state().input.bandMenuBand == i)
         closeBandMenu();
     pushUndo();
     bumpViewChange();
@@ -150,7 +117,7 @@ void BandEditing::removeSelectedBands()
     const auto inMask = [m] (int band) { return band >= 0 && ((m >> band) & 1) != 0; };
     if (inMask (gestures.widthWheel.band))
         gestures.endWidthWheel();
-    if (inMask (state().bands.menu.band))
+    if (inMask (state().input.bandMenuBand))
         closeBandMenu();
     pushUndo();
     bumpViewChange();
@@ -165,87 +132,62 @@ void BandEditing::removeSelectedBands()
     repaint();
 }
 
+void BandEditing::replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace)
+{
+    bumpViewChange();
+    auto rec = band (i);
+    if (isActive (i) && replace (rec))
+    {
+        pushUndo();
+        edit (i, rec);
+        validateBandSelection();
+    }
+    repaint();
+}
+
 namespace
 {
-// The one value a setter replaces; false when the band already has it.
+// Sets field to value; false when it has it already.
 template <typename Field>
-bool replace (Field& field, Field value)
+std::function<bool (DSP::WorkBand&)> setter (Field DSP::WorkBand::*field, Field value)
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    return [field, value] (DSP::WorkBand& rec)
+    {
+        if (rec.*field == value)
+            return false;
+        rec.*field = value;
+        return true;
+    };
 }
 }  // namespace
 
-void BandEditing::setBandOn (int i, bool on)
-{
-    bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec.on, (uint8_t) (on ? 1 : 0)))
-    {
-        pushUndo();
-        edit (i, rec);
-        validateBandSelection();
-    }
-    repaint();
-}
+void BandEditing::setBandOn (int i, bool on) { replaceValue (i, setter (&DSP::WorkBand::on, (uint8_t) (on ? 1 : 0))); }
 
 void BandEditing::setBandShape (int i, int shape)
 {
-    bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec.shape, (int32_t) std::clamp (shape, 0, 4)))
-    {
-        pushUndo();
-        edit (i, rec);
-        validateBandSelection();
-    }
-    repaint();
+    replaceValue (i, setter (&DSP::WorkBand::shape, (int32_t) std::clamp (shape, 0, 4)));
 }
 
 void BandEditing::setBandTarget (int i, int target)
 {
-    bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec.target, (int32_t) std::clamp (target, 0, 4)))
-    {
-        pushUndo();
-        edit (i, rec);
-        validateBandSelection();
-    }
-    repaint();
-}
-
-void BandEditing::resetBandAmount (int i)
-{
-    if (! isActive (i))
-        return;
-    auto rec = band (i);
-    rec.weight = 0.0f;
-    bumpViewChange();
-    pushUndo();
-    edit (i, rec);
-    validateBandSelection();
-    selectOnly (i);
-    repaint();
+    replaceValue (i, setter (&DSP::WorkBand::target, (int32_t) std::clamp (target, 0, 4)));
 }
 
 void BandEditing::openBandMenu (int i)
 {
     if (! isActive (i))
         return;
-    auto& menu = state().bands.menu;
-    menu.band = i;
-    menu.anchor = bandHandlePosition (i);
-    menu.hoverItem = -1;
+    auto& input = state().input;
+    input.bandMenuBand = i;
+    input.bandMenuAnchor = bandHandlePosition (i);
+    input.bandMenuHoverItem = -1;
     selectOnly (i);
     clearHelp();
 }
 
 void BandEditing::closeBandMenu()
 {
-    state().bands.menu.band = -1;
-    state().bands.menu.hoverItem = -1;
+    state().input.bandMenuBand = -1;
+    state().input.bandMenuHoverItem = -1;
 }
 }  // namespace Wembrix::Hushwarden

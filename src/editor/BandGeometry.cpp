@@ -1,6 +1,7 @@
 // Band handles on the picture.
 #include "editor/BandGeometry.h"
 
+#include "picture/PictureAxes.h"
 #include "shell/ValueMappings.h"
 
 #include <algorithm>
@@ -10,51 +11,27 @@ namespace Wembrix::Hushwarden::BandGeometry
 {
 namespace
 {
-constexpr float amountFloorDb = -24.0f;
-constexpr float amountSpanDb = DSP::workBandMaxAmountDb + 24.0f;
-const float easeSpan = 1.0f - std::exp (-2.0f);
+constexpr float amountFloorDb = UI::amountFloorDb;
 
 float finiteOr (float v, float fallback) { return std::isfinite (v) ? v : fallback; }
 }  // namespace
 
-juce::Rectangle<float> picturePanel (float width)
-{
-    return juce::Rectangle<float> (24.0f, 62.0f, 1044.0f, 544.0f) * (width / 1200.0f);
-}
+// The axes are the picture's own, so that what is dragged and what is drawn line up to the pixel.
+juce::Rectangle<float> picturePanel (float width) { return UI::picturePanelBounds (width); }
 
 juce::Rectangle<float> pictureBounds (float width)
 {
-    const float u = width / 1200.0f;
-    return { 70.0f * u, 62.0f * u, 970.0f * u, std::max (1.0f, 532.4f * u) };
+    const auto plot = UI::pictureBounds (width);
+    return plot.withHeight (std::max (1.0f, plot.getHeight()));
 }
 
-juce::Rectangle<float> bandArea (float width)
-{
-    const auto plot = pictureBounds (width);
-    const float c = width / 100.0f;
-    const float top = plot.getY() + 22.5f * c;
-    const float bottom = plot.getBottom() - 2.2f * c;
-    return { plot.getX(), top, plot.getWidth(), std::max (1.0f, bottom - top) };
-}
+juce::Rectangle<float> bandArea (float width) { return UI::bandArea (width); }
 
-float amountToUnit (float dB)
-{
-    const float u = std::clamp (finiteOr ((dB - amountFloorDb) / amountSpanDb, 0.0f), 0.0f, 1.0f);
-    return (1.0f - std::exp (-2.0f * u)) / easeSpan;
-}
+float amountToUnit (float dB) { return UI::amountToUnit (dB); }
 
-float unitToAmount (float unit)
-{
-    const float v = std::clamp (finiteOr (unit, 0.0f), 0.0f, 1.0f);
-    const float x = std::clamp (-std::log (1.0f - easeSpan * v) / 2.0f, 0.0f, 1.0f);
-    return x * amountSpanDb + amountFloorDb;
-}
+float unitToAmount (float unit) { return UI::unitToAmount (unit); }
 
-float amountToY (float width, float dB)
-{
-    const auto area = bandArea (width);
-    return area.getBottom() - amountToUnit (dB) * area.getHeight();
-}
+float amountToY (float width, float dB) { return UI::amountToY (width, dB); }
 
 float yToBandDb (float width, float y)
 {
@@ -64,10 +41,7 @@ float yToBandDb (float width, float y)
 
 float xForFrequency (float width, double hz)
 {
-    const auto plot = pictureBounds (width);
-    const double f = std::clamp (std::isfinite (hz) ? hz : (double) minHz, (double) minHz, (double) maxHz);
-    const auto ratio = (float) (std::log (f / minHz) / std::log (400.0));
-    return plot.getX() + plot.getWidth() * ratio;
+    return UI::frequencyToX (pictureBounds (width), std::isfinite (hz) ? hz : (double) minHz);
 }
 
 float frequencyAtX (float width, float x)

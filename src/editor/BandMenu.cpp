@@ -71,13 +71,17 @@ BandMenu::BandMenu (BandEditing& b) : bands (b) {}
 
 int BandMenu::bandMenuItemAt (juce::Point<float> point) const
 {
-    const auto& menu = state().bands.menu;
+    return state().input.bandMenuBand >= 0 ? itemAtAnchor (point) : -1;
+}
+
+int BandMenu::itemAtAnchor (juce::Point<float> point) const
+{
     const float width = bands.width();
     // Presses and hovers outside the picture never reach an item, whatever the menu's geometry.
-    if (menu.band < 0 || ! BandGeometry::picturePanel (width).contains (point))
+    if (! BandGeometry::picturePanel (width).contains (point))
         return -1;
     for (int item = 0; item <= menuHighShelf; ++item)
-        if (BandMenuGeometry::itemBounds (width, menu.anchor, item).contains (point))
+        if (BandMenuGeometry::itemBounds (width, state().input.bandMenuAnchor, item).contains (point))
             return item;
     return -1;
 }
@@ -85,36 +89,39 @@ int BandMenu::bandMenuItemAt (juce::Point<float> point) const
 void BandMenu::hover (juce::Point<float> point)
 {
     const int item = bandMenuItemAt (point);
-    auto& menu = state().bands.menu;
-    if (item == menu.hoverItem)
+    auto& hovered = state().input.bandMenuHoverItem;
+    if (item == hovered)
         return;
-    menu.hoverItem = item;
+    hovered = item;
     if (const auto& repaint = bands.getHooks().repaint)
         repaint();
 }
 
 void BandMenu::press (juce::Point<float> point)
 {
-    auto& menu = state().bands.menu;
-    const int band = menu.band;
+    auto& input = state().input;
+    const int band = input.bandMenuBand;
     const int item = bandMenuItemAt (point);
     bands.closeBandMenu();
-    menu.closedAt = bands.getContext().clock.currentTime();
+    input.menuClosedAt = bands.getContext().clock.currentTime();
     state().help.key.clear();
     state().help.text.clear();
-
-    if (item >= 0 && bands.isActive (band))
-    {
-        if (const int shape = BandMenuGeometry::shapeOfItem (item); shape >= 0)
-            bands.setBandShape (band, shape);
-        else if (item >= menuStereo && item <= menuRight)
-            bands.setBandTarget (band, item - menuStereo);
-        else if (item == menuOnOff)
-            bands.setBandOn (band, bands.band (band).on == 0);
-        else if (item == menuRemove)
-            bands.removeBand (band);
-    }
+    applyItem (band, item);
     if (const auto& repaint = bands.getHooks().repaint)
         repaint();
+}
+
+void BandMenu::applyItem (int band, int item)
+{
+    if (item < 0 || ! bands.isActive (band))
+        return;
+    if (const int shape = BandMenuGeometry::shapeOfItem (item); shape >= 0)
+        bands.setBandShape (band, shape);
+    else if (item >= menuStereo && item <= menuRight)
+        bands.setBandTarget (band, item - menuStereo);
+    else if (item == menuOnOff)
+        bands.setBandOn (band, bands.band (band).on == 0);
+    else if (item == menuRemove)
+        bands.removeBand (band);
 }
 }  // namespace Wembrix::Hushwarden

@@ -40,14 +40,19 @@ class BandMenu
 public:
     explicit BandMenu (BandEditing& bands);
 
-    bool isOpen() const { return state().bands.menu.band >= 0; }
+    bool isOpen() const { return state().input.bandMenuBand >= 0; }
     // The first item of 0..11 under point, -1 when none or when no menu is open.
     int bandMenuItemAt (juce::Point<float> point) const;
+    // The item under point of the menu at its last anchor, open or just closed by the press that
+    // asks.
+    int itemAtAnchor (juce::Point<float> point) const;
     // Keeps the hovered item; repaints when it changed.
     void hover (juce::Point<float> point);
     // A press while the menu is open: it closes the menu and applies the item it hit to a band
     // that still exists.
     void press (juce::Point<float> point);
+    // An item applied to a band that still exists (the press has closed the menu already).
+    void applyItem (int band, int item);
 
 private:
     BandEditing& bands;

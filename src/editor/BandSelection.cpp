@@ -116,8 +116,8 @@ bool BandEditing::pressPicture (juce::Point<float> point, bool shift, bool right
         drag = {};
         drag.kind = dragSelection;
         drag.pressPoint = point;
-        state().bands.drag.rubberBaseMask = selectionMask();
-        state().bands.drag.rubber = {};
+        state().input.rubberBaseMask = selectionMask();
+        state().input.rubberRect = {};
         repaint();
         return true;
     }
@@ -131,9 +131,9 @@ void BandEditing::dragRubberBand (juce::Point<float> point)
     auto& drag = state().drag;
     if (drag.kind != dragSelection || ! drag.moved)
         return;
-    auto& rubber = state().bands.drag.rubber;
+    auto& rubber = state().input.rubberRect;
     rubber = juce::Rectangle<float> (drag.pressPoint, point);
-    uint8_t mask = state().bands.drag.rubberBaseMask;
+    uint8_t mask = state().input.rubberBaseMask;
     for (int i = 0; i < DSP::workBandCount; ++i)
         if (isActive (i) && rubber.contains (bandHandlePosition (i)))
             mask |= (uint8_t) (1u << i);
@@ -154,7 +154,7 @@ void BandEditing::releaseRubberBand()
         return;
     if (state().drag.moved && selectionMask() != 0)
         grabFocus();
-    state().bands.drag.rubber = {};
+    state().input.rubberRect = {};
 }
 
 const char* bandShapeName (int shape)

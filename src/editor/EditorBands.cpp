@@ -33,7 +33,7 @@ void EditorBands::updateCardChannels (double now, bool animate)
         return;
     const bool dragging = state.drag.kind == dragCardField && state.drag.index == f;
     const bool hovering = state.overlay == overlayNone && card.bandCardAtHandle().contains (state.pointer.position);
-    const float target = dragging || state.bands.menu.band == f || hovering ? 1.0f : 0.0f;
+    const float target = dragging || state.input.bandMenuBand == f || hovering ? 1.0f : 0.0f;
     context.animations.cardSolid.retarget (target, now, animate && sameBand && ! (dragging && target > 0.5f));
 }
 
@@ -85,7 +85,7 @@ void EditorBands::paintPictureOverlay (juce::Graphics& g)
 
 void EditorBands::paintRubberBand (juce::Graphics& g)
 {
-    UI::paintRubberBand (g, context.look.skin, context.state.bands.drag.rubber, editing.width());
+    UI::paintRubberBand (g, context.look.skin, context.state.input.rubberRect, editing.width());
 }
 
 void EditorBands::paintBandDot (juce::Graphics& g, int i, const DSP::WorkBand& band)
@@ -105,19 +105,19 @@ void EditorBands::paintBandDot (juce::Graphics& g, int i, const DSP::WorkBand& b
 
 void EditorBands::paintBandMenu (juce::Graphics& g)
 {
-    const auto& menuState = context.state.bands.menu;
-    if (menuState.band < 0)
+    const auto& input = context.state.input;
+    if (input.bandMenuBand < 0)
         return;
-    if (! editing.isActive (menuState.band))
+    if (! editing.isActive (input.bandMenuBand))
     {
         editing.closeBandMenu();
         return;
     }
     BandMenuView view;
     view.width = editing.width();
-    view.anchor = menuState.anchor;
-    view.hoverItem = menuState.hoverItem;
-    view.band = editing.band (menuState.band);
+    view.anchor = input.bandMenuAnchor;
+    view.hoverItem = input.bandMenuHoverItem;
+    view.band = editing.band (input.bandMenuBand);
     view.sampleRate = context.processor.getSampleRate();
     menuPainter.paint (g, context.look, view);
 }

@@ -64,7 +64,6 @@ struct HoverHelp
     juce::String text, key;
     double start = -1.0;  // when the key last changed
     double bandLimitUntil = -1.0;  // the band-limit hint's deadline
-    juce::Point<float> bandLimitAnchor {};  // where the band-limit hint was asked for
 };
 
 struct StatusMessage

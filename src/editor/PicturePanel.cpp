@@ -1,6 +1,7 @@
 // The picture panel layer.
 #include "editor/PicturePanel.h"
 
+#include "editor/BandParts.h"
 #include "editor/DomeFieldBands.h"
 #include "editor/HushwardenEditor.h"
 #include "shell/HushwardenProcessor.h"
@@ -9,12 +10,17 @@ namespace Wembrix::Hushwarden
 {
 PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the band display (bands) and the band card (overlay).
+    // Every part of the picture: the DOME dot field, the layers over it (the DOME band dots among
+    // them), the band display and the band card.
     PicturePanelParts parts;
     parts.stages.domeDotField = makeDomeDotField (context);
     parts.layerHooks = std::make_shared<PictureLayerHooks>();
+    if (context.bands != nullptr)
+        parts.layerHooks->activeBand = [bands = context.bands] { return bands->editing.activeBandIndex(); };
     addPictureLayers (context, parts.stages, parts.layerHooks);
     parts.bandDotStep = makeBandDotStep (context, parts.layerHooks);
+    parts.bands = makeBandDisplay (context.bands);
+    parts.overlay = makeBandOverlay (context.bands);
     return parts;
 }
 

@@ -5,15 +5,6 @@
 
 namespace Wembrix::UI
 {
-juce::Colour bandLevelColour (int target)
-{
-    if (target == 1 || target == 2)
-        return juce::Colour (0xffd86f2e);
-    if (target == 3 || target == 4)
-        return juce::Colour (0xffece89a);
-    return juce::Colour (0xffa28b38);
-}
-
 void paintBandDot (juce::Graphics& g, juce::Point<float> centre, float width, const BandDotLook& look)
 {
     const float c = width / 100.0f;

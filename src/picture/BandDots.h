@@ -3,12 +3,12 @@
 // target colours the band drawings share. Message thread only.
 #pragma once
 
+#include "picture/BandLevels.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace Wembrix::UI
 {
-// a28b38 for STEREO, d86f2e for MID and SIDE, ece89a for LEFT and RIGHT.
-juce::Colour bandLevelColour (int target);
 
 struct BandDotLook
 {

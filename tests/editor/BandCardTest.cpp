@@ -233,11 +233,11 @@ TEST (BandCard, PressesHoverAndTheCardChannels)
     // The shape word opens the menu 4 units right of its left edge, at its bottom.
     const auto shape = card.bandCardFieldBounds (1);
     EXPECT_TRUE (card.press (shape.getCentre(), false));
-    EXPECT_EQ (s.bands.menu.band, 3);
-    const auto menuTopLeft = s.bands.menu.anchor + juce::Point<float> (10.8f, 10.8f) * rig.unit();
+    EXPECT_EQ (s.input.bandMenuBand, 3);
+    const auto menuTopLeft = s.input.bandMenuAnchor + juce::Point<float> (10.8f, 10.8f) * rig.unit();
     EXPECT_NEAR (menuTopLeft.x, shape.getX() + 4.0f * rig.unit(), 1e-3f);
     EXPECT_NEAR (menuTopLeft.y, shape.getBottom(), 1e-3f);
-    s.bands.menu.band = -1;
+    s.input.bandMenuBand = -1;
 
     // A press on a word acts and stays on the card; a press beside the card is not the card's.
     const auto k = card.bandCardAtHandle();
@@ -251,10 +251,10 @@ TEST (BandCard, PressesHoverAndTheCardChannels)
     // Hover: the field under the pointer, none while the menu or a sheet is open.
     card.hover (card.bandCardFieldBounds (5).getCentre());
     EXPECT_EQ (s.bands.hoveredCardField, 5);
-    s.bands.menu.band = 3;
+    s.input.bandMenuBand = 3;
     card.hover (card.bandCardFieldBounds (5).getCentre());
     EXPECT_EQ (s.bands.hoveredCardField, -1);
-    s.bands.menu.band = -1;
+    s.input.bandMenuBand = -1;
 
     // The card turns solid while the pointer is over it.
     auto& solid = rig.editor->getAnimations().cardSolid;
@@ -286,6 +286,6 @@ TEST (BandCard, CardAndMenuPressesOutsideThePictureDoNothing)
 
     rig.editing().openBandMenu (0);
     rig.bands->menu.press (rig.at (600, 700));  // the strip: the menu closes, nothing is applied
-    EXPECT_EQ (rig.state().bands.menu.band, -1);
+    EXPECT_EQ (rig.state().input.bandMenuBand, -1);
     EXPECT_TRUE (rig.undo.empty());
 }

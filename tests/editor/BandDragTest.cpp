@@ -80,7 +80,7 @@ TEST (BandDrag, TheAxisIsDecidedAtSixPixels)
         rig.editing().pressHandle (0, start, false, false);
         dragTo (rig, start.translated (c.dx, c.dy));
         EXPECT_EQ (rig.processor.bandGrips[0].axis, c.axis) << c.shape << " " << c.dx << " " << c.dy;
-        EXPECT_EQ (rig.state().bands.drag.axisDecided, c.axis > 0);
+        EXPECT_EQ (rig.state().input.bandAxisDecided, c.axis > 0);
         release (rig);
     }
 }
@@ -151,8 +151,8 @@ TEST (BandDrag, ShiftTogglesAndTheRightButtonOpensTheMenu)
 
     s.selectedBandsMask = 0b10'1001;
     e.pressHandle (0, rig.handle (0), false, true);
-    EXPECT_EQ (s.bands.menu.band, 0);
-    EXPECT_EQ (s.bands.menu.anchor, rig.handle (0));
+    EXPECT_EQ (s.input.bandMenuBand, 0);
+    EXPECT_EQ (s.input.bandMenuAnchor, rig.handle (0));
     EXPECT_EQ (s.selectedBand, 0);
     EXPECT_EQ (s.selectedBandsMask, 0);
     EXPECT_EQ (s.drag.kind, dragNone);
@@ -176,9 +176,9 @@ TEST (BandDrag, TheRubberBandSelectsTheHandlesInside)
     // Right and bottom edges are exclusive.
     e.dragRubberBand ({ rig.handle (2).x, corner.y });
     EXPECT_EQ (s.selectedBandsMask, 0b1000'0010);
-    EXPECT_FALSE (s.bands.drag.rubber.isEmpty());
+    EXPECT_FALSE (s.input.rubberRect.isEmpty());
     e.releaseRubberBand();
-    EXPECT_TRUE (s.bands.drag.rubber.isEmpty());
+    EXPECT_TRUE (s.input.rubberRect.isEmpty());
     EXPECT_EQ (rig.focusGrabs, 1);
 
     // A plain press in the picture clears the selection.

@@ -104,17 +104,7 @@ TEST (BandEditing, TheNinthBandIsRefusedWithTheHintAndNothingWritten)
     rig.processor.getStateInformation (after);
     EXPECT_EQ (before, after);
 
-    const auto point = rig.at (500, 400);
-    rig.editing().showBandLimitHint (point);
-    const auto& help = rig.state().help;
-    EXPECT_EQ (help.key, "nb");
-    EXPECT_EQ (help.text, "8 bands -- remove one to add another.");
-    EXPECT_DOUBLE_EQ (help.bandLimitUntil, rig.clock.now + 2500.0);
-    EXPECT_EQ (help.bandLimitAnchor, point);
-    EXPECT_DOUBLE_EQ (help.start, rig.clock.now - 551.0);  // shows at once
     EXPECT_DOUBLE_EQ (rig.state().bands.placedUntil, rig.clock.now);  // the placed marker ends
-    for (int i = 0; i < 8; ++i)
-        EXPECT_DOUBLE_EQ (rig.editor->getAnimations().bands[(size_t) i].birth, rig.clock.now);
 }
 
 TEST (BandEditing, RemovingOneOrSeveralSelectedBands)
@@ -163,11 +153,11 @@ TEST (BandEditing, RemovingTheMenusBandClosesTheMenuAndEndsItsWheel)
     auto& e = rig.editing();
     rig.setBand (2, 1000.0f);
     e.openBandMenu (2);
-    ASSERT_EQ (rig.state().bands.menu.band, 2);
+    ASSERT_EQ (rig.state().input.bandMenuBand, 2);
     EXPECT_TRUE (e.wheelBandWidth (rig.handle (2), 1.0f, false));
     EXPECT_EQ (rig.editor->getGestures().widthWheel.band, 2);
     e.removeBand (2);
-    EXPECT_EQ (rig.state().bands.menu.band, -1);
+    EXPECT_EQ (rig.state().input.bandMenuBand, -1);
     EXPECT_EQ (rig.editor->getGestures().widthWheel.band, -1);
     EXPECT_EQ (rig.processor.bandGrips[2].count, 0);
     EXPECT_FALSE (e.isActive (2));
@@ -177,7 +167,7 @@ TEST (BandEditing, RemovingTheMenusBandClosesTheMenuAndEndsItsWheel)
     e.removeBand (8);
     e.openBandMenu (2);
     EXPECT_EQ (rig.undo.size(), pushes);
-    EXPECT_EQ (rig.state().bands.menu.band, -1);
+    EXPECT_EQ (rig.state().input.bandMenuBand, -1);
 }
 
 TEST (BandEditing, SettersWriteTheOneValueWithAnUndoStepWhenItChanges)
@@ -209,15 +199,6 @@ TEST (BandEditing, SettersWriteTheOneValueWithAnUndoStepWhenItChanges)
     EXPECT_EQ (rig.undo.size(), 3u);
     EXPECT_FALSE (e.isActive (5));
     EXPECT_GT (rig.state().viewChangeDeadline, rig.clock.now);
-
-    // A double-click on a handle puts the amount back to 0 dB and selects the band alone.
-    rig.state().selectedBandsMask = 0b110;
-    e.resetBandAmount (1);
-    EXPECT_FLOAT_EQ (rig.band (1).weight, 0.0f);
-    EXPECT_EQ (rig.band (1).shape, DSP::WorkBand::highShelf);
-    EXPECT_EQ (rig.state().selectedBand, 1);
-    EXPECT_EQ (rig.state().selectedBandsMask, 0);
-    EXPECT_EQ (rig.undo.size(), 4u);
 }
 
 TEST (BandEditing, SelectionQueriesFollowThePresentBands)

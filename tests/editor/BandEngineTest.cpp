@@ -4,7 +4,6 @@
 #include "engine/EngineAudioProbe.h"
 #include "engine/RowBench.h"
 #include "shell/ValueMappings.h"
-#include "shell/WorkBandAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ std::pair<double, double> toneCuts (HushwardenProcessor& p, const std::vector<fl
 
 TEST (BandEngine, ADraggedBandReachesTheHostAndTheAudio)
 {
-    BandRig rig;
+    BandEditorRig rig;
     auto& p = rig.processor;
     p.prepareToPlay (48000.0, 512);
     setParameter (p, "p0", 1.0f);
@@ -40,32 +39,31 @@ TEST (BandEngine, ADraggedBandReachesTheHostAndTheAudio)
     const auto signal = DSP::Testing::makeSignal (length, { { lowHz, amplitude }, { highHz, amplitude } }, 0.05);
 
     // A "never" bell over the low tone spares it while the high tone is cut.
-    rig.setBand (0, (float) lowHz, -1.0f, DSP::WorkBand::bell, DSP::WorkBand::stereo, 1.0f);
+    rig.setBand (0, (float) lowHz, -1.0f);
     const auto before = toneCuts (p, signal);
     EXPECT_GT (before.first, -1.0) << before.first;
     EXPECT_LT (before.second, -10.0) << before.second;
 
-    // Dragged along its height to the high tone.
-    auto& e = rig.editing();
+    // Dragged by the pointer along its height to the high tone, one display frame per step.
     const auto start = rig.handle (0);
     const auto target = juce::Point<float> (BandGeometry::xForFrequency (1200.0f, highHz), start.y);
-    e.pressHandle (0, start, false, false);
+    rig.press (start.x, start.y);
     for (int step = 1; step <= 10; ++step)
     {
+        const auto q = start + (target - start) * ((float) step / 10.0f);
         rig.clock.now += 16.0;
-        e.dragBands (start + (target - start) * ((float) step / 10.0f), false);
+        rig.drag (q.x, q.y);
         rig.editor->onFrame();  // the frame tick writes pending band lanes to the host
     }
-    e.releaseBands();
-    rig.resetDrag();
+    rig.release (target.x, target.y);
 
     const float expected = BandGeometry::frequencyAtX (1200.0f, target.x);
     EXPECT_NEAR (expected, (float) highHz, 0.5f);
-    const auto band = DSP::workBand (p.getRack(), 0, 0);
+    const auto band = rig.band (0);
     EXPECT_FLOAT_EQ (band.hz, expected);
     EXPECT_FLOAT_EQ (band.weight, -1.0f);
     EXPECT_NEAR (DSP::workBandHzFromNormalized (parameter (p, "wb1hz")->getValue()) / expected, 1.0f, 1e-4f);
-    EXPECT_EQ (p.bandGrips[0].count, 0);
+    EXPECT_EQ (p.bandGripCount (0), 0);
 
     const auto after = toneCuts (p, signal);
     EXPECT_LT (after.first, -10.0) << after.first;

@@ -63,12 +63,12 @@ TEST (BandMenu, APressClosesItAndAppliesTheItemItHit)
     auto& s = rig.state();
     rig.setBand (2, 800.0f, 1.0f);
     const auto centre = [&] (int item)
-    { return BandMenuGeometry::itemBounds (1200.0f, s.bands.menu.anchor, item).getCentre(); };
+    { return BandMenuGeometry::itemBounds (1200.0f, s.input.bandMenuAnchor, item).getCentre(); };
     const auto choose = [&] (int item)
     {
         e.openBandMenu (2);
         menu.press (centre (item));
-        EXPECT_EQ (s.bands.menu.band, -1);
+        EXPECT_EQ (s.input.bandMenuBand, -1);
     };
 
     e.openBandMenu (2);
@@ -77,8 +77,8 @@ TEST (BandMenu, APressClosesItAndAppliesTheItemItHit)
     s.help.key = "b2";
     rig.clock.now += 5.0;
     menu.press (centre (menuHeadingTarget));  // a heading: closed, nothing changed
-    EXPECT_EQ (s.bands.menu.band, -1);
-    EXPECT_DOUBLE_EQ (s.bands.menu.closedAt, rig.clock.now);
+    EXPECT_EQ (s.input.bandMenuBand, -1);
+    EXPECT_DOUBLE_EQ (s.input.menuClosedAt, rig.clock.now);
     EXPECT_TRUE (s.help.key.isEmpty());
     EXPECT_EQ (menu.bandMenuItemAt (centre (menuBell)), -1);  // closed
     EXPECT_TRUE (rig.undo.empty());
@@ -120,12 +120,12 @@ TEST (BandMenu, HoverFollowsThePointer)
     auto& menu = rig.bands->menu;
     rig.setBand (0, 300.0f);
     rig.editing().openBandMenu (0);
-    const auto& anchor = rig.state().bands.menu.anchor;
+    const auto& anchor = rig.state().input.bandMenuAnchor;
     const int before = rig.repaints;
     menu.hover (BandMenuGeometry::itemBounds (1200.0f, anchor, menuRemove).getCentre());
     menu.hover (BandMenuGeometry::itemBounds (1200.0f, anchor, menuRemove).getCentre().translated (3.0f, 0.0f));
-    EXPECT_EQ (rig.state().bands.menu.hoverItem, menuRemove);
+    EXPECT_EQ (rig.state().input.bandMenuHoverItem, menuRemove);
     EXPECT_EQ (rig.repaints, before + 1);
     menu.hover (rig.at (5, 5));
-    EXPECT_EQ (rig.state().bands.menu.hoverItem, -1);
+    EXPECT_EQ (rig.state().input.bandMenuHoverItem, -1);
 }

@@ -220,12 +220,12 @@ TEST (BandPainting, TheMenuImageIsBuiltOncePerChange)
     const auto first = paint();
     paint();
     EXPECT_EQ (painter.renders, 1);
-    const auto menu = BandMenuGeometry::bounds (1200.0f, rig.state().bands.menu.anchor);
+    const auto menu = BandMenuGeometry::bounds (1200.0f, rig.state().input.bandMenuAnchor);
     EXPECT_EQ (first.getPixelAt ((int) menu.getCentreX(), (int) menu.getY() + 60).getAlpha(), 255);
     EXPECT_EQ (inkCount (first, 0, menu.expanded (40.0f).toNearestInt()), inkCount (first));  // nothing elsewhere
 
     rig.bands->menu.hover (
-        BandMenuGeometry::itemBounds (1200.0f, rig.state().bands.menu.anchor, menuRemove).getCentre());
+        BandMenuGeometry::itemBounds (1200.0f, rig.state().input.bandMenuAnchor, menuRemove).getCentre());
     paint();
     paint();
     EXPECT_EQ (painter.renders, 2);
@@ -236,7 +236,7 @@ TEST (BandPainting, TheMenuImageIsBuiltOncePerChange)
     // The menu of a band that has gone closes and draws nothing.
     rig.processor.editWorkBand (1, {});
     EXPECT_EQ (inkCount (paint()), 0);
-    EXPECT_EQ (rig.state().bands.menu.band, -1);
+    EXPECT_EQ (rig.state().input.bandMenuBand, -1);
 }
 
 TEST (BandPainting, ShapeIconsFollowTheirResponse)
@@ -337,12 +337,12 @@ TEST (BandPainting, SnapshotsOfThreeBandsWithTheirCardAndMenu)
         rig.state().bands.hoveredCardField = -1;
         rig.editing().openBandMenu (2);
         rig.bands->menu.hover (
-            BandMenuGeometry::itemBounds ((float) width, rig.state().bands.menu.anchor, menuLowShelf).getCentre());
+            BandMenuGeometry::itemBounds ((float) width, rig.state().input.bandMenuAnchor, menuLowShelf).getCentre());
         overlayFrame (rig, 1800.0);
         overlayFrame (rig, 2200.0);
         const auto menu = draw (true);
         writeSnapshot (menu, "bands-menu-" + juce::String (width), "band-snapshots");
-        EXPECT_GT (meanBrightness (menu, BandMenuGeometry::bounds ((float) width, rig.state().bands.menu.anchor) / u),
+        EXPECT_GT (meanBrightness (menu, BandMenuGeometry::bounds ((float) width, rig.state().input.bandMenuAnchor) / u),
                    0.1f);
     }
 }
