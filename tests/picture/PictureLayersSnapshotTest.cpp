@@ -1,7 +1,7 @@
 // The whole editor with the picture layers over audio and three bands (a STEREO bell, a MID dip,
 // a LEFT high cut), one band selected and another under the pointer, in NEEDLE and in DOME; the
 // PNGs are written under the build folder to be looked at, and a few marks are checked.
-#include "PictureSignals.h"
+#include "EditorWhilePlaying.h"
 #include "editor/BandGeometry.h"
 #include "editor/EditorPictureChecks.h"
 #include "editor/HushwardenEditor.h"
@@ -30,9 +30,6 @@ juce::Image layersWhilePlaying (int width, bool dome)
 {
     const ModeScope mode (dome ? UI::pictureModeDome : UI::pictureModeNeedle);
     HushwardenProcessor processor;
-    constexpr int block = 400;
-    processor.setPlayConfigDetails (2, 2, 48000.0, block);
-    processor.prepareToPlay (48000.0, block);
     auto& rack = processor.getRack();
     for (int i = 0; i < DSP::workBandCount; ++i)
         DSP::setWorkBandFromRecord (rack, 0, i, {});
@@ -40,59 +37,15 @@ juce::Image layersWhilePlaying (int width, bool dome)
     DSP::setWorkBandFromRecord (rack, 0, 1, makeBand (1200.0f, -0.6f, 0.8f, DSP::WorkBand::bell, DSP::WorkBand::mid));
     DSP::setWorkBandFromRecord (rack, 0, 2,
                                 makeBand (9000.0f, 0.0f, 1.6f, DSP::WorkBand::highCut, DSP::WorkBand::left));
-
-    NoisePlusTones signal (48000.0, pictureTestTones());
-    juce::AudioBuffer<float> buffer (4, block);
-    juce::MidiBuffer midi;
-    const auto play = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.clear();
-            signal.fill (buffer, block);
-            processor.processBlock (buffer, midi);
-        }
-    };
-    play (120);
-
-    processor.uiWidth = width;
-    double now = 1000.0;
-    HushwardenEditor::Environment environment;
-    environment.clock = [&now] { return now; };
-    environment.windowShowing = [] { return true; };
-    environment.followDisplay = false;
-    HushwardenEditor editor (processor, environment);
-    editor.setSize (width, width * 786 / 1200);
-    auto& state = editor.getState();
-    state.selectedBand = 1;
-    state.pointer.inside = true;
-    state.pointer.position = BandGeometry::handlePosition ((float) width, DSP::workBand (rack, 0, 0));
-
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-    const auto draw = [&]
-    {
-        juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
-    };
-    const auto frame = [&]
-    {
-        play (2);
-        now += 1000.0 / 60.0;
-        const int requests = editor.paintRequestCount();
-        editor.onVBlank (now / 1000.0);
-        if (editor.paintRequestCount() != requests)
-            draw();
-    };
-    for (int i = 0; i < 90; ++i)
-        frame();
-    const double deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-    while (! editor.getLayers().background->settled() && juce::Time::getMillisecondCounterHiRes() < deadline)
-    {
-        juce::Thread::sleep (5);
-        frame();
-    }
-    draw();
-    return image;
+    return pictureWhilePlaying (processor, width, 90,
+                                [&rack, width] (HushwardenEditor& editor)
+                                {
+                                    auto& state = editor.getState();
+                                    state.selectedBand = 1;
+                                    state.pointer.inside = true;
+                                    state.pointer.position =
+                                        BandGeometry::handlePosition ((float) width, DSP::workBand (rack, 0, 0));
+                                });
 }
 }  // namespace
 
