@@ -8,6 +8,7 @@
 #include "editor/EditorAnimations.h"
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
+#include "look/BackgroundArt.h"
 #include "look/SkinColours.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -18,6 +19,7 @@
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+class PresetLibrary;
 
 // What every part of the editor works with: the processor, the look, the view state, the animated
 // values and the clock, plus the size and scale of the frame being drawn.
@@ -32,6 +34,12 @@ struct EditorContext
 
     // An animation or a drag runs: idle work (the background's spare render) waits.
     std::function<bool()> busy;
+    // The hover help is due to show (the editor's shouldShowHoverHint).
+    std::function<bool()> hoverHintDue;
+    // The editor's presets on disk: the display name, the edited test.
+    PresetLibrary* presets = nullptr;
+    // The background art now drawn (null before the first), for painters that key on it.
+    std::function<const UI::BackgroundArtImage*()> backgroundArt;
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -63,6 +71,8 @@ public:
     virtual bool settled() const { return true; }
     // Joins the render worker; the editor's first step of destruction.
     virtual void stopWork() {}
+    // The art now drawn, or null.
+    virtual const UI::BackgroundArtImage* currentArt() const { return nullptr; }
 };
 
 class HeaderLayer : public EditorLayer

@@ -46,6 +46,8 @@ struct DragState
     juce::Point<float> pressPoint;
     bool moved = false;  // the pointer left the press point by more than a pixel
     uint8_t multiDragMask = 0;  // other bands moving with the pressed one (each holds a grip)
+    bool abCopyPressed = false;  // the A/B copy arrow is held down
+    bool abCopyDirection = true;  // the last A/B copy went from a to b
 };
 
 struct PointerState
@@ -61,7 +63,9 @@ struct HoverHelp
 {
     juce::String text, key;
     double start = -1.0;  // when the key last changed
+    juce::Point<float> anchor {};  // where the hint shows: follows the pointer until the hint is due
     double bandLimitUntil = -1.0;  // the band-limit hint's deadline
+    juce::Point<float> bandLimitAnchor {};  // where the ninth band was refused
 };
 
 struct StatusMessage

@@ -23,11 +23,20 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p) : HushwardenEditor (
 HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); }, { {}, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      context { p, look, state, animations, display, clock, {} }, layers (makeEditorLayers (context)),
+      context { p,
+                look,
+                state,
+                animations,
+                display,
+                clock,
+                [this] { return isAnimating() || state.drag.kind != dragNone; },
+                [this] { return shouldShowHoverHint(); },
+                &presets,
+                [this] { return layers.background->currentArt(); } },
+      layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
-    context.busy = [this] { return isAnimating() || state.drag.kind != dragNone; };
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)

@@ -13,6 +13,7 @@
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
 #include "editor/FrameDivider.h"
+#include "editor/HelpTexts.h"
 #include "editor/ProcessorReadout.h"
 #include "look/EditorLooks.h"
 #include "look/SkinColours.h"
@@ -92,6 +93,12 @@ public:
     bool bandJustPlaced (double windowMs) const;
     bool anyDragActive() const { return state.strip.anyGlide(); }
     double bumpViewChange();
+
+    // Hover help: the help of the zone at a point, whether the hover help is due to show, and the
+    // band being edited (a band drag, or a width wheel within 250 ms; -1 for none).
+    HelpText helpAt (juce::Point<float> point);
+    bool shouldShowHoverHint() const;
+    int activeBandIndex() const;
 
     // The parts of the editor, for the parts and for tests.
     HushwardenProcessor& getProcessor() noexcept { return processor; }
