@@ -9,6 +9,7 @@
 #include "look/Wordmark.h"
 #include "services/VersionRules.h"
 #include "shell/HushwardenProcessor.h"
+#include "shell/ValueMappings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,14 @@ juce::StringArray versionLine (const juce::String& version, const juce::String& 
 }
 
 juce::StringArray versionLine() { return versionLine (aboutVersionText(), buildDateText()); }
+
+juce::StringArray oldLookAboutLines (int latencySamples, double sampleRate)
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    return { "build " + aboutVersionText() + " // " + buildDateText(),
+             "latency " + DSP::fixedText ((double) latencySamples * 1000.0 / rate, 1) + " ms / "
+                 + juce::String (latencySamples) + " smp" };
+}
 
 juce::Rectangle<float> aboutBoxBounds (int width, bool skin16, int lines)
 {
@@ -112,13 +121,7 @@ void AboutBox::paintOld (juce::Graphics& g, EditorContext& context)
     g.setColour (palette.text.withAlpha (0.3f));
     UI::strokePixelRoundedRect (g, box, std::max (0.12f * c, 0.8f));
 
-    const int latency = context.processor.getLatencySamples();
-    double rate = context.processor.getSampleRate();
-    if (! (rate > 0.0))
-        rate = 48000.0;
-    const juce::StringArray lines { "build " + aboutVersionText() + " // " + buildDateText(),
-                                    "latency " + juce::String ((double) latency * 1000.0 / rate, 1) + " ms / "
-                                        + juce::String (latency) + " smp" };
+    const auto lines = oldLookAboutLines (context.processor.getLatencySamples(), context.processor.getSampleRate());
     for (int i = 0; i < lines.size(); ++i)
         Standalone::FxUnitEditor::drawPixelText (
             g, { box.getX() + c, box.getY() + 0.7f * c + 1.5f * c * (float) i, 24.0f * c, 1.4f * c }, lines[i],

@@ -15,6 +15,9 @@ juce::String buildDateText();
 // "hushwarden // build " + version + " // " + date with single blanks: the skin16 box's lines.
 juce::StringArray versionLine();
 juce::StringArray versionLine (const juce::String& version, const juce::String& buildDate);
+// The old look's two lines: the build with its date as the compiler wrote it, and the latency in
+// ms (against 48000 Hz while no sample rate is known) and samples.
+juce::StringArray oldLookAboutLines (int latencySamples, double sampleRate);
 
 // The box's rectangle in logical pixels: under the wordmark, 0.8 x width/100 in from its left
 // edge and below the header.

@@ -55,15 +55,23 @@ void HeaderBar::paintHeader (juce::Graphics& g, const HeaderFacts& facts)
     const Colours colours (context.look.skin);
     const float c = (float) facts.width / 100.0f;
     const auto keyText =
-        juce::StringArray { juce::String (facts.width), juce::String (scale, 3), juce::String (c, 3),
+        juce::StringArray { juce::String (facts.width),
+                            juce::String (scale, 3),
+                            juce::String (c, 3),
                             juce::String ((int) area.getX()) + " " + juce::String ((int) area.getY()) + " "
                                 + juce::String ((int) area.getWidth()) + " " + juce::String ((int) area.getHeight()),
-                            headerText (facts), facts.displayName.isNotEmpty() ? "1" : "0",
-                            showsEditedMarker (facts) ? "1" : "0", juce::String (facts.overlay), juce::String (hover),
-                            facts.showingB ? "1" : "0", duckIsOn (facts.duckSwitch, facts.duckAmount) ? "1" : "0",
-                            keySignalPresent (facts.keyLevelDb) ? "1" : "0", facts.frozen ? "1" : "0",
+                            headerText (facts),
+                            facts.displayName.isNotEmpty() ? "1" : "0",
+                            showsEditedMarker (facts) ? "1" : "0",
+                            juce::String (facts.overlay),
+                            juce::String (hover),
+                            facts.showingB ? "1" : "0",
+                            duckIsOn (facts.duckSwitch, facts.duckAmount) ? "1" : "0",
+                            keySignalPresent (facts.keyLevelDb) ? "1" : "0",
+                            facts.frozen ? "1" : "0",
                             juce::String (ab.on) + "," + juce::String (ab.press) + "," + juce::String (ab.pulse),
-                            UI::opaque (colours.accent).toDisplayString (false), "hdr16" }
+                            UI::opaque (colours.accent).toDisplayString (false),
+                            "hdr16" }
             .joinIntoString ("|");
     const auto hash = (juce::uint64) keyText.hashCode64();
 
@@ -96,11 +104,10 @@ void HeaderBar::paintPresetBar (juce::Graphics& g, const HeaderFacts& f, int hov
     {
         const auto text = headerText (f).toLowerCase();
         const bool marker = showsEditedMarker (f);
-        const float factor =
-            nameShrinkFactor (text, marker ? HeaderUnits::nameRoom - 28.2f : HeaderUnits::nameRoom);
+        const float factor = nameShrinkFactor (text, marker ? HeaderUnits::nameRoom - 28.2f : HeaderUnits::nameRoom);
         const auto rgb = f.overlay == overlayBrowser || f.duckDragMoved ? colours.accent
-                         : f.displayName.isNotEmpty()                    ? colours.bright
-                                                                         : colours.muted;
+            : f.displayName.isNotEmpty()                                ? colours.bright
+                                                                        : colours.muted;
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (nameBarBounds (w).getSmallestIntegerContainer());
         UI::drawSkinText (g, nameTextBox (w), text, HeaderUnits::nameSize * factor * u,
@@ -141,9 +148,9 @@ void HeaderBar::paintPresetBar (juce::Graphics& g, const HeaderFacts& f, int hov
 
     // Copy arrow at rest.
     g.setColour (colour ((hover & hoverCopyArrow) != 0 ? colours.bright : colours.dim));
-    g.strokePath (abCopyArrowPath (w, f.showingB),
-                  juce::PathStrokeType (std::max (1.5f * u, pixel), juce::PathStrokeType::mitered,
-                                        juce::PathStrokeType::square));
+    g.strokePath (
+        abCopyArrowPath (w, f.showingB),
+        juce::PathStrokeType (std::max (1.5f * u, pixel), juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 
     // Separator before the "sc" button.
     const float line = std::max (u, pixel);
@@ -157,8 +164,9 @@ void HeaderBar::paintPresetBar (juce::Graphics& g, const HeaderFacts& f, int hov
         const bool hot = (hover & hoverFreeze) != 0;
         const auto rgb = f.frozen ? colours.accent : overlay ? colours.dim : hot ? colours.bright : colours.dim;
         g.setColour (colour (rgb));
-        g.strokePath (snowflakePath (w), juce::PathStrokeType (std::max (1.6f * u, pixel), juce::PathStrokeType::mitered,
-                                                               juce::PathStrokeType::rounded));
+        g.strokePath (snowflakePath (w),
+                      juce::PathStrokeType (std::max (1.6f * u, pixel), juce::PathStrokeType::mitered,
+                                            juce::PathStrokeType::rounded));
         if (f.frozen)
         {
             g.setColour (colour (colours.accent));

@@ -32,22 +32,26 @@ constexpr const char* bandHandleText = "work band: up = the hushwarden works har
 // Fixed texts by key, in the order of the tables they come from.
 constexpr KeyedText fixedTexts[] = {
     // Strip controls.
-    { "ps", "stereo: linked treats both sides as one. left-right treats each side on its own. mid-side treats the "
-            "middle and the edges on their own." },
+    { "ps",
+      "stereo: linked treats both sides as one. left-right treats each side on its own. mid-side treats the "
+      "middle and the edges on their own." },
     { "pm", "mix: how much of the treated sound you hear. 100 % is all of it, 0 % is the untouched sound." },
-    { "pk", "mode: soft is gentle and only touches what sticks out. hard judges against a wider landscape and cuts "
-            "far deeper. at full amount it is extreme." },
+    { "pk",
+      "mode: soft is gentle and only touches what sticks out. hard judges against a wider landscape and cuts "
+      "far deeper. at full amount it is extreme." },
     { "pc", "delta: hear just what is being taken away." },
     { "py", "bypass: the plugin off, without a click." },
     { "p0", "amount: how much is taken away. low is gentle, high is heavy." },
     { "p1", "sharpness: how narrow the cuts are. low is wide and soft, high is a needle on what sticks out most." },
-    { "p2", "sensitivity: how easily a sound gets caught. low only takes what sticks out the most, high catches every "
-            "bump." },
+    { "p2",
+      "sensitivity: how easily a sound gets caught. low only takes what sticks out the most, high catches every "
+      "bump." },
     { "c0", "attack: how fast a cut comes in. short catches hits and consonants, long lets them through." },
     { "c1", "release: how fast a cut lets go when the problem is gone." },
     { "c2", "transients: low leaves hits and consonants alone and waits for what rings. high treats them too." },
-    { "c4", "resonance focus: above even, the strongest resonances get more and the mild ones less. below, "
-            "everything is treated more alike." },
+    { "c4",
+      "resonance focus: above even, the strongest resonances get more and the mild ones less. below, "
+      "everything is treated more alike." },
     { "po", "out: the level after everything. drag the number. double-click for 0 db." },
     // Settings rows.
     { "st2", "how fast the picture follows the sound." },
@@ -78,16 +82,18 @@ constexpr KeyedText fixedTexts[] = {
     { "ha", "a / b: two full settings. click the other letter to switch, shift-click to copy this one over." },
     { "hfo", "frozen: the picture holds still. the sound keeps running. click to let it go." },
     { "hf", "freeze: holds the picture still. the sound keeps running." },
-    { "b1c", "shape: bell works around one spot, low shelf and high shelf work everything below or above, low cut and "
-             "high cut mean never below or never above. click to choose." },
+    { "b1c",
+      "shape: bell works around one spot, low shelf and high shelf work everything below or above, low cut and "
+      "high cut mean never below or never above. click to choose." },
     { "b0c", "the band this card belongs to. click for the next one." },
     // Meter column and output trim.
     { "mt", "loudness target. drag in whole lu, double-click for -14." },
     { "ml", "loudness. click the word to cycle integrated, short, momentary." },
     { "mn", "click to restart the integration." },
     { "mr", "peak: the loudest sample since your last click. red means it reached 0 db. click to reset." },
-    { "mc", "the solid part is rms. the dotted part above it reaches the peak. the tick holds the highest peak and "
-            "turns red for 3 s after a clip." },
+    { "mc",
+      "the solid part is rms. the dotted part above it reaches the peak. the tick holds the highest peak and "
+      "turns red for 3 s after a clip." },
     { "mo", "output trim. drag, double-click for 0 db." },
 };
 
@@ -95,7 +101,7 @@ constexpr KeyedText fixedTexts[] = {
 #undef HUSH_FILE_BROWSER
 
 // StripControlId to key; null for controls without a table entry.
-constexpr const char* stripKeys[] = { "ps", "pm", "pk", "pc", "py", "p0", "p1", "p2", "c0", "c1",
+constexpr const char* stripKeys[] = { "ps", "pm",    "pk", "pc",    "py",    "p0",    "p1",    "p2",    "c0", "c1",
                                       "c2", nullptr, "c4", nullptr, nullptr, nullptr, nullptr, nullptr, "po" };
 
 bool isBandHandleKey (const juce::String& key)

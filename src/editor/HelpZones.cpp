@@ -4,11 +4,11 @@
 #include "editor/HeaderGeometry.h"
 #include "editor/HeaderText.h"
 #include "editor/PlotGeometry.h"
+#include "engine/HushwardenEngine.h"
 #include "look/BackgroundArt.h"
 #include "look/LookMode.h"
 #include "look/StripLayout.h"
 #include "look/Wordmark.h"
-#include "engine/HushwardenEngine.h"
 #include "shell/HushwardenProcessor.h"
 
 namespace Wembrix::Hushwarden
@@ -41,7 +41,7 @@ HelpText headerHelp (EditorContext& context, juce::Point<float> p)
     if (inside (scButtonBounds (w), p))
     {
         const bool key = slot.kind.load() == DSP::FxRack::HUSHWARDEN && slot.hushwarden != nullptr
-                      && keySignalPresent (slot.hushwarden->heldKeyLevelDb.load());
+            && keySignalPresent (slot.hushwarden->heldKeyLevelDb.load());
         return sidechainHelp (duckIsOn (slot.sidechainOn.load(), slot.duck.load()), slot.duck.load(), key);
     }
     return {};

@@ -14,7 +14,9 @@ namespace Wembrix::Hushwarden
 juce::Rectangle<float> sheetHintBounds (int width)
 {
     const float u = (float) width / 1200.0f;
-    return juce::Rectangle<float> (274.0f * u, 564.0f * u, 528.0f * u, 19.0f * u).getSmallestIntegerContainer().toFloat();
+    return juce::Rectangle<float> (274.0f * u, 564.0f * u, 528.0f * u, 19.0f * u)
+        .getSmallestIntegerContainer()
+        .toFloat();
 }
 
 void SheetHintLine::paint (juce::Graphics& g, EditorContext& context, const juce::String& prefix, float opacity,
@@ -36,8 +38,8 @@ void SheetHintLine::paint (juce::Graphics& g, EditorContext& context, const juce
 
     const auto area = sheetHintBounds (context.width);
     const float s = UI::physicalScale (g);
-    const auto keyText = juce::String (sheetHintText.hashCode64()) + "|" + juce::String (std::lround (s * 100.0f))
-        + "|" + juce::String ((int) area.getWidth()) + "|" + juce::String ((int) area.getHeight());
+    const auto keyText = juce::String (sheetHintText.hashCode64()) + "|" + juce::String (std::lround (s * 100.0f)) + "|"
+        + juce::String ((int) area.getWidth()) + "|" + juce::String ((int) area.getHeight());
     const auto hash = (juce::uint64) keyText.hashCode64();
     if (hash != key || ! image.isValid())
     {

@@ -1,0 +1,51 @@
+// An editor on a fake clock at a chosen width, and drawing one of its layers into an image of the
+// editor's size, for the header, about box and tooltip tests.
+#pragma once
+
+#include "EditorTestSupport.h"
+#include "editor/EditorSize.h"
+
+namespace Wembrix::Testing
+{
+struct SizedRig : EditorRig
+{
+    explicit SizedRig (int width = 1200) { editor->setSize (width, Hushwarden::EditorSize::heightFor (width, true)); }
+
+    Hushwarden::EditorContext& context() { return editor->getContext(); }
+    Hushwarden::EditorState& state() { return editor->getState(); }
+    void setNow (double t) { clock.now = t; }
+
+    // The layer drawn over an opaque black ground at scale physical pixels per logical pixel.
+    juce::Image draw (Hushwarden::EditorLayer& layer, float scale = 1.0f)
+    {
+        const int w = editor->getWidth(), h = editor->getHeight();
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * scale),
+                           juce::roundToInt ((float) h * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->getContext().physicalScale = scale;
+        layer.paint (g);
+        return image;
+    }
+};
+
+// The brightest pixel of a rectangle (in image pixels).
+inline juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Colour best = juce::Colours::black;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > best.getBrightness())
+                best = image.getPixelAt (x, y);
+    return best;
+}
+
+inline bool closeColour (juce::Colour a, juce::uint32 rgb, int tolerance = 2)
+{
+    const juce::Colour b (0xff000000 | rgb);
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+}  // namespace Wembrix::Testing
