@@ -120,8 +120,11 @@ void HushwardenProcessor::readProductState (const juce::var& state)
             : ((root != nullptr && root->hasProperty ("ui")) ? 1 : 2);
     setLaw (requested);
 
+    // The writer leaves "scmode" out for DETECT, so a document of this program (it always holds
+    // "ui") without the key was saved in DETECT; other documents leave the mode as it is.
     auto& slot = rack.slots[0];
-    if (root != nullptr && root->hasProperty ("scmode") && slot.kind.load() == Type::HUSHWARDEN
+    const bool ownDocument = root != nullptr && root->hasProperty ("ui") && ! root->hasProperty ("factory");
+    if (root != nullptr && (root->hasProperty ("scmode") || ownDocument) && slot.kind.load() == Type::HUSHWARDEN
         && slot.hushwarden != nullptr)
         slot.hushwarden->sidechainMode =
             state.getProperty ("scmode", "").toString().trim().equalsIgnoreCase ("UNMASK") ? 1 : 0;

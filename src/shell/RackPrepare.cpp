@@ -2,13 +2,12 @@
 #include "engine/HushwardenEngine.h"
 #include "shell/EqSlot.h"
 #include "shell/FxRack.h"
-#include "units/RateBridgeDesign.h"
+#include "units/RateBridge.h"
 #include "units/SampleRate.h"
 #include "units/UnitEngines.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace Wembrix::DSP
 {
@@ -16,15 +15,8 @@ namespace
 {
 int boomrigLatency (double fs)
 {
-    const double whole = std::round (fs);
-    if (fs > 1000.0 && fs < 47999.5 && std::abs (fs - whole) <= 1e-6)
-    {
-        const auto rate = (long long) whole;
-        const auto g = std::gcd (rate, 48000LL);
-        const auto up = 48000LL / g;
-        if (up <= 1280)
-            return rateBridgeLatency ((int) up, (int) (rate / g), 192);
-    }
+    if (const auto bridge = bridgeFactorsFor (fs); bridge.valid())
+        return rateBridgeLatency (bridge.up, bridge.down, 192);
     if (fs > 48000.5)
     {
         const auto r = (int) std::llround (fs * 192.0 / 48000.0);

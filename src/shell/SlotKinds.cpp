@@ -3,6 +3,7 @@
 // units/ holds its processing.
 #include "shell/SlotKinds.h"
 
+#include "shell/BoomrigSlot.h"
 #include "shell/EqSlot.h"
 #include "shell/HushwardenSlot.h"
 #include "units/CompressorKind.h"
@@ -70,6 +71,7 @@ constexpr SlotKindRow slotKindRows[] = {
     { FxRack::EXCITER,     inlineKind<&RackSlot::exciter> },
     { FxRack::REVERB,      engineKind<&RackSlot::reverb> },
     { FxRack::EQ,          processEqSlot },
+    { FxRack::BOOMRIG,     processBoomrigSlot, idleBoomrigSlot },
 };
 // clang-format on
 

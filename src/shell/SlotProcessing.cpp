@@ -1,6 +1,7 @@
 // One lane's six slots on one chunk: macro smoothing, the latency-aligned dry copy, dispatch on the
 // unit kind, and the common tail of delta, output gain and bypass crossfade, then the history ring.
 #include "engine/HushwardenEngine.h"
+#include "shell/BoomrigSlot.h"
 #include "shell/FxRack.h"
 #include "shell/SlotKinds.h"
 
@@ -127,7 +128,7 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
         bypass.end = towards (bypass.start, bypassTarget, step);
         slot.bypassMix = bypass.end;
         slot.bypassMixPrimed = true;
-        const int hold = 0;
+        const int hold = kind == BOOMRIG ? boomrigBlockStart (slot, bypassTarget, bypass.start, bypass.end, n, fs) : 0;
         UnitChunk chunk { .left = left,
                           .right = right,
                           .stereo = stereo,
@@ -194,7 +195,7 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
                     if (bypass.active())
                     {
                         const float b = i < hold ? 1.0f : rampAt (bypass.start, bypass.end, i - hold, q);
-                        y = y + b * (d - y);
+                        y = b >= 1.0f ? d : y + b * (d - y);  // fully dry is exactly dry
                     }
                     x[i] = y;
                 }

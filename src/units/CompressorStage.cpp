@@ -90,6 +90,17 @@ void CompressorStage::configure (float threshold, float ratioKnob, float attackK
         clearDetectors();
 }
 
+void CompressorStage::configureIfChanged (float threshold, float ratioKnob, float attackKnob, float releaseKnob,
+                                          int modelIndex, float makeupDb)
+{
+    const Inputs inputs { threshold, ratioKnob, attackKnob, releaseKnob, modelIndex, makeupDb, sampleRate };
+    if (configuredOnce && inputs == lastInputs)
+        return;
+    configure (threshold, ratioKnob, attackKnob, releaseKnob, modelIndex, makeupDb);
+    lastInputs = inputs;
+    configuredOnce = true;
+}
+
 float CompressorStage::processSample (float& left, float& right)
 {
     const float p = std::max (left * left, right * right);

@@ -46,8 +46,23 @@ struct CompressorStage
     // Detects on the pair, applies the gain to both in place; returns the gain computer's output in
     // dB (makeup not included).
     float processSample (float& left, float& right);
+    // configure, returning at once when the inputs and the rate equal those of the last call (the
+    // BOOMRIG glue compressor is set every block while its macros mostly rest).
+    void configureIfChanged (float threshold, float ratioKnob, float attackKnob, float releaseKnob, int modelIndex,
+                             float makeupDb);
 
 private:
+    struct Inputs
+    {
+        float threshold, ratioKnob, attackKnob, releaseKnob;
+        int model;
+        float makeupDb;
+        double sampleRate;
+        bool operator== (const Inputs&) const = default;
+    };
+
     void clearDetectors();
+    bool configuredOnce = false;
+    Inputs lastInputs {};
 };
 }  // namespace Wembrix::DSP

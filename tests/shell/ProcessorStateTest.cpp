@@ -113,6 +113,12 @@ TEST (ProcessorState, SidechainModeAndAliases)
     EXPECT_EQ (engine.sidechainMode, 1);
     load (p, withRack (R"(, "scmode": "DETECT")"));
     EXPECT_EQ (engine.sidechainMode, 0);
+    // A state this program saved in DETECT carries no "scmode", and still brings DETECT back.
+    HushwardenProcessor detecting;
+    const auto saved = stateOf (detecting);
+    load (p, withRack (R"(, "scmode": "UNMASK")"));
+    load (p, juce::JSON::toString (saved));
+    EXPECT_EQ (engine.sidechainMode, 0);
 
     for (const auto& alias : Hushwarden::presetAliases())
     {

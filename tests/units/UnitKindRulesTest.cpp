@@ -219,6 +219,14 @@ const std::vector<KindState>& kindStates()
               s.eq->bandState (0).audio[1][0][0] = NAN;
               s.eq->bandState (0).power = INFINITY;
           } },
+        { FxRack::BOOMRIG,
+          {},
+          [] (RackSlot& s)
+          {
+              const auto& crossover = s.boomrig->strips[0].crossover[0].sections[0];
+              return std::vector<double> { crossover.s1, crossover.s2, s.boomrig->tailStage.highPassState[1][0] };
+          },
+          [] (RackSlot& s) { s.boomrig->strips[0].crossover[0].sections[0].s1 = NAN; } },
     };
     return states;
 }
@@ -290,8 +298,8 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
 {
     // Every kind a slot can hold, with settings that give the kinds with a latency one. Bypassed,
     // an impulse comes out exactly the reported latency late; a kind that does not process yet,
-    // FLANGER's TAPE dry path and the EQ's own dry path, delay it by the same amount when not
-    // bypassed.
+    // FLANGER's TAPE dry path, the EQ's own dry path and BOOMRIG at GLUE 0 delay it by the same
+    // amount when not bypassed.
     struct Case
     {
         int kind;
@@ -317,7 +325,7 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         { FxRack::TRANSIENT, {} },
         { FxRack::EXCITER, {} },
         { FxRack::EQ, { { 11, 0.6f }, { 5, 0.0f } } },  // LINEAR at MIX 0: the engine's aligned dry
-        { FxRack::BOOMRIG, {} },
+        { FxRack::BOOMRIG, { { 0, 0.0f } } },  // GLUE 0: the aligned dry alone
     };
     const int n = 8192, at = 100;
     const auto impulse = impulseSignal (n, at);
