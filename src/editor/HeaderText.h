@@ -77,7 +77,7 @@ bool showsEditedMarker (const HeaderFacts& facts);
 juce::Rectangle<float> editedMarkerBounds (const HeaderFacts& facts);
 // The underline under the name text, in design units.
 juce::Rectangle<float> headerNameBounds (const HeaderFacts& facts);
-// The name's size and tracking once shrunk to fit room (design units).
+// The factor that shrinks the name text's size and tracking alike until it fits room (design units).
 float nameShrinkFactor (const juce::String& lowerText, float room);
 AbState abState (const HeaderFacts& facts);
 // The hover flags; none while an overlay is open.

@@ -39,13 +39,7 @@ TEST (AboutBox, ShowsForFourSecondsFromOneCachedImage)
 {
     SizedRig rig;
     AboutBox about;
-    struct AboutLayer : EditorLayer
-    {
-        AboutLayer (AboutBox& box, EditorContext& c) : box (box), context (c) {}
-        void paint (juce::Graphics& g) override { box.paint (g, context); }
-        AboutBox& box;
-        EditorContext& context;
-    } layer { about, rig.context() };
+    FunctionLayer layer ([&] (juce::Graphics& g) { about.paint (g, rig.context()); });
     const juce::Rectangle<int> inside (40, 76, 300, 26);
 
     auto image = rig.draw (layer);
@@ -82,13 +76,7 @@ TEST (AboutBox, OldLookShowsTheLatency)
     const juce::ScopedValueSetter<int> dome (Wembrix::UI::pictureMode, Wembrix::UI::pictureModeDome);
     SizedRig rig;
     AboutBox about;
-    struct AboutLayer : EditorLayer
-    {
-        AboutLayer (AboutBox& box, EditorContext& c) : box (box), context (c) {}
-        void paint (juce::Graphics& g) override { box.paint (g, context); }
-        AboutBox& box;
-        EditorContext& context;
-    } layer { about, rig.context() };
+    FunctionLayer layer ([&] (juce::Graphics& g) { about.paint (g, rig.context()); });
     rig.state().aboutUntil = rig.clock.now + 100.0;
     const auto image = rig.draw (layer);
     // Two lines of text in the 312 x 46.8 box; the pixel text leaves ink on both.

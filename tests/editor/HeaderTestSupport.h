@@ -7,6 +7,14 @@
 
 namespace Wembrix::Testing
 {
+// A layer that draws with a function: a painter that is not itself a layer.
+struct FunctionLayer : Hushwarden::EditorLayer
+{
+    explicit FunctionLayer (std::function<void (juce::Graphics&)> f) : draw (std::move (f)) {}
+    void paint (juce::Graphics& g) override { draw (g); }
+    std::function<void (juce::Graphics&)> draw;
+};
+
 struct SizedRig : EditorRig
 {
     explicit SizedRig (int width = 1200) { editor->setSize (width, Hushwarden::EditorSize::heightFor (width, true)); }

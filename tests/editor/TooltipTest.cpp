@@ -265,13 +265,7 @@ TEST (SheetHint, ShowsOnlyItsOwnKeysAndKeepsItsWordsWhileFading)
 {
     SizedRig rig;
     SheetHintLine line;
-    struct LineLayer : EditorLayer
-    {
-        LineLayer (SheetHintLine& l, EditorContext& c) : line (l), context (c) {}
-        void paint (juce::Graphics& g) override { line.paint (g, context, "st", 1.0f, 0.0f); }
-        SheetHintLine& line;
-        EditorContext& context;
-    } layer { line, rig.context() };
+    FunctionLayer layer ([&] (juce::Graphics& g) { line.paint (g, rig.context(), "st", 1.0f, 0.0f); });
     const juce::Rectangle<int> area = sheetHintBounds (1200).toNearestInt();
     EXPECT_EQ (area, juce::Rectangle<int> (274, 564, 528, 19));
 
