@@ -8,6 +8,7 @@
 #include "editor/EditorAnimations.h"
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
+#include "editor/HelpHooks.h"
 #include "look/BackgroundArt.h"
 #include "look/SkinColours.h"
 
@@ -40,6 +41,8 @@ struct EditorContext
     PresetLibrary* presets = nullptr;
     // The background art now drawn (null before the first), for painters that key on it.
     std::function<const UI::BackgroundArtImage*()> backgroundArt;
+    // The other parts' share of the help zones.
+    HelpHooks help;
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -121,6 +124,8 @@ public:
     virtual bool wantsRepaint (double now) { return false; }
     // On a quiet tick: builds at most one missing cached image.
     virtual void prewarm() {}
+    // The help of the open sheet's zone at a point (SheetHelp); empty where none applies.
+    virtual HelpText helpAt (juce::Point<float>) { return {}; }
 };
 
 class TooltipLayer : public EditorLayer
@@ -129,6 +134,11 @@ public:
     virtual bool hintFading() const { return false; }
     // When animations snap to rest: the tooltip shows or hides at once.
     virtual void snap() {}
+    // The hover help is due (the sheets' hint lines show it).
+    virtual bool hoverHintDue() const { return false; }
+    // The settings sheet's hint line: help whose key starts with prefix, at the sheet's opacity,
+    // moved down by the sheet's slide.
+    virtual void paintSheetHint (juce::Graphics& g, const juce::String& prefix, float opacity, float yOffset) {}
 };
 
 struct EditorLayers

@@ -4,6 +4,7 @@
 #include "editor/HeaderGeometry.h"
 #include "editor/HeaderText.h"
 #include "editor/PlotGeometry.h"
+#include "editor/SheetHelp.h"
 #include "engine/HushwardenEngine.h"
 #include "look/BackgroundArt.h"
 #include "look/LookMode.h"
@@ -16,6 +17,7 @@ namespace Wembrix::Hushwarden
 namespace
 {
 constexpr const char* makerWebDomain = "wembrix.com";
+constexpr int tiltControl = 13;
 
 bool inside (juce::Rectangle<float> r, juce::Point<float> p) { return UI::containsHalfOpen (r, p); }
 
@@ -35,7 +37,7 @@ HelpText headerHelp (EditorContext& context, juce::Point<float> p)
     if (inside (headerRectFor (w, headerAbLetters), p))
         return fixedHelp ("ha");
     if (inside (headerRectFor (w, headerSettings), p))
-        return {};
+        return settingsButtonHelp (settingsRowLabels (context.processor.isLawOffered()));
     if (inside (headerRectFor (w, headerFreeze), p))
         return fixedHelp (context.state.frozen ? "hfo" : "hf");
     if (inside (scButtonBounds (w), p))
@@ -45,6 +47,13 @@ HelpText headerHelp (EditorContext& context, juce::Point<float> p)
         return sidechainHelp (duckIsOn (slot.sidechainOn.load(), slot.duck.load()), slot.duck.load(), key);
     }
     return {};
+}
+
+// The meter column's strip of the skin16 look: (1097, 82, 18, 462) units, at least a pixel high.
+juce::Rectangle<float> meterStripBounds (int width)
+{
+    const float u = (float) width / 1200.0f;
+    return { 1097.0f * u, 82.0f * u, 18.0f * u, std::max (1.0f, 462.0f * u) };
 }
 
 // The band-limit hint stays while it lasts and the pointer keeps within 2c of the refused point.
@@ -60,23 +69,48 @@ bool bandLimitHintHolds (const EditorContext& context, juce::Point<float> p)
 HelpText helpAt (EditorContext& context, juce::Point<float> p)
 {
     const int w = context.width;
+    const auto& hooks = context.help;
     if (context.state.overlay != overlayNone)
-        return {};
+        return hooks.sheet ? hooks.sheet (p) : HelpText {};
 
-    if (auto header = headerHelp (context, p); ! header.isEmpty() || inside (headerRectFor (w, headerSettings), p))
+    if (auto header = headerHelp (context, p); ! header.isEmpty())
         return header;
 
+    if (hooks.cardContains && hooks.cardContains (p))
+        return hooks.card ? hooks.card (p) : HelpText {};
+
     if (const auto strip = UI::StripPanelLayout::build (w, context.tall); strip.contains (p))
-        return stripControlHelp (strip.controlAt (p));
+    {
+        const int control = strip.controlAt (p);
+        if (control == tiltControl)
+            return hooks.tilt ? hooks.tilt (p) : HelpText {};
+        return stripControlHelp (control);
+    }
 
     if (bandLimitHintHolds (context, p))
         return bandLimitHelp();
 
+    if (const int band = hooks.bandHandleAt ? hooks.bandHandleAt (p) : -1; band >= 0)
+        return bandHandleHelp (band);
+
     if (inside (UI::wordmarkBounds (w), p))
         return wordmarkHelp (makerWebDomain);
 
-    if (UI::isSkin16() && inside (UI::meterWellRects (w, 1.0f, 2, false)[0], p))
+    const auto meterZone = [&] (int zone)
+    { return hooks.meterZone ? hooks.meterZone (zone) : juce::Rectangle<float>(); };
+    constexpr std::pair<int, const char*> meterKeys[] = { { meterLoudnessTarget, "mt" },
+                                                          { meterLoudnessWord, "ml" },
+                                                          { meterLoudnessReset, "mn" },
+                                                          { meterLevelReadout, "mr" } };
+    for (const auto& [zone, key] : meterKeys)
+        if (inside (meterZone (zone), p))
+            return fixedHelp (key);
+
+    if (UI::isSkin16() && inside (meterStripBounds (w), p))
         return fixedHelp ("mc");
+
+    if (inside (meterZone (meterOutputTrim), p))
+        return fixedHelp ("mo");
 
     if (inside (pictureBounds (w), p))
         return pictureHelp (UI::isSkin16());

@@ -23,20 +23,16 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p) : HushwardenEditor (
 HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); }, { {}, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      context { p,
-                look,
-                state,
-                animations,
-                display,
-                clock,
-                [this] { return isAnimating() || state.drag.kind != dragNone; },
-                [this] { return shouldShowHoverHint(); },
-                &presets,
-                [this] { return layers.background->currentArt(); } },
+      context { p, look, state, animations, display, clock, {}, {}, nullptr, {}, {} },
       layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
+    context.busy = [this] { return isAnimating() || state.drag.kind != dragNone; };
+    context.hoverHintDue = [this] { return shouldShowHoverHint(); };
+    context.presets = &presets;
+    context.backgroundArt = [this] { return layers.background->currentArt(); };
+    context.help.sheet = [this] (juce::Point<float> point) { return layers.overlay->helpAt (point); };
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)

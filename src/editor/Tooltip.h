@@ -5,6 +5,7 @@
 
 #include "editor/EditorLayers.h"
 #include "editor/HoverHint.h"
+#include "editor/SheetHint.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -19,11 +20,17 @@ public:
     void paint (juce::Graphics& g) override;
     bool hintFading() const override;
     void snap() override;
+    bool hoverHintDue() const override { return due(); }
+    void paintSheetHint (juce::Graphics& g, const juce::String& prefix, float opacity, float yOffset) override
+    {
+        sheetHint.paint (g, context, prefix, opacity, yOffset);
+    }
 
     // The bubble's rectangle for text at anchor (pixels), through the measurement cache.
     juce::Rectangle<float> tooltipBounds (const juce::String& text, juce::Point<float> anchor);
 
     const TooltipState& fade() const noexcept { return tooltip; }
+    const SheetHintLine& sheetHintLine() const noexcept { return sheetHint; }
     // Times the bubble's image was rendered.
     int renderCount() const noexcept { return renders; }
 
@@ -34,6 +41,7 @@ private:
     EditorContext& context;
     TooltipState tooltip;
     TooltipLayout layout;
+    SheetHintLine sheetHint;
     juce::Image image;
     juce::uint64 imageKey = 0;
     int renders = 0;
