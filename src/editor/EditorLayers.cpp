@@ -4,6 +4,7 @@
 #include "editor/AboutBox.h"
 #include "editor/ArtBackground.h"
 #include "editor/HeaderBar.h"
+#include "editor/StripView.h"
 #include "editor/Tooltip.h"
 
 namespace Wembrix::Hushwarden
@@ -17,15 +18,29 @@ struct Blank final : Layer
     void paint (juce::Graphics&) override {}
 };
 
-// The overlay layer before the sheets exist: the about box alone.
-struct AboutOverlay final : OverlayLayer
+// Before the sheets are built: opening one only records which is open, so that the input's rules
+// for an open sheet still hold. The about box is drawn first in the overlay layer.
+struct NoSheets final : OverlayLayer
 {
-    explicit AboutOverlay (EditorContext& context) : context (context) {}
+    explicit NoSheets (EditorContext& context) : context (context) {}
     void paint (juce::Graphics& g) override { about.paint (g, context); }
+    void openOverlay (int kind) override { context.state.overlay = kind; }
+    void closeOverlay() override { context.state.overlay = overlayNone; }
     EditorContext& context;
     AboutBox about;
 };
 }  // namespace
+
+PointerInput PointerInput::from (const juce::MouseEvent& event)
+{
+    PointerInput input;
+    input.position = event.position;
+    input.shift = event.mods.isShiftDown();
+    input.ctrl = event.mods.isCommandDown();
+    input.rightButton = event.mods.isRightButtonDown();
+    input.clicks = event.getNumberOfClicks();
+    return input;
+}
 
 EditorLayers makeEditorLayers (EditorContext& context)
 {
@@ -34,9 +49,10 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.header = std::make_unique<HeaderBar> (context);
     layers.picture = std::make_unique<Blank<PictureLayer>>();
     layers.meters = std::make_unique<Blank<MeterLayer>>();
-    layers.strip = std::make_unique<Blank<StripLayer>>();
-    layers.overlay = std::make_unique<AboutOverlay> (context);
+    layers.strip = std::make_unique<StripView> (context);
+    layers.overlay = std::make_unique<NoSheets> (context);
     layers.tooltip = std::make_unique<HoverTooltip> (context);
+    layers.bands = std::make_unique<BandInput>();
     return layers;
 }
 }  // namespace Wembrix::Hushwarden

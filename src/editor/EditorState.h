@@ -5,6 +5,7 @@
 // ms (-1: unset) unless said otherwise. Message thread only.
 #pragma once
 
+#include "editor/InputState.h"
 #include "engine/WorkBand.h"
 #include "look/Tween.h"
 
@@ -46,8 +47,6 @@ struct DragState
     juce::Point<float> pressPoint;
     bool moved = false;  // the pointer left the press point by more than a pixel
     uint8_t multiDragMask = 0;  // other bands moving with the pressed one (each holds a grip)
-    bool abCopyPressed = false;  // the A/B copy arrow is held down
-    bool abCopyDirection = true;  // the last A/B copy went from a to b
 };
 
 struct PointerState
@@ -63,9 +62,7 @@ struct HoverHelp
 {
     juce::String text, key;
     double start = -1.0;  // when the key last changed
-    juce::Point<float> anchor {};  // where the hint shows: follows the pointer until the hint is due
     double bandLimitUntil = -1.0;  // the band-limit hint's deadline
-    juce::Point<float> bandLimitAnchor {};  // where the ninth band was refused
 };
 
 struct StatusMessage
@@ -165,5 +162,6 @@ struct EditorState
     PictureTiming picture;
     double meterRepaintAt = -1.0;  // the meter column asks for a frame at this time
     ReportFormState report;
+    InputState input;
 };
 }  // namespace Wembrix::Hushwarden

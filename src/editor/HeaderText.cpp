@@ -57,8 +57,8 @@ HeaderFacts gatherHeaderFacts (EditorContext& context)
     f.keyLevelDb = slot.hushwarden != nullptr ? slot.hushwarden->heldKeyLevelDb.load() : -300.0f;
     f.showingB = slot.abActive;
     f.frozen = state.frozen;
-    f.copyPressed = state.drag.abCopyPressed;
-    f.copyAtoB = state.drag.abCopyDirection;
+    f.copyPressed = state.input.abCopyPressed;
+    f.copyAtoB = state.input.abCopyDirection;
     f.copyFlashStart = animations.abCopyFlash;
     f.copiedReceiptStart = animations.abCopiedReceipt;
     f.scPressStart = animations.scPressFlash;

@@ -24,15 +24,17 @@ enum MeterHelpZone : int
 struct HelpHooks
 {
     // The help of the open sheet's zone at p (settings rows or browser links).
-    std::function<HelpText (juce::Point<float>)> sheet;
+    std::function<HelpHit (juce::Point<float>)> sheet;
     // A band card shows and holds p; the help of its field there (empty on no field).
     std::function<bool (juce::Point<float>)> cardContains;
-    std::function<HelpText (juce::Point<float>)> card;
+    std::function<HelpHit (juce::Point<float>)> card;
     // The band whose handle lies under p, or -1.
     std::function<int (juce::Point<float>)> bandHandleAt;
     // The tilt section's help at p.
-    std::function<HelpText (juce::Point<float>)> tilt;
+    std::function<HelpHit (juce::Point<float>)> tilt;
     // A meter zone's rectangle in logical pixels; empty where the look has none.
     std::function<juce::Rectangle<float> (int)> meterZone;
+    // The maker's web site, whose domain the wordmark's help names.
+    juce::String makerWebAddress;
 };
 }  // namespace Wembrix::Hushwarden

@@ -1,6 +1,7 @@
 // The help text tables and the composed texts.
 #include "editor/HelpTexts.h"
 
+#include "engine/WorkBand.h"
 #include "shell/ValueMappings.h"
 
 #include <algorithm>
@@ -120,20 +121,20 @@ juce::String helpTextForKey (const juce::String& key)
     return {};
 }
 
-HelpText fixedHelp (const juce::String& key)
+HelpHit fixedHelp (const juce::String& key)
 {
     const auto text = helpTextForKey (key);
-    return text.isNotEmpty() ? HelpText { text, key } : HelpText {};
+    return text.isNotEmpty() ? HelpHit { text, key } : HelpHit {};
 }
 
-HelpText stripControlHelp (int control)
+HelpHit stripControlHelp (int control)
 {
     if (control < 0 || control >= (int) std::size (stripKeys) || stripKeys[control] == nullptr)
         return {};
     return fixedHelp (stripKeys[control]);
 }
 
-HelpText sidechainHelp (bool duckOn, float duckAmount, bool keySignal)
+HelpHit sidechainHelp (bool duckOn, float duckAmount, bool keySignal)
 {
     juce::String text = "sc: sidechain ";
     if (duckOn)
@@ -149,7 +150,7 @@ HelpText sidechainHelp (bool duckOn, float duckAmount, bool keySignal)
     return { text, "hs" };
 }
 
-HelpText settingsButtonHelp (const juce::StringArray& rowLabels)
+HelpHit settingsButtonHelp (const juce::StringArray& rowLabels)
 {
     juce::StringArray labels;
     for (const auto& label : rowLabels)
@@ -157,7 +158,7 @@ HelpText settingsButtonHelp (const juce::StringArray& rowLabels)
     return { "settings: " + labels.joinIntoString (", ") + ".", "hg" };
 }
 
-HelpText pictureHelp (bool skin16)
+HelpHit pictureHelp (bool skin16)
 {
     juce::String text = skin16 ? "above: what is removed from the input, in gold. below: what comes out. top left: "
                                  "the deepest cut."
@@ -167,16 +168,16 @@ HelpText pictureHelp (bool skin16)
     return { text, "dp" };
 }
 
-HelpText wordmarkHelp (const juce::String& webDomain)
+HelpHit wordmarkHelp (const juce::String& webDomain)
 {
     return { "wembrix. click to open " + webDomain + ", double-click for the build.", "hL" };
 }
 
-juce::String bandLimitMessage() { return juce::String (8) + " bands -- remove one to add another."; }
+juce::String bandLimitMessage() { return juce::String (DSP::workBandCount) + " bands -- remove one to add another."; }
 
-HelpText bandLimitHelp() { return { bandLimitMessage(), "nb" }; }
+HelpHit bandLimitHelp() { return { bandLimitMessage(), "nb" }; }
 
-HelpText bandHandleHelp (int band)
+HelpHit bandHandleHelp (int band)
 {
     if (band < 0 || band > 7)
         return {};

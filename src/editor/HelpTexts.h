@@ -7,37 +7,37 @@
 
 namespace Wembrix::Hushwarden
 {
-// A help text and its key; both empty when a zone gives no help.
-struct HelpText
+// The help text and its key for the zone under a point; both empty where there is none.
+struct HelpHit
 {
     juce::String text, key;
 
     bool isEmpty() const { return key.isEmpty(); }
-    bool operator== (const HelpText& other) const { return text == other.text && key == other.key; }
+    bool operator== (const HelpHit& other) const { return text == other.text && key == other.key; }
 };
 
 // The fixed text of a key of the strip, settings, browser, header, band and meter tables (the
 // eight band handles "b0" to "b7" share one text); empty for keys whose text is composed or
 // belongs to another part, and for unknown keys.
 juce::String helpTextForKey (const juce::String& key);
-HelpText fixedHelp (const juce::String& key);
+HelpHit fixedHelp (const juce::String& key);
 
 // The strip controls' help by StripControlId; empty for controls without help (11, 14 to 17,
 // -1). TILT (13) is the tilt section's own help and gives nothing here.
-HelpText stripControlHelp (int control);
+HelpHit stripControlHelp (int control);
 
 // "hs": the sidechain button, with the duck amount (whole percent, halves to even) and whether a
 // key signal arrives.
-HelpText sidechainHelp (bool duckOn, float duckAmount, bool keySignal);
+HelpHit sidechainHelp (bool duckOn, float duckAmount, bool keySignal);
 // "hg": the settings button, listing the settings rows' labels.
-HelpText settingsButtonHelp (const juce::StringArray& rowLabels);
+HelpHit settingsButtonHelp (const juce::StringArray& rowLabels);
 // "dp": the picture, in the look that is drawn.
-HelpText pictureHelp (bool skin16);
+HelpHit pictureHelp (bool skin16);
 // "hL": the wordmark, naming the maker's web domain.
-HelpText wordmarkHelp (const juce::String& webDomain);
+HelpHit wordmarkHelp (const juce::String& webDomain);
 // "nb": the refused ninth band.
-HelpText bandLimitHelp();
+HelpHit bandLimitHelp();
 juce::String bandLimitMessage();
 // "b0" to "b7": a work band's handle.
-HelpText bandHandleHelp (int band);
+HelpHit bandHandleHelp (int band);
 }  // namespace Wembrix::Hushwarden

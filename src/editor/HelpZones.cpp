@@ -16,13 +16,12 @@ namespace Wembrix::Hushwarden
 {
 namespace
 {
-constexpr const char* makerWebDomain = "wembrix.com";
 constexpr int tiltControl = 13;
 
 bool inside (juce::Rectangle<float> r, juce::Point<float> p) { return UI::containsHalfOpen (r, p); }
 
 // The header's zones, left to right as the walk takes them; empty when p is on none.
-HelpText headerHelp (EditorContext& context, juce::Point<float> p)
+HelpHit headerHelp (EditorContext& context, juce::Point<float> p)
 {
     const int w = context.width;
     if (inside (presetArrowBounds (w, false), p))
@@ -49,6 +48,13 @@ HelpText headerHelp (EditorContext& context, juce::Point<float> p)
     return {};
 }
 
+// The host of a web address without its "www." ("https://www.wembrix.com/x" gives "wembrix.com").
+juce::String webDomainOf (const juce::String& address)
+{
+    const auto host = juce::URL (address).getDomain();
+    return host.startsWithIgnoreCase ("www.") ? host.substring (4) : host;
+}
+
 // The meter column's strip of the skin16 look: (1097, 82, 18, 462) units, at least a pixel high.
 juce::Rectangle<float> meterStripBounds (int width)
 {
@@ -62,28 +68,28 @@ bool bandLimitHintHolds (const EditorContext& context, juce::Point<float> p)
     const auto& help = context.state.help;
     const float c = (float) context.width / 100.0f;
     return help.bandLimitUntil > 0.0 && context.now() < help.bandLimitUntil
-        && p.getDistanceFrom (help.bandLimitAnchor) < 2.0f * c;
+        && p.getDistanceFrom (context.state.input.bandLimitHintAnchor) < 2.0f * c;
 }
 }  // namespace
 
-HelpText helpAt (EditorContext& context, juce::Point<float> p)
+HelpHit helpAt (EditorContext& context, juce::Point<float> p)
 {
     const int w = context.width;
     const auto& hooks = context.help;
     if (context.state.overlay != overlayNone)
-        return hooks.sheet ? hooks.sheet (p) : HelpText {};
+        return hooks.sheet ? hooks.sheet (p) : HelpHit {};
 
     if (auto header = headerHelp (context, p); ! header.isEmpty())
         return header;
 
     if (hooks.cardContains && hooks.cardContains (p))
-        return hooks.card ? hooks.card (p) : HelpText {};
+        return hooks.card ? hooks.card (p) : HelpHit {};
 
     if (const auto strip = UI::StripPanelLayout::build (w, context.tall); strip.contains (p))
     {
         const int control = strip.controlAt (p);
         if (control == tiltControl)
-            return hooks.tilt ? hooks.tilt (p) : HelpText {};
+            return hooks.tilt ? hooks.tilt (p) : HelpHit {};
         return stripControlHelp (control);
     }
 
@@ -94,7 +100,7 @@ HelpText helpAt (EditorContext& context, juce::Point<float> p)
         return bandHandleHelp (band);
 
     if (inside (UI::wordmarkBounds (w), p))
-        return wordmarkHelp (makerWebDomain);
+        return wordmarkHelp (webDomainOf (hooks.makerWebAddress));
 
     const auto meterZone = [&] (int zone)
     { return hooks.meterZone ? hooks.meterZone (zone) : juce::Rectangle<float>(); };

@@ -11,5 +11,5 @@
 namespace Wembrix::Hushwarden
 {
 // The help of the zone at p (logical pixels); empty text and key when no zone gives help.
-HelpText helpAt (EditorContext& context, juce::Point<float> p);
+HelpHit helpAt (EditorContext& context, juce::Point<float> p);
 }  // namespace Wembrix::Hushwarden

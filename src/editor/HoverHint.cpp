@@ -15,7 +15,7 @@ bool hoverHintDue (const HoverHelp& help, double now, const HintBlockers& blocke
         && blockers.activeBand == -1 && ! blockers.bandMenuOpen;
 }
 
-void TooltipState::step (bool due, double now, const HoverHelp& help)
+void TooltipState::step (bool due, double now, const juce::String& hintText, juce::Point<float> hintAnchor)
 {
     double dt = lastPaint > 0.0 && now >= lastPaint ? std::min (now - lastPaint, tooltipMaxFadeStepMs) : 0.0;
     if (due != showing)
@@ -26,8 +26,8 @@ void TooltipState::step (bool due, double now, const HoverHelp& help)
     lastPaint = now;
     if (due)
     {
-        text = help.text;
-        anchor = help.anchor;
+        text = hintText;
+        anchor = hintAnchor;
         alpha = std::min (1.0f, alpha + (float) (dt / tooltipFadeInMs));
         return;
     }

@@ -38,7 +38,7 @@ struct TooltipState
     // One paint's fade step at now: the bubble takes the due hint's text and anchor and fades in
     // over 90 ms, or keeps them and fades out over 70 ms (clearing the text at 0). A frame gap
     // counts as at most 100 ms; the frame where due changes moves nothing.
-    void step (bool due, double now, const HoverHelp& help);
+    void step (bool due, double now, const juce::String& hintText, juce::Point<float> hintAnchor);
     // Shows or hides at once (animations snapping to rest).
     void snap (bool due);
     // A fade still needs frames.

@@ -19,7 +19,7 @@ constexpr int listRows = 12;
 constexpr float rowTop = 136.0f, rowPitch = 32.0f, rowHeight = 30.0f;
 }  // namespace
 
-HelpText settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p)
+HelpHit settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p)
 {
     if (facts.reportFormShown || ! inside (unitsRect (facts.width, 246.0f, 74.0f, 600.0f, 520.0f), p))
         return {};
@@ -41,7 +41,7 @@ HelpText settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p
     return {};
 }
 
-HelpText browserSheetHelp (const BrowserHelpFacts& facts, juce::Point<float> p)
+HelpHit browserSheetHelp (const BrowserHelpFacts& facts, juce::Point<float> p)
 {
     if (facts.searchLinkShows && inside (facts.actions[browserSearch], p))
         return fixedHelp ("brs");

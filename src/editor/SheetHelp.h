@@ -56,8 +56,8 @@ enum SettingsHelpRow : int
     settingsSoundRow = 10
 };
 
-HelpText settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p);
-HelpText browserSheetHelp (const BrowserHelpFacts& facts, juce::Point<float> p);
+HelpHit settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p);
+HelpHit browserSheetHelp (const BrowserHelpFacts& facts, juce::Point<float> p);
 
 // The labels of the settings rows in their order, lower case; "sound" only when it is offered.
 juce::StringArray settingsRowLabels (bool soundOffered);

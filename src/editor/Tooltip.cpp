@@ -1,6 +1,7 @@
 // The tooltip bubble.
 #include "editor/Tooltip.h"
 
+#include "editor/HelpZones.h"
 #include "editor/PlotGeometry.h"
 #include "look/FxUnitEditor.h"
 #include "look/ImageEffects.h"
@@ -28,6 +29,8 @@ TooltipPlacement tooltipPlacement (const EditorContext& context)
 
 bool HoverTooltip::due() const { return context.hoverHintDue && context.hoverHintDue(); }
 
+HelpHit HoverTooltip::helpAt (juce::Point<float> point) { return Hushwarden::helpAt (context, point); }
+
 bool HoverTooltip::hintFading() const { return tooltip.fading (due()); }
 
 void HoverTooltip::snap() { tooltip.snap (due()); }
@@ -42,7 +45,7 @@ void HoverTooltip::paint (juce::Graphics& g)
     // An overlay freezes the bubble as it is until it has closed.
     if (context.state.overlay != overlayNone || context.display.closeFading)
         return;
-    tooltip.step (due(), context.now(), context.state.help);
+    tooltip.step (due(), context.now(), context.state.help.text, context.state.input.hintAnchor);
     if (tooltip.text.isEmpty() || tooltip.alpha <= 0.0f)
         return;
 

@@ -21,6 +21,8 @@ public:
     bool hintFading() const override;
     void snap() override;
     bool hoverHintDue() const override { return due(); }
+    HelpHit helpAt (juce::Point<float> point) override;
+    bool shouldShowHoverHint() override { return due(); }
     void paintSheetHint (juce::Graphics& g, const juce::String& prefix, float opacity, float yOffset) override
     {
         sheetHint.paint (g, context, prefix, opacity, yOffset);

@@ -112,7 +112,7 @@ TEST (HelpZones, EveryZoneOnceWithItsKeyAndText)
           [] (SizedRig& r)
           {
               r.state().help.bandLimitUntil = r.clock.now + 2500.0;
-              r.state().help.bandLimitAnchor = { 500, 300 };
+              r.state().input.bandLimitHintAnchor = { 500, 300 };
           },
           "nb",
           "8 bands -- remove one to add another." },
@@ -142,7 +142,7 @@ TEST (HelpZones, EveryZoneOnceWithItsKeyAndText)
         EXPECT_TRUE (keys.insert (help.key).second) << "zone visited twice: " << c.zone;
     }
     EXPECT_EQ (fixedHelp ("b3").text, workBand);
-    EXPECT_EQ (bandHandleHelp (7), (HelpText { workBand, "b7" }));
+    EXPECT_EQ (bandHandleHelp (7), (HelpHit { workBand, "b7" }));
     EXPECT_TRUE (bandHandleHelp (8).isEmpty());
 }
 
@@ -175,7 +175,7 @@ TEST (HelpZones, OrderLooksAndLimits)
 {
     SizedRig rig;
     // The band-limit hint holds only within 2c of the refused point and until its deadline.
-    rig.state().help.bandLimitAnchor = { 500, 300 };
+    rig.state().input.bandLimitHintAnchor = { 500, 300 };
     rig.state().help.bandLimitUntil = rig.clock.now + 2500.0;
     EXPECT_EQ (rig.editor->helpAt ({ 523.9f, 300 }).key, "nb");
     EXPECT_EQ (rig.editor->helpAt ({ 524.0f, 300 }).key, "dp");
@@ -216,6 +216,6 @@ TEST (HelpZones, EditedPresetNameGivesTheRingsText)
     rig.processor.getRack().slots[0].macroTarget[0] = amount->getValue();
     rig.clock.now += 600.0;
     EXPECT_EQ (rig.editor->helpAt ({ 600, 30 }),
-               (HelpText { "presets. the ring: changed since it was loaded. click the name to browse, the arrows step.",
+               (HelpHit { "presets. the ring: changed since it was loaded. click the name to browse, the arrows step.",
                            "hpe" }));
 }

@@ -60,7 +60,7 @@ struct LiveEditor
         state.help.text = help.text;
         state.help.key = help.key;
         state.help.start = now;
-        state.help.anchor = p;
+        state.input.hintAnchor = p;
         frames (45);
     }
 

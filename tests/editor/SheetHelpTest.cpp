@@ -48,7 +48,7 @@ TEST (SheetHelp, SettingsRowsByKind)
         EXPECT_EQ (help.text, juce::String (expected[i].second)) << "row " << i;
     }
     facts.updateWaiting = true;
-    EXPECT_EQ (settingsSheetHelp (facts, rowPoint (facts, 5)), (HelpText { "reload the plug-in to run it.", "st6r" }));
+    EXPECT_EQ (settingsSheetHelp (facts, rowPoint (facts, 5)), (HelpHit { "reload the plug-in to run it.", "st6r" }));
 
     // Between rows, outside the sheet, and with the report form open: nothing.
     EXPECT_TRUE (settingsSheetHelp (facts, { 300.0f, 160.0f }).isEmpty());
@@ -98,10 +98,10 @@ TEST (SheetHelp, BrowserZonesInOrder)
 
     EXPECT_EQ (browserSheetHelp (facts, { 250, 110 }).text, "type a name. typing never loads.");
     facts.edited = true;
-    EXPECT_EQ (browserSheetHelp (facts, { 190, 214 }), (HelpText { "loaded, and changed since.", "brr" }));
+    EXPECT_EQ (browserSheetHelp (facts, { 190, 214 }), (HelpHit { "loaded, and changed since.", "brr" }));
     facts.selectedIsFactory = true;
     EXPECT_EQ (browserSheetHelp (facts, { 990, 550 }),
-               (HelpText { "a factory preset deleted here does not come back.", "brd" }));
+               (HelpHit { "a factory preset deleted here does not come back.", "brd" }));
     // While typing (or with a search text) the search link gives no help; no loaded row, no ring.
     facts.searchLinkShows = false;
     facts.currentRow = -1;

@@ -14,13 +14,12 @@ using namespace Wembrix::Testing;
 
 namespace
 {
-HoverHelp hover (const juce::String& text, const juce::String& key, double start, juce::Point<float> anchor = {})
+HoverHelp hover (const juce::String& text, const juce::String& key, double start)
 {
     HoverHelp h;
     h.text = text;
     h.key = key;
     h.start = start;
-    h.anchor = anchor;
     return h;
 }
 
@@ -79,7 +78,7 @@ TEST (Tooltip, FadesInAfter550MsAndOutIn70OnAFakeClock)
     SizedRig rig;
     auto& tooltip = dynamic_cast<HoverTooltip&> (*rig.editor->getLayers().tooltip);
     const double t0 = rig.clock.now;
-    rig.state().help = hover ("freeze: holds the picture still.", "hf", t0, { 1098.0f, 31.0f });
+    rig.state().help = hover ("freeze: holds the picture still.", "hf", t0);
     const auto paintAt = [&] (double t)
     {
         rig.clock.now = t;
@@ -111,12 +110,11 @@ TEST (Tooltip, FadesInAfter550MsAndOutIn70OnAFakeClock)
 
     // A frame gap counts as at most 100 ms.
     TooltipState s;
-    const auto h = hover ("x", "hf", 0.0);
-    s.step (true, 1000.0, h);
-    s.step (true, 1040.0, h);
+    s.step (true, 1000.0, "x", {});
+    s.step (true, 1040.0, "x", {});
     EXPECT_NEAR (s.alpha, 40.0f / 90.0f, 1e-6f);
-    s.step (false, 1050.0, h);
-    s.step (false, 3050.0, h);
+    s.step (false, 1050.0, "x", {});
+    s.step (false, 3050.0, "x", {});
     EXPECT_EQ (s.alpha, 0.0f);
     EXPECT_NEAR (s.opacity(), 0.0f, 1e-6f);
 }
@@ -125,7 +123,7 @@ TEST (Tooltip, AnOverlayFreezesTheBubbleAndSnapShowsOrHidesAtOnce)
 {
     SizedRig rig;
     auto& tooltip = dynamic_cast<HoverTooltip&> (*rig.editor->getLayers().tooltip);
-    rig.state().help = hover ("next preset.", "h>", rig.clock.now - 1000.0, { 780.0f, 30.0f });
+    rig.state().help = hover ("next preset.", "h>", rig.clock.now - 1000.0);
     rig.paint();
     rig.clock.now += 45.0;
     rig.paint();
@@ -248,14 +246,14 @@ TEST (Tooltip, ASteadyBubbleIsRenderedOnce)
 {
     SizedRig rig;
     auto& tooltip = dynamic_cast<HoverTooltip&> (*rig.editor->getLayers().tooltip);
-    rig.state().help = hover ("freeze: holds the picture still.", "hf", rig.clock.now - 2000.0, { 1098.0f, 31.0f });
+    rig.state().help = hover ("freeze: holds the picture still.", "hf", rig.clock.now - 2000.0);
     for (int i = 0; i < 60; ++i)
     {
         rig.clock.now += 16.0;
         rig.paint();
     }
     EXPECT_EQ (tooltip.renderCount(), 1);
-    rig.state().help = hover ("next preset.", "h>", rig.clock.now - 2000.0, { 780.0f, 30.0f });
+    rig.state().help = hover ("next preset.", "h>", rig.clock.now - 2000.0);
     rig.clock.now += 16.0;
     rig.paint();
     EXPECT_EQ (tooltip.renderCount(), 2);
