@@ -9,6 +9,16 @@
 
 namespace Wembrix::Hushwarden
 {
+namespace
+{
+// Sums of frame steps land a rounding error short of the ends: a fade that has run its time ends.
+float settle (float alpha)
+{
+    constexpr float slack = 1e-5f;
+    return alpha < slack ? 0.0f : (alpha > 1.0f - slack ? 1.0f : alpha);
+}
+}  // namespace
+
 bool hoverHintDue (const HoverHelp& help, double now, const HintBlockers& blockers)
 {
     return help.text.isNotEmpty() && now - help.start >= hoverHintDelayMs && ! blockers.bandJustPlaced
@@ -28,10 +38,10 @@ void TooltipState::step (bool due, double now, const juce::String& hintText, juc
     {
         text = hintText;
         anchor = hintAnchor;
-        alpha = std::min (1.0f, alpha + (float) (dt / tooltipFadeInMs));
+        alpha = settle (std::min (1.0f, alpha + (float) (dt / tooltipFadeInMs)));
         return;
     }
-    alpha = std::max (0.0f, alpha - (float) (dt / tooltipFadeOutMs));
+    alpha = settle (std::max (0.0f, alpha - (float) (dt / tooltipFadeOutMs)));
     if (alpha <= 0.0f)
         text.clear();
 }

@@ -15,6 +15,21 @@ struct FunctionLayer : Hushwarden::EditorLayer
     std::function<void (juce::Graphics&)> draw;
 };
 
+// A layer of rig's editor drawn over an opaque black ground at scale physical pixels per logical
+// pixel.
+inline juce::Image drawLayer (EditorRig& rig, Hushwarden::EditorLayer& layer, float scale = 1.0f)
+{
+    const int w = rig.editor->getWidth(), h = rig.editor->getHeight();
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale),
+                       true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    rig.editor->getContext().physicalScale = scale;
+    layer.paint (g);
+    return image;
+}
+
 struct SizedRig : EditorRig
 {
     explicit SizedRig (int width = 1200) { editor->setSize (width, Hushwarden::EditorSize::heightFor (width, true)); }
@@ -23,19 +38,7 @@ struct SizedRig : EditorRig
     Hushwarden::EditorState& state() { return editor->getState(); }
     void setNow (double t) { clock.now = t; }
 
-    // The layer drawn over an opaque black ground at scale physical pixels per logical pixel.
-    juce::Image draw (Hushwarden::EditorLayer& layer, float scale = 1.0f)
-    {
-        const int w = editor->getWidth(), h = editor->getHeight();
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * scale),
-                           juce::roundToInt ((float) h * scale), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        editor->getContext().physicalScale = scale;
-        layer.paint (g);
-        return image;
-    }
+    juce::Image draw (Hushwarden::EditorLayer& layer, float scale = 1.0f) { return drawLayer (*this, layer, scale); }
 };
 
 // The brightest pixel of a rectangle (in image pixels).

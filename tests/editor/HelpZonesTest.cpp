@@ -4,6 +4,7 @@
 #include "HeaderTestSupport.h"
 #include "editor/HeaderGeometry.h"
 #include "editor/HelpTexts.h"
+#include "editor/TiltSection.h"
 #include "engine/HushwardenEngine.h"
 #include "look/LookMode.h"
 #include "look/StripLayout.h"
@@ -29,6 +30,23 @@ struct ZoneCase
 };
 
 void none (SizedRig&) {}
+
+// A band card at (600..700, 180..240) holding the shape field, and band 3's handle at (400, 300).
+struct CardBands final : BandInput
+{
+    bool cardContains (juce::Point<float> p) override { return card.contains (p); }
+    HelpHit cardHelpAt (juce::Point<float> p) override { return p.x < 660.0f ? fixedHelp ("b1c") : HelpHit {}; }
+    int bandHandleAt (juce::Point<float> p) override { return p.getDistanceFrom ({ 400, 300 }) < 8.0f ? 3 : -1; }
+    juce::Rectangle<float> card { 600, 180, 100, 60 };
+};
+
+void withCard (SizedRig& rig) { rig.editor->getLayers().bands = std::make_unique<CardBands>(); }
+
+juce::Point<float> meterZone (int zone)
+{
+    SizedRig rig;
+    return rig.context().help.meterZone (zone).getCentre();
+}
 
 Wembrix::DSP::RackSlot& slot0 (SizedRig& rig) { return rig.processor.getRack().slots[0]; }
 
@@ -75,6 +93,26 @@ TEST (HelpZones, EveryZoneOnceWithItsKeyAndText)
           [] (SizedRig& r) { r.state().frozen = true; },
           "hfo",
           "frozen: the picture holds still. the sound keeps running. click to let it go." },
+        { "settings",
+          { 1154, 30 },
+          none,
+          "hg",
+          "settings: speed, resolution, latency, version, update, report, crash reports." },
+        { "band card field",
+          { 640, 200 },
+          [] (SizedRig& r) { withCard (r); },
+          "b1c",
+          "shape: bell works around one spot, low shelf and high shelf work everything below or above, low cut and "
+          "high cut mean never below or never above. click to choose." },
+        { "band handle", { 400, 300 }, [] (SizedRig& r) { withCard (r); }, "b3", workBand },
+        { "tilt lamp", TiltSection::lampBounds (Wembrix::UI::StripPanelLayout::build (1200, true)).getCentre(), none,
+          "ts",
+          "tilt is off: every slope is bypassed and keeps its value. click to turn it on, or just move a slope." },
+        { "loudness word", meterZone (meterLoudnessWord), none, "ml",
+          "loudness. click the word to cycle integrated, short, momentary." },
+        { "loudness restart", meterZone (meterLoudnessReset), none, "mn", "click to restart the integration." },
+        { "level readout", meterZone (meterLevelReadout), none, "mr",
+          "peak: the loudest sample since your last click. red means it reached 0 db. click to reset." },
         { "sidechain",
           { 230, 30 },
           none,
@@ -191,6 +229,24 @@ TEST (HelpZones, OrderLooksAndLimits)
         EXPECT_TRUE (rig.editor->helpAt ({ 1106, 300 }).isEmpty());
     }
 
+    // The DOME look's loudness target and output trim readout.
+    {
+        const juce::ScopedValueSetter<int> dome (Wembrix::UI::pictureMode, Wembrix::UI::pictureModeDome);
+        const auto& zones = rig.context().help.meterZone;
+        EXPECT_EQ (rig.editor->helpAt (zones (meterLoudnessTarget).getCentre()),
+                   (HelpHit { "loudness target. drag in whole lu, double-click for -14.", "mt" }));
+        EXPECT_EQ (rig.editor->helpAt (zones (meterOutputTrim).getCentre()),
+                   (HelpHit { "output trim. drag, double-click for 0 db.", "mo" }));
+    }
+
+    // A band card point on no field gives nothing, although the picture lies under it; a band
+    // handle inside the card gives the card's help.
+    withCard (rig);
+    EXPECT_TRUE (rig.editor->helpAt ({ 680, 200 }).isEmpty());
+    rig.editor->getLayers().bands = std::make_unique<CardBands>();
+    static_cast<CardBands&> (*rig.editor->getLayers().bands).card = { 380, 280, 100, 60 };
+    EXPECT_EQ (rig.editor->helpAt ({ 400, 300 }).key, "b1c");
+
     // A strip point on no control gives nothing and ends the walk.
     const auto layout = Wembrix::UI::StripPanelLayout::build (1200, true);
     const juce::Point<float> panelCorner (layout.panels[0].getX() + 1.0f, layout.panels[0].getBottom() - 1.0f);
@@ -217,5 +273,5 @@ TEST (HelpZones, EditedPresetNameGivesTheRingsText)
     rig.clock.now += 600.0;
     EXPECT_EQ (rig.editor->helpAt ({ 600, 30 }),
                (HelpHit { "presets. the ring: changed since it was loaded. click the name to browse, the arrows step.",
-                           "hpe" }));
+                          "hpe" }));
 }

@@ -49,19 +49,38 @@ struct LiveEditor
         }
     }
 
-    // Rests the pointer at p (design units) long enough for its hint to show.
+    juce::MouseEvent event (juce::Point<float> p, int clicks)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto time = juce::Time::getCurrentTime();
+        const auto mods =
+            clicks > 0 ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        return juce::MouseEvent (source, p, mods, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 editor.get(), editor.get(), time, p, time, clicks, false);
+    }
+
+    juce::Point<float> pixels (juce::Point<float> units) const
+    {
+        return units * ((float) editor->getWidth() / 1200.0f);
+    }
+
+    // Moves the pointer to p (design units) and rests it there long enough for its hint to show.
     void hoverAt (juce::Point<float> units)
     {
-        const auto p = units * ((float) editor->getWidth() / 1200.0f);
-        auto& state = editor->getState();
-        state.pointer.inside = true;
-        state.pointer.position = p;
-        const auto help = editor->helpAt (p);
-        state.help.text = help.text;
-        state.help.key = help.key;
-        state.help.start = now;
-        state.input.hintAnchor = p;
+        editor->mouseMove (event (pixels (units), 0));
         frames (45);
+    }
+
+    // A double-click at p (design units), as JUCE sends it.
+    void doubleClickAt (juce::Point<float> units)
+    {
+        const auto p = pixels (units);
+        for (const int clicks : { 1, 2 })
+        {
+            editor->mouseDown (event (p, clicks));
+            editor->mouseUp (event (p, clicks).withNewPosition (p));
+        }
+        editor->mouseDoubleClick (event (p, 2));
     }
 
     void draw()
@@ -86,7 +105,7 @@ TEST (HoverSnapshot, HeaderTooltipsAndAboutBoxAtTwoWidths)
         LiveEditor live (width);
         const auto strip = Wembrix::UI::StripPanelLayout::build (1200, true);
 
-        // The pointer on AMOUNT, with the preset arrow hovered first (the header's hover look).
+        // The pointer on AMOUNT.
         live.hoverAt (strip.control (5).getCentre());
         EXPECT_TRUE (
             writeSnapshot (live.image, "hover-strip-" + juce::String (width), "editor-snapshots").existsAsFile());
@@ -101,7 +120,7 @@ TEST (HoverSnapshot, HeaderTooltipsAndAboutBoxAtTwoWidths)
         EXPECT_GT (maxBrightness (live.image, bubble.reduced (4.0f)), 0.55f) << width;
 
         // A long text over the picture, in two lines, with the about box under the wordmark.
-        live.editor->getState().aboutUntil = live.now + 4000.0;
+        live.doubleClickAt ({ 50.0f, 30.0f });
         live.hoverAt ({ 300.0f, 200.0f });
         EXPECT_TRUE (
             writeSnapshot (live.image, "hover-picture-" + juce::String (width), "editor-snapshots").existsAsFile());
@@ -110,7 +129,15 @@ TEST (HoverSnapshot, HeaderTooltipsAndAboutBoxAtTwoWidths)
         EXPECT_NEAR (twoLines.getHeight(), 42.0f, 1e-3f);
         EXPECT_GT (maxBrightness (live.image, { 40, 78, 300, 20 }), 0.6f) << "the about box's text";
 
-        // The name bar shows the preset's name; the header's arrow in its dim colour.
+        // The ">" arrow hovered: bright, with its hint below it; the "<" arrow stays dim.
+        live.hoverAt ({ 780.0f, 30.0f });
+        EXPECT_TRUE (
+            writeSnapshot (live.image, "hover-header-" + juce::String (width), "editor-snapshots").existsAsFile());
+        EXPECT_EQ (tooltip.fade().text, "next preset.");
+        EXPECT_GT (maxBrightness (live.image, { 772, 20, 16, 20 }), 0.85f) << width;
+        EXPECT_LT (maxBrightness (live.image, { 412, 20, 16, 20 }), 0.8f) << width;
+
+        // The name bar shows the preset's name.
         EXPECT_GT (maxBrightness (live.image, { 460, 20, 280, 20 }), 0.8f) << width;
     }
 }
