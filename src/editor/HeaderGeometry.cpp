@@ -21,6 +21,11 @@ float scLabelWidth() { return UI::textWidth ("sc", HeaderUnits::scLabelSize, Hea
 float copyArrowCentre() { return letterA + letterWidth() + letterGap / 2.0f; }
 }  // namespace
 
+static juce::Rectangle<float> inPixels (int width, juce::Rectangle<float> units)
+{
+    return headerUnitsRect (width, units.getX(), units.getY(), units.getWidth(), units.getHeight());
+}
+
 juce::Rectangle<float> headerUnitsRect (int width, float x, float y, float w, float h)
 {
     const float u = unitOf (width);
@@ -56,9 +61,9 @@ juce::Rectangle<float> headerRectFor (int width, int zone)
 {
     switch (zone)
     {
-        case headerAbLetters: return headerUnitsRect (width, 112.0f, tabsTop, 86.0f, tabsHeight);
-        case headerSettings: return headerUnitsRect (width, 1132.0f, tabsTop, 44.0f, tabsHeight);
-        case headerFreeze: return headerUnitsRect (width, 1076.0f, tabsTop, 44.0f, tabsHeight);
+        case headerAbLetters: return inPixels (width, HeaderUnits::abLetters);
+        case headerSettings: return inPixels (width, HeaderUnits::settingsButton);
+        case headerFreeze: return inPixels (width, HeaderUnits::freezeButton);
         case headerCopyArrow: return abCopyArrowBounds (width);
         default: return {};
     }
@@ -71,18 +76,18 @@ juce::Rectangle<float> abLetterZone (int width, bool letterB)
     return letterB ? zone.withLeft (arrow.getRight()) : zone.withRight (arrow.getX());
 }
 
-juce::Rectangle<float> scButtonBounds (int width) { return headerUnitsRect (width, 198.0f, tabsTop, 70.0f, 34.0f); }
+juce::Rectangle<float> scButtonBounds (int width) { return inPixels (width, HeaderUnits::scButton); }
 
-juce::Rectangle<float> scLampBounds (int width) { return headerUnitsRect (width, 208.0f, 21.0f, 44.0f, 20.0f); }
+juce::Rectangle<float> scLampBounds (int width) { return inPixels (width, HeaderUnits::scLamp); }
 
 juce::Rectangle<float> presetArrowBounds (int width, bool next)
 {
-    return headerUnitsRect (width, next ? 766.0f : 406.0f, 12.0f, 28.0f, 36.0f);
+    return inPixels (width, next ? HeaderUnits::nextArrow : HeaderUnits::previousArrow);
 }
 
-juce::Rectangle<float> nameBarBounds (int width) { return headerUnitsRect (width, 440.0f, 12.0f, 320.0f, 36.0f); }
+juce::Rectangle<float> nameBarBounds (int width) { return inPixels (width, HeaderUnits::nameBar); }
 
-juce::Rectangle<float> nameTextBox (int width) { return headerUnitsRect (width, 452.0f, 12.0f, 296.0f, 36.0f); }
+juce::Rectangle<float> nameTextBox (int width) { return inPixels (width, HeaderUnits::nameText); }
 
 juce::Rectangle<float> headerRects (int width)
 {

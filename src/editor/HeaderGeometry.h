@@ -17,6 +17,20 @@ constexpr float nameRoom = 296.0f;  // the text box's width
 constexpr float markerSide = 6.1f, markerGap = 8.0f;
 constexpr float letterSize = 14.0f, letterTracking = 2.0f, letterY = 22.0f;
 constexpr float scLabelSize = 12.0f, scLabelTracking = 2.0f, scLabelY = 24.0f;
+
+// The press and hover zones.
+const juce::Rectangle<float> previousArrow { 406.0f, 12.0f, 28.0f, 36.0f };
+const juce::Rectangle<float> nextArrow { 766.0f, 12.0f, 28.0f, 36.0f };
+const juce::Rectangle<float> nameBar { 440.0f, 12.0f, 320.0f, 36.0f };
+const juce::Rectangle<float> nameText { 452.0f, 12.0f, 296.0f, 36.0f };
+const juce::Rectangle<float> abLetters { 112.0f, 14.0f, 86.0f, 34.0f };
+// Centred 15 units right of the letter "a" (130 + its width 8.4 + 15 = 153.4).
+const juce::Rectangle<float> abCopyArrow { 145.4f, 14.0f, 16.0f, 34.0f };
+constexpr float letterBFrom = 161.4f;  // the "b" part of the A/B letters starts here
+const juce::Rectangle<float> scButton { 198.0f, 14.0f, 70.0f, 34.0f };
+const juce::Rectangle<float> scLamp { 208.0f, 21.0f, 44.0f, 20.0f };
+const juce::Rectangle<float> freezeButton { 1076.0f, 14.0f, 44.0f, 34.0f };
+const juce::Rectangle<float> settingsButton { 1132.0f, 14.0f, 44.0f, 34.0f };
 }  // namespace HeaderUnits
 
 // Press and hover zones of headerRectFor.

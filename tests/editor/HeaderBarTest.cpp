@@ -48,6 +48,11 @@ TEST (HeaderGeometry, ZonesAndTheCachedAreaAtTwoWidths)
         EXPECT_NEAR (headerTabWidth (width, 2), 16.4f * k, 1e-3f);
         EXPECT_NEAR (abTabsWidth (width), 46.8f * k, 1e-3f);
     }
+    // The press zones' constants agree with the arrow and letters placed from the text widths.
+    expectRect (headerRectFor (1200, headerCopyArrow), HeaderUnits::abCopyArrow.getX(), HeaderUnits::abCopyArrow.getY(),
+                HeaderUnits::abCopyArrow.getWidth(), HeaderUnits::abCopyArrow.getHeight(), "copy arrow constant");
+    EXPECT_NEAR (abLetterZone (1200, true).getX(), HeaderUnits::letterBFrom, 1e-3f);
+
     // The copy arrow points at the letter it copies to.
     const auto toB = abCopyArrowPath (1200, false).getBounds();
     EXPECT_NEAR (toB.getX(), 147.4f, 1e-3f);
