@@ -9,10 +9,10 @@
 #include "editor/EditorParameters.h"
 #include "editor/HeaderGeometry.h"
 #include "editor/MeterControls.h"
-#include "editor/PlotGeometry.h"
 #include "editor/StripModel.h"
 #include "editor/TiltSection.h"
 #include "editor/UndoHistory.h"
+#include "picture/PictureAxes.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -33,7 +33,7 @@ using HeaderUnits::previousArrow;
 using HeaderUnits::scButton;
 using HeaderUnits::settingsButton;
 const juce::Rectangle<float> picturePanel { 24.0f, 62.0f, 1044.0f, 544.0f };
-const juce::Rectangle<float> pictureBounds = pictureUnits;
+const juce::Rectangle<float> pictureBounds = UI::pictureBounds (1200.0f);
 const juce::Rectangle<float> browserList { 176.0f, 136.0f, 536.0f, 384.0f };
 constexpr float headerHeight = HeaderUnits::height;
 }  // namespace Zones

@@ -3,13 +3,13 @@
 
 #include "editor/HeaderGeometry.h"
 #include "editor/HeaderText.h"
-#include "editor/PlotGeometry.h"
 #include "editor/SheetHelp.h"
 #include "engine/HushwardenEngine.h"
 #include "look/BackgroundArt.h"
 #include "look/LookMode.h"
 #include "look/StripLayout.h"
 #include "look/Wordmark.h"
+#include "picture/PictureAxes.h"
 #include "shell/HushwardenProcessor.h"
 
 namespace Wembrix::Hushwarden
@@ -118,7 +118,7 @@ HelpHit helpAt (EditorContext& context, juce::Point<float> p)
     if (inside (meterZone (meterOutputTrim), p))
         return fixedHelp ("mo");
 
-    if (inside (pictureBounds (w), p))
+    if (inside (UI::pictureBounds ((float) w), p))
         return pictureHelp (UI::isSkin16());
     return {};
 }

@@ -170,6 +170,7 @@ void HushwardenEditor::focusLost (FocusChangeType)
 void HushwardenEditor::onVisibilityChange (bool shown)
 {
     countedVisible = shown;
+    layers.picture->setShown (shown);
     int count = 0;
     if (shown)
     {

@@ -2,13 +2,13 @@
 #include "editor/Tooltip.h"
 
 #include "editor/HelpZones.h"
-#include "editor/PlotGeometry.h"
 #include "look/FxUnitEditor.h"
 #include "look/ImageEffects.h"
 #include "look/LookMode.h"
 #include "look/SkinPanel.h"
 #include "look/StripLayers.h"
 #include "look/StripText.h"
+#include "picture/PictureAxes.h"
 #include "shell/ValueMappings.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ TooltipPlacement tooltipPlacement (const EditorContext& context)
     p.height = context.height;
     p.skin16 = UI::isSkin16();
     p.strip = UI::StripPanelLayout::build (context.width, context.tall);
-    p.picture = pictureBounds (context.width);
+    p.picture = UI::pictureBounds ((float) context.width);
     return p;
 }
 
