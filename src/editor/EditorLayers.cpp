@@ -4,6 +4,7 @@
 #include "editor/AboutBox.h"
 #include "editor/ArtBackground.h"
 #include "editor/HeaderBar.h"
+#include "editor/MeterColumnLayer.h"
 #include "editor/PicturePanel.h"
 #include "editor/StripView.h"
 #include "editor/Tooltip.h"
@@ -49,7 +50,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.background = std::make_unique<ArtBackground> (context);
     layers.header = std::make_unique<HeaderBar> (context);
     layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
-    layers.meters = std::make_unique<Blank<MeterLayer>>();
+    layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<StripView> (context);
     layers.overlay = std::make_unique<NoSheets> (context);
     layers.tooltip = std::make_unique<HoverTooltip> (context);
