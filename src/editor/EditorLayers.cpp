@@ -1,10 +1,10 @@
 // The editor's painters: the parts built so far, and layers that draw nothing for the others.
 #include "editor/EditorLayers.h"
 
-#include "editor/AboutBox.h"
 #include "editor/ArtBackground.h"
 #include "editor/HeaderBar.h"
 #include "editor/MeterColumnLayer.h"
+#include "editor/OverlaySheets.h"
 #include "editor/PicturePanel.h"
 #include "editor/StripView.h"
 #include "editor/Tooltip.h"
@@ -18,18 +18,6 @@ template <typename Layer>
 struct Blank final : Layer
 {
     void paint (juce::Graphics&) override {}
-};
-
-// Before the sheets are built: opening one only records which is open, so that the input's rules
-// for an open sheet still hold. The about box is drawn first in the overlay layer.
-struct NoSheets final : OverlayLayer
-{
-    explicit NoSheets (EditorContext& context) : context (context) {}
-    void paint (juce::Graphics& g) override { about.paint (g, context); }
-    void openOverlay (int kind) override { context.state.overlay = kind; }
-    void closeOverlay() override { context.state.overlay = overlayNone; }
-    EditorContext& context;
-    AboutBox about;
 };
 }  // namespace
 
@@ -52,7 +40,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
     layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<StripView> (context);
-    layers.overlay = std::make_unique<NoSheets> (context);
+    layers.overlay = std::make_unique<OverlaySheets> (context);
     layers.tooltip = std::make_unique<HoverTooltip> (context);
     layers.bands = std::make_unique<BandInput>();
     return layers;

@@ -28,6 +28,7 @@ namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
 class PresetLibrary;
+class HushwardenEditor;
 
 // One pointer event as the input handlers see it.
 struct PointerInput
@@ -70,15 +71,17 @@ struct EditorContext
     // An animation or a drag runs: idle work (the background's spare render) waits.
     std::function<bool()> busy;
     EditorCommands commands;
-    // The hover help is due to show (the editor's shouldShowHoverHint).
-    std::function<bool()> hoverHintDue;
-    // The editor's presets on disk: the display name, the edited test.
-    PresetLibrary* presets = nullptr;
     // The background art now drawn (may be null), and whether an output-trim wheel burst is open.
     std::function<const UI::BackgroundArtImage*()> backgroundArt;
     std::function<bool()> trimWheelOpen;
+    // The editor itself, for parts that act on it (the sheets open and close, send a report).
+    HushwardenEditor* editor = nullptr;
+    // The hover help is due to show (the editor's shouldShowHoverHint).
+    std::function<bool()> hoverHintDue {};
+    // The editor's presets on disk: the display name, the edited test.
+    PresetLibrary* presets = nullptr;
     // The other parts' share of the help zones.
-    HelpHooks help;
+    HelpHooks help {};
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -164,6 +167,9 @@ public:
     virtual bool wantsRepaint (double now) { return false; }
     // On a quiet tick: builds at most one missing cached image.
     virtual void prewarm() {}
+    // Once per paint (stepping) and when animations snap to rest (not stepping): the targets of
+    // the veil, the rim light and the browser's channels.
+    virtual void updateChannels (double now, bool stepping) {}
 
     // The editor's openOverlay and closeOverlay: the input opens a sheet (1 settings, 2 preset
     // browser) from the header and closes it on Escape and on presses outside it. The sheet's
