@@ -24,8 +24,8 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); },
                { [this] { input.pushUndoState(); }, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      browser (presets, {}, environment.services.saveChooser), context { p,     look, state, animations, display,
-                                                                         clock, {},   {},    {},         {} },
+      browser (presets, {}, environment.services.saveChooser),
+      context { p, look, state, animations, display, clock, {}, {}, {}, {}, &gestures },
       layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
@@ -40,6 +40,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     context.commands.endGrip = [this] { gestures.endGrip(); };
     context.backgroundArt = [this] { return layers.background->art(); };
     context.trimWheelOpen = [this] { return gestures.trim.wheelActive; };
+    context.cardsAnimate = [this] { return getPeer() == nullptr || windowShowing(); };
     context.hoverHintDue = [this] { return shouldShowHoverHint(); };
     context.presets = &presets;
     connectHelp();
