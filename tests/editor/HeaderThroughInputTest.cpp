@@ -6,6 +6,7 @@
 #include "InputTestSupport.h"
 #include "editor/HeaderBar.h"
 #include "editor/HeaderGeometry.h"
+#include "editor/HushwardenEditor.h"
 #include "editor/Tooltip.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,16 @@ TEST (HeaderThroughInput, RestingPointerBringsTheTooltipAfter550Ms)
     EXPECT_TRUE (help.key.isEmpty());
     paintUntil (rig, t1 + 800.0);
     EXPECT_EQ (tooltip.fade().alpha, 0.0f);
+}
+
+TEST (HeaderThroughInput, OpenSheetsGiveTheirOwnHelp)
+{
+    InputRig rig;
+    rig.click (1154.0f, 30.0f);  // the gear
+    ASSERT_EQ (rig.editor->getState().overlay, (int) overlaySettings);
+    const auto speedRow = settingsRowBounds (1200, 0, rig.editor->findSettingsRow (rowSound) >= 0).getCentre();
+    EXPECT_EQ (rig.editor->helpAt (speedRow), (HelpHit { "how fast the picture follows the sound.", "st2" }));
+    EXPECT_TRUE (rig.editor->helpAt ({ 420.0f, 30.0f }).isEmpty()) << "the header gives nothing under a sheet";
+    rig.editor->openReportForm();
+    EXPECT_TRUE (rig.editor->helpAt (speedRow).isEmpty()) << "no row help with the report form open";
 }
