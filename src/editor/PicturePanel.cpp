@@ -10,15 +10,17 @@ namespace Wembrix::Hushwarden
 {
 PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the NEEDLE analysis glow, own curve and band bodies,
-    // the frequency grid, the captions, the band curve and markers (the other stages).
+    // Every part of the picture: the DOME dot field, the layers over it (the DOME band dots among
+    // them), the band display and the band card.
     PicturePanelParts parts;
     parts.stages.domeDotField = makeDomeDotField (context);
+    parts.layerHooks = std::make_shared<PictureLayerHooks>();
+    if (context.bands != nullptr)
+        parts.layerHooks->activeBand = [bands = context.bands] { return bands->editing.activeBandIndex(); };
+    addPictureLayers (context, parts.stages, parts.layerHooks);
+    parts.bandDotStep = makeBandDotStep (context, parts.layerHooks);
     parts.bands = makeBandDisplay (context.bands);
     parts.overlay = makeBandOverlay (context.bands);
-    // Until the band curve and markers draw them, the DOME band dots have that call point alone.
-    if (parts.stages.bandCurveAndMarkers == nullptr)
-        parts.stages.bandCurveAndMarkers = makeDomeBandDots (context.bands);
     return parts;
 }
 
@@ -69,6 +71,8 @@ void PicturePanel::syncDisplayBands()
 
 void PicturePanel::updateBandDots (double now, bool stepping)
 {
+    if (parts.bandDotStep)
+        parts.bandDotStep (now, stepping);
     if (parts.bands != nullptr)
         parts.bands->updateBandDots (now, stepping);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/EditorLayers.h"
+#include "editor/PictureLayers.h"
 #include "picture/PicturePainter.h"
 #include "picture/ProcessorPictureSource.h"
 
@@ -31,6 +32,10 @@ struct PicturePanelParts
     std::unique_ptr<PictureBandDisplay> bands;
     // Over the picture: the band card and the rubber-band rectangle.
     std::unique_ptr<EditorLayer> overlay;
+    // The band dots' channel targets, set before the band display's own each frame.
+    std::function<void (double, bool)> bandDotStep;
+    // Shared with the band layers: the band editing sets who is pressed.
+    std::shared_ptr<PictureLayerHooks> layerHooks;
 };
 
 // The one place where the picture's parts are made.

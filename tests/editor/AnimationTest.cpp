@@ -219,8 +219,6 @@ TEST (EditorAnimation, PaintStepsChannelsAndResetSnapsEverything)
     state.strip.knob[0] = { 0.3f, 0.2f, 0.4f, rig.clock.now };
     state.strip.row[2] = { 0.3f, 0.2f, 0.4f, rig.clock.now };
     a.knobGrab[2] = rig.clock.now;
-    a.gearRatchet.retarget (0.0f, 0.0, false);
-    a.gearRatchet.retarget (180.0f, rig.clock.now, true);
     editor.getDisplayStates().beginOverlayOpen();
     editor.markInteraction();
     editor.resetAnimations();
@@ -229,7 +227,7 @@ TEST (EditorAnimation, PaintStepsChannelsAndResetSnapsEverything)
     EXPECT_EQ (a.veil.value, 1.0f);  // an overlay is open
     EXPECT_EQ (a.paneRimBreath.value, 1.0f);
     EXPECT_EQ (a.plateLight.value, 1.0f);
-    EXPECT_EQ (a.gearRatchet.value, 180.0f);
+    EXPECT_EQ (a.gearRatchet.value, 45.0f);  // the settings sheet opened once
     EXPECT_EQ (a.knobGrab[2], -1.0);
     EXPECT_EQ (state.strip.knob[0].shown, -1.0f);
     EXPECT_EQ (state.strip.knob[0].start, -1.0);

@@ -70,11 +70,19 @@ TEST (EditorSnapshotHost, PictureShowsTheTonesPlayedThrough)
     ASSERT_EQ (code, 0) << output;
     const auto image = juce::ImageFileFormat::loadFrom (png.getFile());
     ASSERT_TRUE (image.isValid());
-    // A strip of the plot (x 70, 970 wide, 40 Hz to 16 kHz) at a frequency, above the noise floor.
+    // A strip of the plot (x 70, 970 wide, 40 Hz to 16 kHz) at a frequency, above the noise floor:
+    // the brightest grey ink there (the work-band curve, amber, crosses it).
     const auto strip = [&] (double hz)
     {
         const auto x = 70.0f + 970.0f * (float) (std::log (hz / 40.0) / std::log (400.0));
-        return Wembrix::Testing::maxBrightness (image, { x - 10.0f, 360.0f, 20.0f, 100.0f });
+        float most = 0.0f;
+        Wembrix::Testing::forDesignArea (image, { x - 10.0f, 360.0f, 20.0f, 100.0f },
+                                         [&] (juce::Colour c)
+                                         {
+                                             if (c.getSaturation() < 0.3f)
+                                                 most = std::max (most, c.getBrightness());
+                                         });
+        return most;
     };
     for (const auto& tone : Wembrix::Testing::pictureTestTones())
         EXPECT_GT (strip (tone.hz), 0.5f) << tone.hz;

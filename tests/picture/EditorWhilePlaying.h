@@ -9,7 +9,8 @@
 
 namespace Wembrix::Testing
 {
-inline juce::Image pictureWhilePlaying (Hushwarden::HushwardenProcessor& processor, int width, int frames)
+inline juce::Image pictureWhilePlaying (Hushwarden::HushwardenProcessor& processor, int width, int frames,
+                                        const std::function<void (Hushwarden::HushwardenEditor&)>& setUp = {})
 {
     constexpr int block = 400;
     processor.setPlayConfigDetails (2, 2, 48000.0, block);
@@ -27,6 +28,7 @@ inline juce::Image pictureWhilePlaying (Hushwarden::HushwardenProcessor& process
         }
     };
     play (120);
-    return Hushwarden::snapshotEditor (processor, width, frames, [&] { play (2); });
+    return Hushwarden::snapshotEditor (
+        processor, width, frames, [&] { play (2); }, setUp);
 }
 }  // namespace Wembrix::Testing
