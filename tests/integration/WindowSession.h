@@ -24,9 +24,8 @@ public:
             if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
                 continue;
             auto server = std::make_unique<juce::ChildProcess>();
-            if (! server->start ({ "Xvfb", ":" + juce::String (number), "-screen", "0", "3000x2000x24", "-nolisten",
-                                   "tcp" },
-                                 0))
+            if (! server->start (
+                    { "Xvfb", ":" + juce::String (number), "-screen", "0", "3000x2000x24", "-nolisten", "tcp" }, 0))
                 continue;
             const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
             for (int i = 0; i < 200 && ! socket.exists() && server->isRunning(); ++i)
@@ -84,9 +83,35 @@ public:
     }
 
     // The host's top-level window's size.
-    juce::Rectangle<int> geometry() const
+    juce::Rectangle<int> geometry() const { return geometryOf (window); }
+
+    // The size of the plug-in's own window inside the host's: the editor's size once the plug-in
+    // has followed a resize (empty when not found).
+    juce::Rectangle<int> editorGeometry() const
     {
-        const auto lines = juce::StringArray::fromLines (run ({ "xdotool", "getwindowgeometry", "--shell", window }));
+        int code = -1;
+        const auto pid = run ({ "xdotool", "getwindowpid", window }, &code).trim();
+        for (const auto& id : juce::StringArray::fromLines (run ({ "xdotool", "search", "--pid", pid }).trim()))
+            if (id.isNotEmpty() && id != window)
+                return geometryOf (id);
+        return {};
+    }
+
+    // Waits up to 10 s until the plug-in's window has the given width.
+    bool waitForEditorWidth (int width) const
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            if (editorGeometry().getWidth() == width)
+                return true;
+            juce::Thread::sleep (50);
+        }
+        return false;
+    }
+
+    juce::Rectangle<int> geometryOf (const juce::String& id) const
+    {
+        const auto lines = juce::StringArray::fromLines (run ({ "xdotool", "getwindowgeometry", "--shell", id }));
         juce::Rectangle<int> r;
         for (const auto& line : lines)
         {

@@ -1,0 +1,122 @@
+// The built bundle's editor in the command-line host's real window on an X server of the test's
+// own, driven by real X events: shown while audio plays in real time (the screenshots stay in the
+// build folder as artefacts), resized across its range, and ended by a signal, after which the
+// host has written what came out and the state with the editor's last size.
+#include "PluginHost.h"
+#include "WindowSession.h"
+#include "editor/EditorPictureChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Wembrix::Testing::WindowSession;
+
+juce::File artefact (const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile ("editor-window");
+    folder.createDirectory();
+    return folder.getChildFile (name + ".png");
+}
+
+// The plug-in's own JSON state inside a state the host saved.
+juce::var pluginState (const juce::File& hostState)
+{
+    juce::MemoryBlock data;
+    if (! hostState.loadFileAsData (data))
+        return {};
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    return juce::JSON::parse (component.toString());
+}
+
+// Screenshots until the background art is in place (it renders on a worker), for up to 20 s.
+juce::Image settledScreenshot (const WindowSession& session, const juce::String& name)
+{
+    juce::Image image;
+    for (int i = 0; i < 40; ++i)
+    {
+        image = session.screenshot (artefact (name));
+        if (image.isValid() && Wembrix::Testing::maxBrightness (image, { 24, 8, 74, 46 }) > 0.8f)
+            break;
+        juce::Thread::sleep (500);
+    }
+    return image;
+}
+
+struct Files
+{
+    juce::TemporaryFile in { ".wav" }, out { ".wav" }, state { ".state" };
+};
+}  // namespace
+
+TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
+{
+    WindowSession session;
+    ASSERT_TRUE (session.ok()) << "no X server could be started";
+    Files files;
+    juce::String error;
+    ASSERT_TRUE (
+        Wembrix::Tools::writeWav (files.in.getFile(), Wembrix::Tools::demoSignal (48000.0, 3.0), 48000.0, error));
+    ASSERT_TRUE (session.startHost ({ "--window", "--loop", "--in", files.in.getFile().getFullPathName(), "--out",
+                                      files.out.getFile().getFullPathName(), "--save-state",
+                                      files.state.getFile().getFullPathName() }));
+    EXPECT_EQ (session.geometry().getWidth(), 1000);
+    EXPECT_EQ (session.geometry().getHeight(), 655);
+
+    // While audio plays: the editor fills the window, its background art in place.
+    const auto playing = settledScreenshot (session, "window-playing");
+    ASSERT_TRUE (playing.isValid());
+    EXPECT_EQ (playing.getWidth(), 1000);
+    EXPECT_EQ (playing.getHeight(), 655);
+    EXPECT_GT (Wembrix::Testing::distinctColours (playing, { 2, 100, 18, 400 }), 8);
+    EXPECT_GT (Wembrix::Testing::maxBrightness (playing, { 24, 8, 74, 46 }), 0.8f);
+
+    // Resized as a user drags the window's corner: to the largest size and back to the smallest.
+    ASSERT_TRUE (session.xdotool ({ "windowsize", "WINDOW", "2800", "1834" }));
+    ASSERT_TRUE (session.waitForEditorWidth (2800));
+    const auto large = settledScreenshot (session, "window-2800");
+    EXPECT_EQ (large.getWidth(), 2800);
+    EXPECT_EQ (large.getHeight(), 1834);
+    EXPECT_GT (Wembrix::Testing::maxBrightness (large, { 24, 8, 74, 46 }), 0.8f);
+    // A size off the editor's proportions is held to them.
+    ASSERT_TRUE (session.xdotool ({ "windowsize", "WINDOW", "1500", "900" }));
+    EXPECT_TRUE (session.waitForEditorWidth (1375)) << session.editorGeometry().toString();
+    EXPECT_EQ (session.editorGeometry().getHeight(), 900);
+    ASSERT_TRUE (session.xdotool ({ "windowsize", "WINDOW", "1000", "655" }));
+    ASSERT_TRUE (session.waitForEditorWidth (1000));
+
+    juce::String output;
+    EXPECT_EQ (session.quitHost (output), 0) << output;
+    EXPECT_TRUE (output.contains ("wrote " + files.state.getFile().getFullPathName())) << output;
+
+    const auto state = pluginState (files.state.getFile());
+    ASSERT_TRUE (state.isObject()) << files.state.getFile().loadFileAsString();
+    EXPECT_EQ ((int) state["ui"]["w"], 1000);
+    EXPECT_EQ ((int) state["ui"]["h"], 655);
+
+    // What came out was written: seconds of it (the host ran for more than 3 s), not silence.
+    juce::AudioBuffer<float> played;
+    double rate = 0.0;
+    ASSERT_TRUE (Wembrix::Tools::readWav (files.out.getFile(), played, rate, error)) << error;
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_EQ (played.getNumChannels(), 2);
+    EXPECT_GT (played.getNumSamples(), 48000 * 3);
+    EXPECT_GT (Wembrix::Tools::rmsOf (played), 0.01f);
+}
+
+TEST (EditorWindow, RefusesAnUnwritableRecording)
+{
+    WindowSession session;
+    ASSERT_TRUE (session.ok());
+    int code = -1;
+    const auto output =
+        session.run ({ HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--window", "--out", "/nonexistent/dir/out.wav" }, &code);
+    EXPECT_EQ (code, 2) << output;
+    EXPECT_TRUE (output.contains ("cannot write WAV")) << output;
+}
