@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using Wembrix::Testing::WindowSession;
@@ -120,3 +122,77 @@ TEST (EditorWindow, RefusesAnUnwritableRecording)
     EXPECT_EQ (code, 2) << output;
     EXPECT_TRUE (output.contains ("cannot write WAV")) << output;
 }
+
+// The editor's input through real X events needs its input handling, undo and work-band editing.
+#if __has_include("editor/BandEditing.h") && __has_include("editor/UndoHistory.h")
+namespace
+{
+// The picture's x (design units) of a frequency: 40 Hz to 16 kHz over 970 units from x = 70.
+float pictureX (float hz) { return 70.0f + 970.0f * std::log (hz / 40.0f) / std::log (400.0f); }
+
+// Presses, moves in steps and lets go, as a hand drags.
+void drag (const WindowSession& session, juce::Point<float> from, juce::Point<float> to)
+{
+    session.pointAt (from);
+    session.xdotool ({ "mousedown", "1" });
+    for (int step = 1; step <= 8; ++step)
+    {
+        juce::Thread::sleep (30);
+        session.pointAt (from + (to - from) * ((float) step / 8.0f));
+    }
+    juce::Thread::sleep (50);
+    session.xdotool ({ "mouseup", "1" });
+}
+}  // namespace
+
+TEST (EditorWindow, PointerAndKeysEditABand)
+{
+    WindowSession session;
+    ASSERT_TRUE (session.ok());
+    Files files;
+    juce::String error;
+    ASSERT_TRUE (
+        Wembrix::Tools::writeWav (files.in.getFile(), Wembrix::Tools::demoSignal (48000.0, 3.0), 48000.0, error));
+    ASSERT_TRUE (session.startHost ({ "--window", "--loop", "--in", files.in.getFile().getFullPathName(),
+                                      "--save-state", files.state.getFile().getFullPathName() }));
+    settledScreenshot (session, "window-before-input");
+
+    // A double-click on an empty spot of the picture adds a band there.
+    const juce::Point<float> placed (pictureX (1500.0f), 250.0f), moved (pictureX (3000.0f), 250.0f);
+    session.pointAt (placed);
+    ASSERT_TRUE (session.xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" }));
+    juce::Thread::sleep (400);
+    session.screenshot (artefact ("window-band-added"));
+    // A drag takes it to 3 kHz; Ctrl+Z takes the drag back.
+    drag (session, placed, moved);
+    juce::Thread::sleep (400);
+    session.screenshot (artefact ("window-band-dragged"));
+    ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
+    juce::Thread::sleep (400);
+    session.screenshot (artefact ("window-band-undone"));
+
+    juce::String output;
+    ASSERT_EQ (session.quitHost (output), 0) << output;
+    const auto state = pluginState (files.state.getFile());
+    ASSERT_TRUE (state.isObject());
+    const auto* slots = state["rack"]["slots"].getArray();
+    ASSERT_NE (slots, nullptr);
+    const auto* hz = (*slots)[0]["hushbandhz"].getArray();
+    ASSERT_NE (hz, nullptr);
+    // FRESH START's three bands, and the new one at 1.5 kHz (not at 3 kHz, where the undone drag
+    // took it).
+    juce::Array<double> added;
+    int count = 0;
+    for (const auto& f : *hz)
+    {
+        const double value = f;
+        count += value > 0.0 ? 1 : 0;
+        if (value > 0.0 && value != 600.0 && value != 5000.0 && value != 16000.0)
+            added.add (value);
+    }
+    const auto text = juce::JSON::toString (state["rack"]["slots"][0]["hushbandhz"], true);
+    EXPECT_EQ (count, 4) << text;
+    ASSERT_EQ (added.size(), 1) << text;
+    EXPECT_NEAR (added[0], 1500.0, 1500.0 * 0.03) << text;
+}
+#endif
