@@ -53,6 +53,7 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void focusLost (FocusChangeType cause) override;
+    void minimisationStateChanged (bool isNowMinimised) override;
 
     // Frame tick: the display's time stamp in seconds, then the tick itself.
     void onVBlank (double seconds);
@@ -145,6 +146,7 @@ private:
     int64_t frameCounter = 0;
     bool dirty = true;
     bool countedVisible = false;
+    bool minimised = false;  // as the window's peer last reported it
     bool resumePending = false;
     bool firstPaintDone = false;
     double lastIdleRepaint = -1e9;
@@ -152,6 +154,7 @@ private:
     ProcessorCounters seen;
 
     bool windowShowing() const;
+    bool showingOnScreen() const;
     bool showingForGovernor (double now) const;
     void requestRepaint();
     void pushPendingBands();
