@@ -123,8 +123,23 @@ TEST (EditorWindow, RefusesAnUnwritableRecording)
     EXPECT_TRUE (output.contains ("cannot write WAV")) << output;
 }
 
-// The editor's input through real X events needs its input handling, undo and work-band editing.
-#if __has_include("editor/BandEditing.h") && __has_include("editor/UndoHistory.h")
+// Each step of the input test runs once the editor has the feature it needs.
+#if __has_include("editor/EditorInput.h") && __has_include("editor/UndoHistory.h")
+#define HUSH_HAS_INPUT 1
+#else
+#define HUSH_HAS_INPUT 0
+#endif
+#if __has_include("editor/BandEditing.h")
+#define HUSH_HAS_BANDS 1
+#else
+#define HUSH_HAS_BANDS 0
+#endif
+#if __has_include("editor/OverlaySheets.h")
+#define HUSH_HAS_SHEETS 1
+#else
+#define HUSH_HAS_SHEETS 0
+#endif
+
 namespace
 {
 // The picture's x (design units) of a frequency: 40 Hz to 16 kHz over 970 units from x = 70.
@@ -143,9 +158,28 @@ void drag (const WindowSession& session, juce::Point<float> from, juce::Point<fl
     juce::Thread::sleep (50);
     session.xdotool ({ "mouseup", "1" });
 }
+
+// Pixels of the sheet's link column in the accent colour (d8b94a): the settings sheet's "> check",
+// "> write" and "> allow" links when it is open.
+int accentPixels (const juce::Image& image)
+{
+    int n = 0;
+    Wembrix::Testing::forDesignArea (
+        image, { 700.0f, 160.0f, 130.0f, 300.0f },
+        [&n] (juce::Colour c)
+        { n += c.getRed() > 170 && c.getGreen() > 140 && c.getGreen() < 215 && c.getBlue() < 120 ? 1 : 0; });
+    return n;
+}
+
+// Moves the pointer a little after a click or key, as a hand does.
+void settle (const WindowSession& session, juce::Point<float> at)
+{
+    session.pointAt (at + juce::Point<float> (3.0f, 2.0f));
+    juce::Thread::sleep (400);
+}
 }  // namespace
 
-TEST (EditorWindow, PointerAndKeysEditABand)
+TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
 {
     WindowSession session;
     ASSERT_TRUE (session.ok());
@@ -156,28 +190,44 @@ TEST (EditorWindow, PointerAndKeysEditABand)
     ASSERT_TRUE (session.startHost ({ "--window", "--loop", "--in", files.in.getFile().getFullPathName(),
                                       "--save-state", files.state.getFile().getFullPathName() }));
     settledScreenshot (session, "window-before-input");
-
-    // A double-click on an empty spot of the picture adds a band there.
     const juce::Point<float> placed (pictureX (1500.0f), 250.0f), moved (pictureX (3000.0f), 250.0f);
+    juce::ignoreUnused (placed, moved);
+
+#if HUSH_HAS_INPUT && HUSH_HAS_BANDS
+    // A double-click on an empty spot of the picture adds a band there; a drag takes it to 3 kHz;
+    // Ctrl+Z takes the drag back.
     session.pointAt (placed);
     ASSERT_TRUE (session.xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" }));
-    juce::Thread::sleep (400);
+    settle (session, placed);
     session.screenshot (artefact ("window-band-added"));
-    // A drag takes it to 3 kHz; Ctrl+Z takes the drag back.
     drag (session, placed, moved);
-    juce::Thread::sleep (400);
+    settle (session, moved);
     session.screenshot (artefact ("window-band-dragged"));
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
-    juce::Thread::sleep (400);
+    settle (session, moved);
     session.screenshot (artefact ("window-band-undone"));
+#endif
+
+#if HUSH_HAS_INPUT && HUSH_HAS_SHEETS
+    // The gear opens the settings sheet; Esc closes it.
+    const juce::Point<float> gear (1154.0f, 31.0f);
+    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-sheet-closed"))), 20);
+    session.pointAt (gear);
+    ASSERT_TRUE (session.xdotool ({ "click", "1" }));
+    settle (session, gear);
+    EXPECT_GT (accentPixels (session.screenshot (artefact ("window-settings"))), 200);
+    ASSERT_TRUE (session.xdotool ({ "key", "Escape" }));
+    settle (session, gear);
+    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-settings-closed"))), 20);
+#endif
 
     juce::String output;
     ASSERT_EQ (session.quitHost (output), 0) << output;
     const auto state = pluginState (files.state.getFile());
     ASSERT_TRUE (state.isObject());
-    const auto* slots = state["rack"]["slots"].getArray();
-    ASSERT_NE (slots, nullptr);
-    const auto* hz = (*slots)[0]["hushbandhz"].getArray();
+
+#if HUSH_HAS_INPUT && HUSH_HAS_BANDS
+    const auto* hz = state["rack"]["slots"][0]["hushbandhz"].getArray();
     ASSERT_NE (hz, nullptr);
     // FRESH START's three bands, and the new one at 1.5 kHz (not at 3 kHz, where the undone drag
     // took it).
@@ -194,5 +244,5 @@ TEST (EditorWindow, PointerAndKeysEditABand)
     EXPECT_EQ (count, 4) << text;
     ASSERT_EQ (added.size(), 1) << text;
     EXPECT_NEAR (added[0], 1500.0, 1500.0 * 0.03) << text;
-}
 #endif
+}
