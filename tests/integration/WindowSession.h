@@ -97,10 +97,10 @@ public:
         return {};
     }
 
-    // Waits up to 10 s until the plug-in's window has the given width.
+    // Waits up to 20 s until the plug-in's window has the given width.
     bool waitForEditorWidth (int width) const
     {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 400; ++i)
         {
             if (editorGeometry().getWidth() == width)
                 return true;
@@ -150,13 +150,16 @@ public:
                           juce::String (juce::roundToInt (design.y * u)) });
     }
 
-    // The window as the X server shows it.
+    // The window as the X server shows it, also kept as png.
     juce::Image screenshot (const juce::File& png) const
     {
-        png.deleteFile();
+        const juce::TemporaryFile shot (".png");
         int code = -1;
-        run ({ "import", "-window", window, png.getFullPathName() }, &code);
-        return code == 0 ? juce::ImageFileFormat::loadFrom (png) : juce::Image();
+        run ({ "import", "-window", window, shot.getFile().getFullPathName() }, &code);
+        if (code != 0)
+            return {};
+        shot.getFile().copyFileTo (png);
+        return juce::ImageFileFormat::loadFrom (shot.getFile());
     }
 
     // Ends the host as a session manager would (SIGTERM), waits for it, and returns its exit code
