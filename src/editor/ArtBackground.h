@@ -19,6 +19,7 @@ public:
     bool needsRepaint() const override { return background.needsRepaint(); }
     bool settled() const override { return background.current().image.isValid() && ! background.needsRepaint(); }
     void stopWork() override { background.stopWork(); }
+    const UI::BackgroundArtImage* art() const override { return &background.current(); }
 
     UI::EditorBackground background;
 

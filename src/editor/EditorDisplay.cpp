@@ -92,7 +92,7 @@ bool HushwardenEditor::isAnimating()
     return anyChannelMoving (now) || ! display.deltaSettled (deltaTarget()) || anyDragActive() || display.modeRunning()
         || bandDotsMoving() || layers.tooltip->hintFading()
         || (state.overlay != overlayNone && display.overlayProgress < 1.0f) || display.closeFading
-        || layers.picture->isAnimating() || display.trimDisplay != trimDisplayTarget();
+        || layers.picture->isAnimating() || display.trimDisplay != trimDisplayTarget() || layers.strip->isAnimating();
 }
 
 bool HushwardenEditor::bandDotsMoving() const

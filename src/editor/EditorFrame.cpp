@@ -86,6 +86,7 @@ void HushwardenEditor::onFrame()
     ++frameCounter;
     clock.noteTick (now);
     gestures.frameTick (now);
+    input.frameTick (now);
     processor.uiHeartbeatMs = now;
     pushPendingBands();
     stepReportReveal();

@@ -2,6 +2,7 @@
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
+#include "editor/StripView.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -13,7 +14,29 @@ struct Blank final : Layer
 {
     void paint (juce::Graphics&) override {}
 };
+
+// Before the sheets are built: opening one only records which is open, so that the input's rules
+// for an open sheet still hold.
+struct NoSheets final : OverlayLayer
+{
+    explicit NoSheets (EditorState& state) : state (state) {}
+    void paint (juce::Graphics&) override {}
+    void openOverlay (int kind) override { state.overlay = kind; }
+    void closeOverlay() override { state.overlay = overlayNone; }
+    EditorState& state;
+};
 }  // namespace
+
+PointerInput PointerInput::from (const juce::MouseEvent& event)
+{
+    PointerInput input;
+    input.position = event.position;
+    input.shift = event.mods.isShiftDown();
+    input.ctrl = event.mods.isCommandDown();
+    input.rightButton = event.mods.isRightButtonDown();
+    input.clicks = event.getNumberOfClicks();
+    return input;
+}
 
 EditorLayers makeEditorLayers (EditorContext& context)
 {
@@ -22,9 +45,10 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.header = std::make_unique<Blank<HeaderLayer>>();
     layers.picture = std::make_unique<Blank<PictureLayer>>();
     layers.meters = std::make_unique<Blank<MeterLayer>>();
-    layers.strip = std::make_unique<Blank<StripLayer>>();
-    layers.overlay = std::make_unique<Blank<OverlayLayer>>();
+    layers.strip = std::make_unique<StripView> (context);
+    layers.overlay = std::make_unique<NoSheets> (context.state);
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
+    layers.bands = std::make_unique<BandInput>();
     return layers;
 }
 }  // namespace Wembrix::Hushwarden

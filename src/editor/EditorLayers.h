@@ -1,7 +1,9 @@
 // The painters the editor calls in each frame, in this order: background, header, picture panel,
 // meter column, control strip, overlay sheet and tooltip. Each is an interface with the frame's
-// hooks of its part (what it steps, rewinds, snaps or asks to repaint); the editor owns one of each
-// and knows nothing of how they draw. A part not built yet is a layer that draws nothing.
+// hooks of its part (what it steps, rewinds, snaps or asks to repaint) and the input hooks through
+// which the editor's pointer, wheel and key handlers reach it; the editor owns one of each and
+// knows nothing of how they draw. A part not built yet is a layer that draws nothing and takes no
+// input. The work bands' input (BandInput) is a part of its own beside the painters.
 #pragma once
 
 #include "editor/DisplayStates.h"
@@ -10,14 +12,52 @@
 #include "editor/FrameClock.h"
 #include "look/SkinColours.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
+namespace Wembrix::UI
+{
+struct BackgroundArtImage;
+}
+
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+
+// One pointer event as the input handlers see it.
+struct PointerInput
+{
+    juce::Point<float> position;  // logical pixels of the editor
+    bool shift = false;
+    bool ctrl = false;  // the command key where the platform has one
+    bool rightButton = false;
+    int clicks = 1;  // the press's click count (2: second press of a double-click)
+
+    static PointerInput from (const juce::MouseEvent& event);
+};
+
+// The help text and its key for the zone under a point; both empty where there is none.
+struct HelpHit
+{
+    juce::String text, key;
+};
+
+// Editor operations the parts call back into; the editor sets every one.
+struct EditorCommands
+{
+    // Stores the processor's present state as an undo entry; before every edit.
+    std::function<void()> pushUndoState;
+    // Opens the 250 ms window in which the display treats changes as the editor's own.
+    std::function<void()> bumpViewChange;
+    // The next eligible frame tick paints; repaint at once.
+    std::function<void()> markDirty, repaint;
+    // The editor takes the keyboard focus.
+    std::function<void()> grabKeyboardFocus;
+    // Ends the drag in progress from outside the pointer handlers.
+    std::function<void()> endGrip;
+};
 
 // What every part of the editor works with: the processor, the look, the view state, the animated
 // values and the clock, plus the size and scale of the frame being drawn.
@@ -32,6 +72,10 @@ struct EditorContext
 
     // An animation or a drag runs: idle work (the background's spare render) waits.
     std::function<bool()> busy;
+    EditorCommands commands;
+    // The background art now drawn (may be null), and whether an output-trim wheel burst is open.
+    std::function<const UI::BackgroundArtImage*()> backgroundArt;
+    std::function<bool()> trimWheelOpen;
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -63,6 +107,8 @@ public:
     virtual bool settled() const { return true; }
     // Joins the render worker; the editor's first step of destruction.
     virtual void stopWork() {}
+    // The art now drawn, for painters that composite over it; null when there is none.
+    virtual const UI::BackgroundArtImage* art() const { return nullptr; }
 };
 
 class HeaderLayer : public EditorLayer
@@ -100,6 +146,8 @@ class StripLayer : public EditorLayer
 public:
     // Once per painted frame, before the strip paints: the shown values follow the processor.
     virtual void syncFromProcessor() {}
+    // The strip's own reveal and hover channels still move.
+    virtual bool isAnimating() const { return false; }
 };
 
 // The settings sheet and the preset browser, with their cached images.
@@ -111,6 +159,25 @@ public:
     virtual bool wantsRepaint (double now) { return false; }
     // On a quiet tick: builds at most one missing cached image.
     virtual void prewarm() {}
+
+    // The editor's openOverlay and closeOverlay: the input opens a sheet (1 settings, 2 preset
+    // browser) from the header and closes it on Escape and on presses outside it. The sheet's
+    // kind lives in EditorState::overlay; a layer without sheets opens none.
+    virtual void openOverlay (int kind) {}
+    virtual void closeOverlay() {}
+    // A press while a sheet is open, at y >= 62 units outside the meter column: the sheet takes it
+    // (its presses, or a close when it lies outside the sheet). The pointer handler stops after it
+    // and notes the close time when the sheet closed.
+    virtual void mouseDown (const PointerInput& input) {}
+    // A wheel step while the preset browser is open (deltaY positive away from the user).
+    virtual void mouseWheel (const PointerInput& input, float deltaY, bool smooth) {}
+    // A key while the preset browser is open; the browser takes every key.
+    virtual void keyPressed (const juce::KeyPress& key) {}
+    // The mouse cursor over the settings sheet (the pointing hand over its actions).
+    virtual juce::MouseCursor::StandardCursorType cursorAt (juce::Point<float> point)
+    {
+        return juce::MouseCursor::NormalCursor;
+    }
 };
 
 class TooltipLayer : public EditorLayer
@@ -119,6 +186,48 @@ public:
     virtual bool hintFading() const { return false; }
     // When animations snap to rest: the tooltip shows or hides at once.
     virtual void snap() {}
+    // The help for the zone under a point (the editor's helpAt), asked on every mouse move.
+    virtual HelpHit helpAt (juce::Point<float> point) { return {}; }
+    // The hover hint shows now; until then its anchor follows the pointer.
+    virtual bool shouldShowHoverHint() { return false; }
+};
+
+// The work bands' share of the input: band geometry, the band edits the pointer and keys reach,
+// and the drags of the kinds band (2), band-card field (9) and selection rectangle (10). The
+// pointer handlers call it at the steps where a press, drag, release, wheel step or hover reaches
+// the bands; the default takes nothing.
+class BandInput
+{
+public:
+    virtual ~BandInput() = default;
+
+    // The band whose handle lies under p, or -1.
+    virtual int bandHandleAt (juce::Point<float> p) { return -1; }
+    // The band menu's item under p, or -1 (the menu's band is in InputState::bandMenuBand).
+    virtual int bandMenuItemAt (juce::Point<float> p) { return -1; }
+    // The band card shows and holds p.
+    virtual bool cardContains (juce::Point<float> p) { return false; }
+
+    // A press that reached the band card, a band handle or the picture (the pointer handler's
+    // steps after the strip): true when taken (a card field, a handle, or a Shift-press in the
+    // picture that starts a selection rectangle). A press in the picture that is not taken clears
+    // the selection.
+    virtual bool mouseDown (const PointerInput& input) { return false; }
+    // A drag and the release of the kinds band, band-card field and selection rectangle. The
+    // release comes before the undo-drop rule and the reset of the drag state.
+    virtual void mouseDrag (const PointerInput& input) {}
+    virtual void mouseUp (const PointerInput& input) {}
+    // Hover: the band menu's item and the card field under the pointer.
+    virtual void mouseMove (const PointerInput& input) {}
+    // A wheel step in the picture plot: the width of the band under the pointer or of the
+    // selected band. True when taken.
+    virtual bool mouseWheel (const PointerInput& input, float deltaY) { return false; }
+
+    // Band edits: a band-menu item applied to a band; a band added at a picture point (the new
+    // band, or -1 when none was added); every selected band removed (one undo entry).
+    virtual void applyMenuItem (int band, int item) {}
+    virtual int addBandAt (juce::Point<float> p) { return -1; }
+    virtual void removeSelectedBands() {}
 };
 
 struct EditorLayers
@@ -130,8 +239,10 @@ struct EditorLayers
     std::unique_ptr<StripLayer> strip;
     std::unique_ptr<OverlayLayer> overlay;
     std::unique_ptr<TooltipLayer> tooltip;
+    std::unique_ptr<BandInput> bands;
 };
 
-// The editor's painters. A part that is not built yet gets a layer that draws nothing.
+// The editor's painters and the bands' input. A part that is not built yet gets a layer that draws
+// nothing and takes no input.
 EditorLayers makeEditorLayers (EditorContext& context);
 }  // namespace Wembrix::Hushwarden

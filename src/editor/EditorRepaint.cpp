@@ -70,7 +70,7 @@ bool HushwardenEditor::needsRepaint()
     wanted |= bandDotsMoving();
     wanted |= (state.lastWheelSlot == 1 || state.lastWheelSlot == 2) && ui - state.lastWheelTime < wheelFocusMs;
     wanted |= bandJustPlaced (placedWindowMs);
-    wanted |= anyChannelMoving (ui);
+    wanted |= anyChannelMoving (ui) || layers.strip->isAnimating();
     wanted |= state.meterRepaintAt >= 0.0 && ui >= state.meterRepaintAt - meterLeadMs;
     wanted |= gestures.widthWheel.band >= 0 || gestures.trim.wheelActive || gestures.trim.pending;
     wanted |= display.trimDisplay != trimDisplayTarget();

@@ -19,6 +19,8 @@ EditorServices defaultEditorServices()
     services.telemetryConsentGiven = [] { return Standalone::telemetryConsentGiven(); };
     services.readPictureSwitch = [] (const juce::File& home) { readPictureSwitch (home); };
 
+    services.openUrl = [] (const juce::URL& address) { address.launchInDefaultBrowser(); };
+
     auto statistics = std::make_shared<PaintStatistics>();
     services.logPaintStats = [statistics] (HushwardenEditor& editor, double paintMs)
     {

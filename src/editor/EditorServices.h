@@ -1,5 +1,5 @@
 // What the editor asks of its neighbours outside the processor: the factory preset install, the
-// hidden picture switch, the crash-report consent and the paint statistics. Each is a call the
+// hidden picture switch, the crash-report consent, the paint statistics and the system's browser. Each is a call the
 // editor makes at a fixed point of its life; defaultEditorServices wires the ones that exist, and
 // tests replace them.
 #pragma once
@@ -28,6 +28,10 @@ struct EditorServices
     std::function<void (HushwardenEditor& editor, double paintMs)> logPaintStats;
     // When the editor is shown or hidden, with the visible-editor count after the change.
     std::function<void (HushwardenEditor& editor, bool shown, int visibleEditors)> logVisibilityChange;
+    // Opens a web address in the system's default browser (the logo's link).
+    std::function<void (const juce::URL& address)> openUrl;
+    // The maker's web site, which a click on the logo opens.
+    juce::String makerWebAddress { "https://www.wembrix.com" };
 };
 
 // The services of this build, with paint statistics of their own for one editor.

@@ -5,6 +5,7 @@
 // ms (-1: unset) unless said otherwise. Message thread only.
 #pragma once
 
+#include "editor/InputState.h"
 #include "engine/WorkBand.h"
 #include "look/Tween.h"
 
@@ -161,5 +162,6 @@ struct EditorState
     PictureTiming picture;
     double meterRepaintAt = -1.0;  // the meter column asks for a frame at this time
     ReportFormState report;
+    InputState input;
 };
 }  // namespace Wembrix::Hushwarden

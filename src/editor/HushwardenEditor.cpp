@@ -22,12 +22,21 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p) : HushwardenEditor (
 
 HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
-      presets (p, [this] { return clock.currentTime(); }, { {}, [this] { bumpViewChange(); }, [this] { repaint(); } }),
-      context { p, look, state, animations, display, clock, {} }, layers (makeEditorLayers (context)),
+      presets (p, [this] { return clock.currentTime(); },
+               { [this] { input.pushUndoState(); }, [this] { bumpViewChange(); }, [this] { repaint(); } }),
+      context { p, look, state, animations, display, clock, {}, {}, {}, {} }, layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
     context.busy = [this] { return isAnimating() || state.drag.kind != dragNone; };
+    context.commands.pushUndoState = [this] { input.pushUndoState(); };
+    context.commands.bumpViewChange = [this] { bumpViewChange(); };
+    context.commands.markDirty = [this] { markDirty(); };
+    context.commands.repaint = [this] { repaint(); };
+    context.commands.grabKeyboardFocus = [this] { grabKeyboardFocus(); };
+    context.commands.endGrip = [this] { gestures.endGrip(); };
+    context.backgroundArt = [this] { return layers.background->art(); };
+    context.trimWheelOpen = [this] { return gestures.trim.wheelActive; };
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)

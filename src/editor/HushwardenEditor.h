@@ -8,6 +8,7 @@
 #include "editor/DisplayStates.h"
 #include "editor/EditorAnimations.h"
 #include "editor/EditorGestures.h"
+#include "editor/EditorInput.h"
 #include "editor/EditorLayers.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorState.h"
@@ -16,6 +17,7 @@
 #include "editor/ProcessorReadout.h"
 #include "look/EditorLooks.h"
 #include "look/SkinColours.h"
+#include "presets/PresetBrowser.h"
 #include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,6 +56,18 @@ public:
     void visibilityChanged() override;
     void focusLost (FocusChangeType cause) override;
     void minimisationStateChanged (bool isNowMinimised) override;
+    // Pointer, wheel and keys: dispatched by zone (EditorInput).
+    void mouseMove (const juce::MouseEvent& event) override { input.mouseMove (event); }
+    void mouseExit (const juce::MouseEvent& event) override { input.mouseExit (event); }
+    void mouseDown (const juce::MouseEvent& event) override { input.mouseDown (event); }
+    void mouseDrag (const juce::MouseEvent& event) override { input.mouseDrag (event); }
+    void mouseUp (const juce::MouseEvent& event) override { input.mouseUp (event); }
+    void mouseDoubleClick (const juce::MouseEvent& event) override { input.mouseDoubleClick (event); }
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override
+    {
+        input.mouseWheelMove (event, wheel);
+    }
+    bool keyPressed (const juce::KeyPress& key) override { return input.keyPressed (key); }
 
     // Frame tick: the display's time stamp in seconds, then the tick itself.
     void onVBlank (double seconds);
@@ -108,6 +122,9 @@ public:
     PaintCost& getPaintCost() noexcept { return paintCost; }
     const UI::LookColours& getLook() const noexcept { return look; }
     PresetLibrary& getPresets() noexcept { return presets; }
+    PresetBrowser& getBrowser() noexcept { return browser; }
+    EditorInput& getInput() noexcept { return input; }
+    const EditorServices& getServices() const noexcept { return environment.services; }
     juce::TextEditor& getReportBox() noexcept { return reportBox; }
     bool hasConsent() const noexcept { return crashReportConsent; }
 
@@ -125,12 +142,14 @@ private:
     UI::LookColours look;
     EditorState state;
     PresetLibrary presets;
+    PresetBrowser browser { presets };
     EditorAnimations animations;
     DisplayStates display;
     EditorContext context;
     EditorLayers layers;
     AnimationRegistry registry;
     EditorGestures gestures;
+    EditorInput input { *this };
     FrameDivider divider;
     PaintCost paintCost;
     InteractionWindow interaction;
