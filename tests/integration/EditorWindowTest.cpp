@@ -102,13 +102,16 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
     EXPECT_EQ ((int) state["ui"]["w"], 1000);
     EXPECT_EQ ((int) state["ui"]["h"], 655);
 
-    // What came out was written: seconds of it (the host ran for more than 3 s), not silence.
+    // What came out was written: every block the audio thread played (512 samples each), more
+    // than a second of them, not silence.
+    const int blocks = output.fromFirstOccurrenceOf ("played: ", false, false).getIntValue();
     juce::AudioBuffer<float> played;
     double rate = 0.0;
     ASSERT_TRUE (Wembrix::Tools::readWav (files.out.getFile(), played, rate, error)) << error;
     EXPECT_EQ (rate, 48000.0);
     EXPECT_EQ (played.getNumChannels(), 2);
-    EXPECT_GT (played.getNumSamples(), 48000 * 3);
+    EXPECT_EQ (played.getNumSamples(), blocks * 512);
+    EXPECT_GT (played.getNumSamples(), 48000);
     EXPECT_GT (Wembrix::Tools::rmsOf (played), 0.01f);
 }
 
@@ -146,7 +149,7 @@ namespace
 float pictureX (float hz) { return 70.0f + 970.0f * std::log (hz / 40.0f) / std::log (400.0f); }
 
 // Presses, moves in steps and lets go, as a hand drags.
-void drag (const WindowSession& session, juce::Point<float> from, juce::Point<float> to)
+[[maybe_unused]] void drag (const WindowSession& session, juce::Point<float> from, juce::Point<float> to)
 {
     session.pointAt (from);
     session.xdotool ({ "mousedown", "1" });
@@ -159,20 +162,21 @@ void drag (const WindowSession& session, juce::Point<float> from, juce::Point<fl
     session.xdotool ({ "mouseup", "1" });
 }
 
-// Pixels of the sheet's link column in the accent colour (d8b94a): the settings sheet's "> check",
-// "> write" and "> allow" links when it is open.
-int accentPixels (const juce::Image& image)
+// Pixels in the accent colour (d8b94a) in a design-unit area: a lit strip switch, or the settings
+// sheet's "> check", "> write" and "> allow" links when it is open.
+[[maybe_unused]] int accentPixels (const juce::Image& image,
+                                   juce::Rectangle<float> area = { 700.0f, 160.0f, 130.0f, 300.0f })
 {
     int n = 0;
     Wembrix::Testing::forDesignArea (
-        image, { 700.0f, 160.0f, 130.0f, 300.0f },
+        image, area,
         [&n] (juce::Colour c)
         { n += c.getRed() > 170 && c.getGreen() > 140 && c.getGreen() < 215 && c.getBlue() < 120 ? 1 : 0; });
     return n;
 }
 
 // Moves the pointer a little after a click or key, as a hand does.
-void settle (const WindowSession& session, juce::Point<float> at)
+[[maybe_unused]] void settle (const WindowSession& session, juce::Point<float> at)
 {
     session.pointAt (at + juce::Point<float> (3.0f, 2.0f));
     juce::Thread::sleep (400);
@@ -192,6 +196,25 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     settledScreenshot (session, "window-before-input");
     const juce::Point<float> placed (pictureX (1500.0f), 250.0f), moved (pictureX (3000.0f), 250.0f);
     juce::ignoreUnused (placed, moved);
+
+#if HUSH_HAS_INPUT
+    // A click on the strip's "hard" switch lights it; Ctrl+Z takes it back to "soft".
+    const juce::Rectangle<float> soft (40.0f, 626.0f, 74.0f, 28.0f), hard (126.0f, 626.0f, 66.0f, 28.0f);
+    const auto before = session.screenshot (artefact ("window-soft"));
+    EXPECT_GT (accentPixels (before, soft), 40);
+    EXPECT_LT (accentPixels (before, hard), 10);
+    session.pointAt (hard.getCentre());
+    ASSERT_TRUE (session.xdotool ({ "click", "1" }));
+    settle (session, hard.getCentre());
+    const auto clicked = session.screenshot (artefact ("window-hard"));
+    EXPECT_GT (accentPixels (clicked, hard), 40);
+    EXPECT_LT (accentPixels (clicked, soft), 10);
+    ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
+    settle (session, hard.getCentre());
+    const auto undone = session.screenshot (artefact ("window-soft-again"));
+    EXPECT_GT (accentPixels (undone, soft), 40);
+    EXPECT_LT (accentPixels (undone, hard), 10);
+#endif
 
 #if HUSH_HAS_INPUT && HUSH_HAS_BANDS
     // A double-click on an empty spot of the picture adds a band there; a drag takes it to 3 kHz;
@@ -225,6 +248,9 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     ASSERT_EQ (session.quitHost (output), 0) << output;
     const auto state = pluginState (files.state.getFile());
     ASSERT_TRUE (state.isObject());
+#if HUSH_HAS_INPUT
+    EXPECT_EQ (state["rack"]["slots"][0]["m10"].toString(), "SOFT");
+#endif
 
 #if HUSH_HAS_INPUT && HUSH_HAS_BANDS
     const auto* hz = state["rack"]["slots"][0]["hushbandhz"].getArray();
