@@ -133,6 +133,8 @@ public:
     virtual void resume (double clock) {}
     // Drops a hovered or selected band that no longer exists.
     virtual void validateBandSelection() {}
+    // The editor starts or stops showing: the engine's display feed runs only while it shows.
+    virtual void setShown (bool shown) {}
 };
 
 class MeterLayer : public EditorLayer

@@ -9,7 +9,8 @@
 
 namespace Wembrix::Hushwarden
 {
-juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frames)
+juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frames,
+                            const std::function<void()>& beforeFrame)
 {
     if (width > 0)
     {
@@ -33,6 +34,8 @@ juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frame
     };
     const auto frame = [&]
     {
+        if (beforeFrame)
+            beforeFrame();
         now += 1000.0 / 60.0;
         const int requests = editor.paintRequestCount();
         editor.onVBlank (now / 1000.0);

@@ -156,6 +156,7 @@ struct EditorState
     bool rowChanging = false;  // the editor is resizing itself for the row
     bool firstOpenDone = false;
     bool frozen = false;
+    int32_t viewSpeed = 1;  // how fast the picture follows the sound: 0 SLOW, 1 MED, 2 FAST, 3 RAW
 
     StripShown strip;
     std::array<DisplayBand, 8> displayBands {};

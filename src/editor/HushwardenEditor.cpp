@@ -166,6 +166,7 @@ void HushwardenEditor::focusLost (FocusChangeType)
 void HushwardenEditor::onVisibilityChange (bool shown)
 {
     countedVisible = shown;
+    layers.picture->setShown (shown);
     int count = 0;
     if (shown)
     {

@@ -261,9 +261,10 @@ public:
     std::unique_ptr<RealFft> scaledFft;
     RealFft bassFft;  // 8192 points, with bassSeries
 
-    // History of the mono input (16384 samples, index masked with 16383).
-    std::vector<float> monoHistory;
-    int32_t monoHistoryPos = 0;
+    // History of the mono input (16384 samples, index masked with 16383). The picture copies it
+    // while audio runs, so every sample and the position are shared values.
+    std::vector<Relaxed<float>> monoHistory;
+    Relaxed<int32_t> monoHistoryPos { 0 };
     Relaxed<int32_t> monoHistoryCount { 0 };  // samples ever written; read by the picture
 
     // Time tilts -1..1: above 1 kHz and, with the Lo suffix, below.

@@ -2,8 +2,11 @@
 // the state applied, the PNG at the asked width; bad arguments are refused.
 #include "PluginHost.h"
 #include "editor/EditorPictureChecks.h"
+#include "picture/PictureSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -49,6 +52,34 @@ TEST (EditorSnapshotHost, WritesTheEditorAsPng)
              code);
     ASSERT_EQ (code, 0);
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (png.getFile()).getWidth(), 1500);
+}
+
+// Tones over noise played while the editor draws: the picture shows the spectrum with a peak at
+// each tone and the background between them.
+TEST (EditorSnapshotHost, PictureShowsTheTonesPlayedThrough)
+{
+    const juce::TemporaryFile png (".png"), wav (".wav");
+    Wembrix::Testing::NoisePlusTones signal (48000.0, Wembrix::Testing::pictureTestTones());
+    juce::String error;
+    ASSERT_TRUE (Wembrix::Tools::writeWav (wav.getFile(), signal.render (1.0), 48000.0, error));
+
+    int code = -1;
+    const auto output = runHost ({ HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--width", "1200",
+                                   "--frames", "90", "--in", wav.getFile().getFullPathName() },
+                                 code);
+    ASSERT_EQ (code, 0) << output;
+    const auto image = juce::ImageFileFormat::loadFrom (png.getFile());
+    ASSERT_TRUE (image.isValid());
+    // A strip of the plot (x 70, 970 wide, 40 Hz to 16 kHz) at a frequency, above the noise floor.
+    const auto strip = [&] (double hz)
+    {
+        const auto x = 70.0f + 970.0f * (float) (std::log (hz / 40.0) / std::log (400.0));
+        return Wembrix::Testing::maxBrightness (image, { x - 10.0f, 360.0f, 20.0f, 100.0f });
+    };
+    for (const auto& tone : Wembrix::Testing::pictureTestTones())
+        EXPECT_GT (strip (tone.hz), 0.5f) << tone.hz;
+    EXPECT_LT (strip (3000.0), 0.35f);
+    EXPECT_LT (strip (700.0), 0.35f);
 }
 
 TEST (EditorSnapshotHost, RefusesBadArguments)

@@ -6,7 +6,10 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace Wembrix::Tools
@@ -170,28 +173,22 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 }
 }  // namespace
 
-RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                     const RenderOptions& options)
+namespace
 {
-    RenderResult result;
-    const int channels = juce::jlimit (1, 2, input.getNumChannels());
-    const int length = input.getNumSamples();
-    const int block = juce::jmax (1, options.blockSize);
-
+// Bus layout, state, parameters and preparation before audio runs; an error text on failure.
+juce::String prepareToRender (juce::AudioPluginInstance& plugin, int channels, int keyChannels,
+                              const RenderOptions& options)
+{
     auto layout = plugin.getBusesLayout();
     const auto mainSet = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     layout.getChannelSet (true, 0) = mainSet;
     layout.getChannelSet (false, 0) = mainSet;
-    const int keyChannels = options.sidechain != nullptr ? juce::jlimit (1, 2, options.sidechain->getNumChannels()) : 0;
     if (layout.inputBuses.size() > 1)
         layout.getChannelSet (true, 1) = keyChannels == 0
             ? juce::AudioChannelSet::disabled()
             : (keyChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     if (! plugin.setBusesLayout (layout))
-    {
-        result.error = "the plug-in refused the bus layout";
-        return result;
-    }
+        return "the plug-in refused the bus layout";
 
     if (options.state.has_value())
     {
@@ -204,29 +201,32 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
     {
         auto* p = findParameter (plugin, key);
         if (p == nullptr)
-        {
-            result.error = "no such parameter: " + key;
-            return result;
-        }
+            return "no such parameter: " + key;
         p->setValueNotifyingHost (options.parameters[key].getFloatValue());
     }
 
     plugin.setNonRealtime (true);
-    plugin.prepareToPlay (options.sampleRate, block);
+    plugin.prepareToPlay (options.sampleRate, juce::jmax (1, options.blockSize));
     // A latency the plug-in sets while preparing reaches the host through an asynchronous restart,
     // as in a DAW whose message loop runs on.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    result.latencySamples = plugin.getLatencySamples();
+    return {};
+}
 
-    const int totalIn = plugin.getTotalNumInputChannels();
-    const int totalOut = plugin.getTotalNumOutputChannels();
-    juce::AudioBuffer<float> work (juce::jmax (totalIn, totalOut), block);
-    juce::MidiBuffer midi;
-    result.output.setSize (channels, length);
-
-    for (int start = 0; start < length; start += block)
+// Feeds the input (and the key) to the plug-in block by block from sample start on.
+struct BlockFeeder
+{
+    BlockFeeder (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& in, const RenderOptions& o)
+        : plugin (p), input (in), options (o), channels (juce::jlimit (1, 2, in.getNumChannels())),
+          keyChannels (o.sidechain != nullptr ? juce::jlimit (1, 2, o.sidechain->getNumChannels()) : 0),
+          block (juce::jmax (1, o.blockSize))
     {
-        const int n = juce::jmin (block, length - start);
+    }
+
+    // Processes the block from start on; the output is left in work.
+    int process (int start)
+    {
+        const int n = juce::jmin (block, input.getNumSamples() - start);
         work.setSize (work.getNumChannels(), n, false, false, true);
         work.clear();
         for (int ch = 0; ch < channels; ++ch)
@@ -238,11 +238,76 @@ RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<
                 work.copyFrom (channels + ch, 0, *options.sidechain, ch, start, available);
         }
         plugin.processBlock (work, midi);
+        return n;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const juce::AudioBuffer<float>& input;
+    const RenderOptions& options;
+    const int channels, keyChannels, block;
+    juce::AudioBuffer<float> work { juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+                                    block };
+    juce::MidiBuffer midi;
+};
+}  // namespace
+
+RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                     const RenderOptions& options)
+{
+    RenderResult result;
+    const int channels = juce::jlimit (1, 2, input.getNumChannels());
+    const int keyChannels = options.sidechain != nullptr ? juce::jlimit (1, 2, options.sidechain->getNumChannels()) : 0;
+    result.error = prepareToRender (plugin, channels, keyChannels, options);
+    if (result.error.isNotEmpty())
+        return result;
+    result.latencySamples = plugin.getLatencySamples();
+
+    const int length = input.getNumSamples();
+    result.output.setSize (channels, length);
+    BlockFeeder feeder (plugin, input, options);
+    for (int start = 0; start < length;)
+    {
+        const int n = feeder.process (start);
         for (int ch = 0; ch < channels; ++ch)
-            result.output.copyFrom (ch, start, work, ch, 0, n);
+            result.output.copyFrom (ch, start, feeder.work, ch, 0, n);
+        start += n;
     }
     plugin.releaseResources();
     return result;
+}
+
+juce::String playWhile (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                        const RenderOptions& options, const std::function<void()>& whileRunning)
+{
+    const int channels = juce::jlimit (1, 2, input.getNumChannels());
+    const int keyChannels = options.sidechain != nullptr ? juce::jlimit (1, 2, options.sidechain->getNumChannels()) : 0;
+    auto error = prepareToRender (plugin, channels, keyChannels, options);
+    if (error.isNotEmpty())
+        return error;
+
+    std::atomic<bool> stop { false }, playedOnce { input.getNumSamples() == 0 };
+    std::thread audio (
+        [&]
+        {
+            BlockFeeder feeder (plugin, input, options);
+            const int length = input.getNumSamples();
+            for (int start = 0; length > 0 && ! stop.load();)
+            {
+                start += feeder.process (start);
+                if (start >= length)
+                {
+                    start = 0;
+                    playedOnce = true;
+                }
+            }
+        });
+    while (! playedOnce.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    whileRunning();
+    stop = true;
+    audio.join();
+    plugin.releaseResources();
+    return {};
 }
 
 juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds)

@@ -5,6 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,12 @@ struct RenderResult
 // length and channel count.
 RenderResult render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
                      const RenderOptions& options);
+
+// Plays input through the plug-in once and then on in a loop, block after block on a thread of its
+// own as a DAW's audio thread does, while whileRunning runs on the calling (message) thread; the
+// blocks follow each other as fast as the plug-in takes them. An error text when it cannot start.
+juce::String playWhile (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                        const RenderOptions& options, const std::function<void()>& whileRunning);
 
 // A few seconds of music-like material with strong narrow resonances, stereo.
 juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds);

@@ -18,7 +18,8 @@ constexpr const char* usage = "usage: hushwarden-host --info PLUGIN.vst3\n"
                               "       hushwarden-host PLUGIN.vst3 --window [--in IN.wav] [--loop] [--out OUT.wav]\n"
                               "                       [--state FILE] [--save-state FILE] [--param ID=VALUE]...\n"
                               "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz); a\n"
-                              "snapshot plays --in through the plug-in first when given, and nothing otherwise.\n"
+                              "snapshot plays --in through the plug-in first when given, and on in a loop while\n"
+                              "the editor draws; without --in nothing plays.\n"
                               "A window plays the input (or the demo) in real time, once or with --loop over and\n"
                               "over, writes what came out to --out, and saves the state to --save-state when it is\n"
                               "closed or the host gets SIGINT or SIGTERM.\n";
@@ -157,12 +158,24 @@ int snapshot (juce::AudioPluginInstance& plugin, const Arguments& args, const ju
               const Wembrix::Tools::RenderOptions& options)
 {
     juce::String error;
-    // Without input nothing plays, but the stereo layout, the state and the parameters still apply.
-    const juce::AudioBuffer<float> silence (2, 0);
-    auto result = Wembrix::Tools::render (plugin, input.getNumSamples() > 0 ? input : silence, options);
-    if (result.error.isNotEmpty())
-        return fail (result.error);
-    const auto image = Wembrix::Tools::snapshotEditor (plugin, args.width, args.frames, error);
+    juce::Image image;
+    const auto draw = [&] { image = Wembrix::Tools::snapshotEditor (plugin, args.width, args.frames, error); };
+    if (input.getNumSamples() > 0)
+    {
+        // The input plays through once, then on while the editor draws, as in a session that plays.
+        const auto failure = Wembrix::Tools::playWhile (plugin, input, options, draw);
+        if (failure.isNotEmpty())
+            return fail (failure);
+    }
+    else
+    {
+        // Without input nothing plays, but the stereo layout, the state and the parameters still apply.
+        const juce::AudioBuffer<float> silence (2, 0);
+        auto result = Wembrix::Tools::render (plugin, silence, options);
+        if (result.error.isNotEmpty())
+            return fail (result.error);
+        draw();
+    }
     if (! image.isValid())
         return fail (error);
     if (! Wembrix::Tools::writePng (args.snapshot, image, error))

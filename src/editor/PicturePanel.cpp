@@ -1,0 +1,94 @@
+// The picture panel layer.
+#include "editor/PicturePanel.h"
+
+#include "shell/HushwardenProcessor.h"
+
+#include <algorithm>
+
+namespace Wembrix::Hushwarden
+{
+PicturePanelParts makePicturePanelParts (EditorContext&)
+{
+    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the NEEDLE
+    // analysis glow, own curve and band bodies, the frequency grid, the captions, the band curve
+    // and markers (the other stages), the band dots (bands) and the band card (overlay).
+    return {};
+}
+
+float mainViewVisibility (const EditorContext& context)
+{
+    const bool sheet = context.state.overlay != overlayNone || context.display.closeFading;
+    if (! sheet)
+        return 1.0f;
+    const auto& veil = context.animations.veil;
+    const float fade = veil.initialised ? veil.value : context.display.overlayProgress;
+    return std::clamp (1.0f - fade, 0.0f, 1.0f);
+}
+
+PicturePanel::PicturePanel (EditorContext& c, PicturePanelParts p)
+    : context (c), parts (std::move (p)), readout (c.processor)
+{
+}
+
+PicturePanel::~PicturePanel() { setShown (false); }
+
+void PicturePanel::setShown (bool shown) { context.processor.getRack().displayFeedWanted = shown; }
+
+void PicturePanel::paint (juce::Graphics& g)
+{
+    auto& timing = context.state.picture;
+    UI::PictureView view;
+    view.width = (float) context.width;
+    view.now = context.now();
+    view.frozen = context.state.frozen;
+    view.speed = context.state.viewSpeed;
+    view.look = &context.look;
+    view.mainViewVisibility = [this] { return mainViewVisibility (context); };
+    view.dataInterval = &timing.rowInterval;
+    picture.paint (g, view, readout, parts.stages);
+
+    timing.settled = picture.atRest;
+    timing.signalVisible = picture.spectrumSeen;
+    if (picture.engineFrameTime > 0.0)
+        timing.lastEngineFrame = picture.engineFrameTime;
+
+    if (parts.overlay != nullptr)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        parts.overlay->paint (g);
+    }
+}
+
+void PicturePanel::syncDisplayBands()
+{
+    if (parts.bands != nullptr)
+        parts.bands->syncDisplayBands();
+}
+
+void PicturePanel::updateBandDots (double now, bool stepping)
+{
+    if (parts.bands != nullptr)
+        parts.bands->updateBandDots (now, stepping);
+}
+
+void PicturePanel::resetAnimations()
+{
+    picture.snapAnimations();
+    context.state.picture.settled = picture.atRest;
+    if (parts.bands != nullptr)
+        parts.bands->resetAnimations();
+}
+
+bool PicturePanel::isAnimating() const
+{
+    return picture.isAnimating() || (parts.bands != nullptr && parts.bands->isAnimating());
+}
+
+void PicturePanel::resume (double clock) { picture.resume (clock); }
+
+void PicturePanel::validateBandSelection()
+{
+    if (parts.bands != nullptr)
+        parts.bands->validateBandSelection();
+}
+}  // namespace Wembrix::Hushwarden
