@@ -175,12 +175,9 @@ float pictureX (float hz) { return 70.0f + 970.0f * std::log (hz / 40.0f) / std:
     return n;
 }
 
-// Moves the pointer a little after a click or key, as a hand does.
-[[maybe_unused]] void settle (const WindowSession& session, juce::Point<float> at)
-{
-    session.pointAt (at + juce::Point<float> (3.0f, 2.0f));
-    juce::Thread::sleep (400);
-}
+// Gives the editor time to answer a click or key. The pointer stays still: no later event may be
+// needed to get the first one handled.
+[[maybe_unused]] void settle() { juce::Thread::sleep (400); }
 }  // namespace
 
 TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
@@ -205,12 +202,12 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     EXPECT_LT (accentPixels (before, hard), 10);
     session.pointAt (hard.getCentre());
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
-    settle (session, hard.getCentre());
+    settle();
     const auto clicked = session.screenshot (artefact ("window-hard"));
     EXPECT_GT (accentPixels (clicked, hard), 40);
     EXPECT_LT (accentPixels (clicked, soft), 10);
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
-    settle (session, hard.getCentre());
+    settle();
     const auto undone = session.screenshot (artefact ("window-soft-again"));
     EXPECT_GT (accentPixels (undone, soft), 40);
     EXPECT_LT (accentPixels (undone, hard), 10);
@@ -221,13 +218,13 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     // Ctrl+Z takes the drag back.
     session.pointAt (placed);
     ASSERT_TRUE (session.xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" }));
-    settle (session, placed);
+    settle();
     session.screenshot (artefact ("window-band-added"));
     drag (session, placed, moved);
-    settle (session, moved);
+    settle();
     session.screenshot (artefact ("window-band-dragged"));
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
-    settle (session, moved);
+    settle();
     session.screenshot (artefact ("window-band-undone"));
 #endif
 
@@ -237,10 +234,10 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     EXPECT_LT (accentPixels (session.screenshot (artefact ("window-sheet-closed"))), 20);
     session.pointAt (gear);
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
-    settle (session, gear);
+    settle();
     EXPECT_GT (accentPixels (session.screenshot (artefact ("window-settings"))), 200);
     ASSERT_TRUE (session.xdotool ({ "key", "Escape" }));
-    settle (session, gear);
+    settle();
     EXPECT_LT (accentPixels (session.screenshot (artefact ("window-settings-closed"))), 20);
 #endif
 
