@@ -2,6 +2,7 @@
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
+#include "editor/MeterColumnLayer.h"
 #include "editor/PicturePanel.h"
 #include "editor/StripView.h"
 
@@ -45,7 +46,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.background = std::make_unique<ArtBackground> (context);
     layers.header = std::make_unique<Blank<HeaderLayer>>();
     layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
-    layers.meters = std::make_unique<Blank<MeterLayer>>();
+    layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<StripView> (context);
     layers.overlay = std::make_unique<NoSheets> (context.state);
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();

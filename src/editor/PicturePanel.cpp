@@ -1,18 +1,21 @@
 // The picture panel layer.
 #include "editor/PicturePanel.h"
 
+#include "editor/DomeFieldBands.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <algorithm>
 
 namespace Wembrix::Hushwarden
 {
-PicturePanelParts makePicturePanelParts (EditorContext&)
+PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
-    // Each part plugs in here once it exists: the DOME dot field (stages.domeDotField), the NEEDLE
-    // analysis glow, own curve and band bodies, the frequency grid, the captions, the band curve
-    // and markers (the other stages), the band dots (bands) and the band card (overlay).
-    return {};
+    // Each part plugs in here once it exists: the NEEDLE analysis glow, own curve and band bodies,
+    // the frequency grid, the captions, the band curve and markers (the other stages), the band
+    // dots (bands) and the band card (overlay).
+    PicturePanelParts parts;
+    parts.stages.domeDotField = makeDomeDotField (context);
+    return parts;
 }
 
 float mainViewVisibility (const EditorContext& context)

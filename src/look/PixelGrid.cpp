@@ -94,6 +94,7 @@ void PixelGrid::begin (juce::Rectangle<float> area, float scale, float unitSize,
     }
 
     layersAdded = 0;
+    spansAdded = 0;
 }
 
 int PixelGrid::addLayer (Rgb colour, float glow)
@@ -114,6 +115,16 @@ int PixelGrid::addLayer (Rgb colour, float glow)
     layer.glow = std::isfinite (glow) ? glow : 0.0f;
     layer.touched = false;
     return layersAdded++;
+}
+
+bool PixelGrid::addSpan (int layer, int x0, int x1, int firstRow, int lastRow, float value)
+{
+    firstRow = std::max (firstRow, 0);
+    lastRow = std::min (lastRow, rowCount - 1);
+    if (spansAdded >= maxSpans || ! isUsable (layer) || firstRow > lastRow || x1 <= x0 || ! (value > 0.0f))
+        return false;
+    spans[(size_t) spansAdded++] = { layer, x0, x1, firstRow, lastRow, std::min (value, 1.0f) };
+    return true;
 }
 
 void PixelGrid::raise (Layer& layer, int x, int y, float value)
@@ -441,6 +452,32 @@ void PixelGrid::drawCells (uint8_t* pixels, int lineStride, int pixelX, int pixe
     }
 }
 
+void PixelGrid::drawSpans (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height) const
+{
+    const auto& b = background;
+    for (int i = 0; i < spansAdded; ++i)
+    {
+        const auto& span = spans[(size_t) i];
+        const auto c = scaled (layers[(size_t) span.layer].colour, span.value);
+        const juce::PixelARGB litPixel (255, toByte (c.red), toByte (c.green), toByte (c.blue));
+        const juce::PixelARGB gapPixel (255, toByte (0.372f * b.red + 0.38f * c.red),
+                                        toByte (0.372f * b.green + 0.38f * c.green),
+                                        toByte (0.372f * b.blue + 0.38f * c.blue));
+        const int left = std::max (span.x0 - pixelX, 0), right = std::min (span.x1 - pixelX, width);
+        if (right <= left)
+            continue;
+        for (int r = span.firstRow; r <= span.lastRow; ++r)
+            for (int row = 0; row < cell; ++row)
+            {
+                const int py = (originY + r) * cell - pixelY + row;
+                if (py < 0 || py >= height)
+                    continue;
+                auto* line = reinterpret_cast<juce::PixelARGB*> (pixels + (std::ptrdiff_t) py * lineStride);
+                std::fill (line + left, line + right, row < lit ? litPixel : gapPixel);
+            }
+    }
+}
+
 void PixelGrid::render (const juce::Image& backgroundImage)
 {
     const int w = cols * cell, h = rowCount * cell;
@@ -468,6 +505,7 @@ void PixelGrid::render (const juce::Image& backgroundImage)
         std::fill (row + copied, row + w, ground);
     }
     drawCells (canvasData.data, canvasData.lineStride, x0, originY * cell, w, h, true);
+    drawSpans (canvasData.data, canvasData.lineStride, x0, originY * cell, w, h);
 }
 
 void PixelGrid::renderToImage()
@@ -488,8 +526,10 @@ void PixelGrid::renderToImage()
 void PixelGrid::blit (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height)
 {
     renderGlow();
-    if (pixels != nullptr)
-        drawCells (pixels, lineStride, pixelX, pixelY, width, height, false);
+    if (pixels == nullptr)
+        return;
+    drawCells (pixels, lineStride, pixelX, pixelY, width, height, false);
+    drawSpans (pixels, lineStride, pixelX, pixelY, width, height);
 }
 
 juce::Rectangle<float> PixelGrid::canvasBounds() const

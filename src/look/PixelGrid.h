@@ -17,6 +17,7 @@ class PixelGrid
 {
 public:
     static constexpr int maxLayers = 12;
+    static constexpr int maxSpans = 8;
 
     // The ordered-dither threshold of the cell at absolute column x and row y: (B + 0.5) / 64 with
     // B the 8 x 8 Bayer index.
@@ -38,6 +39,12 @@ public:
     void fillRoundedRectDithered (int layer, juce::Rectangle<float> rect, float radius, float density);
     // Raises the cells whose centres lie strictly between the radii; inner -1 gives a disc.
     void fillRing (int layer, float centreX, float centreY, float innerRadius, float outerRadius, float value);
+    // Appends a span: the grid rows firstRow..lastRow drawn as whole rows of cells, unbroken from
+    // physical pixel column x0 up to x1 (absolute, x1 exclusive), lit in the layer's colour times
+    // value over every other cell. At most maxSpans per frame; false (nothing added) when the list
+    // is full, the layer is not added this frame or no row lies in the grid.
+    bool addSpan (int layer, int x0, int x1, int firstRow, int lastRow, float value);
+    int spanCount() const noexcept { return spansAdded; }
 
     // Composites over background (physical pixels, pixel (0, 0) at the logical origin; may be
     // invalid) and writes the whole canvas.
@@ -78,6 +85,12 @@ private:
         int stride = 0;
     };
 
+    struct Span
+    {
+        int layer = 0, x0 = 0, x1 = 0, firstRow = 0, lastRow = 0;
+        float value = 0.0f;
+    };
+
     struct Region
     {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -97,6 +110,7 @@ private:
     float centreY (int y) const noexcept;
     void drawCells (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height,
                     bool opaqueGlow) const;
+    void drawSpans (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height) const;
 
     std::vector<float> halfScratch;
     std::vector<juce::PixelARGB> litColour, gapColour;
@@ -110,6 +124,8 @@ private:
     std::vector<float> upFraction;
     Rgb background { 0.0f, 0.0f, 0.0f };
     std::array<Layer, maxLayers> layers;
+    std::array<Span, maxSpans> spans;
+    int spansAdded = 0;
     std::vector<float> blurTemp;
     size_t capacity = 0;
     int layersAdded = 0;

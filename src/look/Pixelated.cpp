@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace Wembrix::UI
@@ -44,6 +45,14 @@ struct Scratch
     std::vector<juce::uint32> sums;
     std::vector<int> brightness;
     bool registered = false;
+    // Cleared when the thread ends, so that a release at shutdown that comes later (a message
+    // thread may end before JUCE shuts down) leaves the freed scratch alone.
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    Scratch() = default;
+    Scratch (const Scratch&) = delete;
+    Scratch& operator= (const Scratch&) = delete;
+    ~Scratch() { *alive = false; }
 };
 
 Scratch& scratchFor (PixelatedKind kind)
@@ -53,8 +62,10 @@ Scratch& scratchFor (PixelatedKind kind)
     // Other threads free theirs when they end; the message thread's lives until JUCE shuts down.
     if (juce::MessageManager::existsAndIsCurrentThread())
         StaticArt::releaseAtShutdown (s.registered,
-                                      [&s]
+                                      [&s, alive = s.alive]
                                       {
+                                          if (! *alive)
+                                              return;
                                           s.image = {};
                                           s.sums = {};
                                           s.brightness = {};

@@ -11,6 +11,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <thread>
+
 using namespace Wembrix;
 
 TEST (ArtRelease, TwoUsesRegisterOneRelease)
@@ -72,4 +74,27 @@ TEST (ArtRelease, EveryCacheIsEmptiedAtEachShutdown)
         EXPECT_EQ (Standalone::FxUnitEditor::pixelTextCacheSize(), 0);
         EXPECT_FALSE (UI::grainTextureIsMade());
     }
+}
+
+TEST (ArtRelease, MessageThreadThatEndsBeforeTheShutdownKeepsItsScratch)
+{
+    // The off-screen snapshot draws on a message thread of its own, which ends before JUCE shuts
+    // down; the shutdown must leave that thread's freed scratch alone.
+    juce::DeletedAtShutdown::deleteAll();
+    auto* messages = juce::MessageManager::getInstance();
+    std::thread painter (
+        [messages]
+        {
+            messages->setCurrentThreadAsMessageThread();
+            juce::Image out;
+            for (int i = 0; i < 3; ++i)
+                UI::renderPixelated (
+                    UI::PixelatedKind::meterLayer, out, { 0.0f, 0.0f, 400.0f, 300.0f }, 1.0f,
+                    [] (juce::Graphics& g) { g.fillAll (juce::Colours::white); }, 1, true, juce::Colours::red);
+        });
+    painter.join();
+    messages->setCurrentThreadAsMessageThread();
+    EXPECT_GE (StaticArt::pendingReleases(), 1);
+    juce::DeletedAtShutdown::deleteAll();
+    EXPECT_EQ (StaticArt::pendingReleases(), 0);
 }

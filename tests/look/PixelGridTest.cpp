@@ -134,6 +134,45 @@ TEST (PixelGrid, LitCellAndGapBytes)
     EXPECT_TRUE (std::all_of (bitmap.begin(), bitmap.end(), [] (auto p) { return p.getNativeARGB() == 0; }));
 }
 
+TEST (PixelGrid, SpansAreWholeRowsAcrossTheirPixelColumns)
+{
+    PixelGrid grid;
+    beginCells (grid, 6, 4, 4);
+    const int layer = grid.addLayer ({ 1.0f, 0.5f, 0.0f }, 0.0f);
+    // Pixel columns 3..13 (not on cell edges), rows 1 and 2, at full value.
+    ASSERT_TRUE (grid.addSpan (layer, 3, 14, 1, 2, 1.0f));
+    grid.renderToImage();
+    const auto& image = grid.canvas();
+    const juce::PixelARGB lit (255, 255, 128, 0), gap (255, 106, 58, 8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+        {
+            const bool inSpan = x >= 3 && x < 14 && y >= 4 && y < 12;
+            const auto expected = ! inSpan ? juce::PixelARGB (0, 0, 0, 0) : (y % 4 < 2 ? lit : gap);
+            EXPECT_EQ (argb (image, x, y).getNativeARGB(), expected.getNativeARGB()) << x << "," << y;
+        }
+
+    // The value scales the colour; rows outside the grid are cut off; a begin empties the list.
+    beginCells (grid, 6, 4, 4);
+    const int dim = grid.addLayer ({ 1.0f, 1.0f, 1.0f }, 0.0f);
+    ASSERT_TRUE (grid.addSpan (dim, 0, 4, 3, 9, 0.5f));
+    grid.renderToImage();
+    EXPECT_EQ (argb (grid.canvas(), 0, 12).getNativeARGB(), juce::PixelARGB (255, 128, 128, 128).getNativeARGB());
+    EXPECT_EQ (grid.spanCount(), 1);
+    beginCells (grid, 6, 4, 4);
+    EXPECT_EQ (grid.spanCount(), 0);
+
+    // At most eight a frame; none for a layer not added, no rows, no columns or no value.
+    const int again = grid.addLayer ({ 1.0f, 1.0f, 1.0f }, 0.0f);
+    EXPECT_FALSE (grid.addSpan (again + 1, 0, 4, 0, 0, 1.0f));
+    EXPECT_FALSE (grid.addSpan (again, 0, 4, 4, 9, 1.0f));
+    EXPECT_FALSE (grid.addSpan (again, 4, 4, 0, 0, 1.0f));
+    EXPECT_FALSE (grid.addSpan (again, 0, 4, 0, 0, 0.0f));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE (grid.addSpan (again, 0, 4, 0, 0, 1.0f)) << i;
+    EXPECT_FALSE (grid.addSpan (again, 0, 4, 0, 0, 1.0f));
+}
+
 TEST (PixelGrid, FillEdges)
 {
     PixelGrid grid;

@@ -1,5 +1,6 @@
 // The picture field on fake curves and gains: what reaches each grid column, the readout and its
 // hysteresis, the status line, the trails and the NEEDLE smoothing.
+#include "FieldRig.h"
 #include "look/SkinColours.h"
 #include "picture/CutScale.h"
 #include "picture/FieldTexts.h"
@@ -12,48 +13,10 @@
 #include <array>
 
 using namespace Wembrix::UI;
+using Wembrix::Testing::FieldRig;
 
 namespace
 {
-struct FieldRig
-{
-    explicit FieldRig (bool needle, float width = 1200.0f)
-    {
-        level.fill (-50.0f);
-        const auto plot = pictureBounds (width);
-        in.plot = plot;
-        in.levelArea = plot.withTrimmedTop (270.0f * width / 1200.0f);
-        in.dotPitch = std::max (1.0f, 0.936f * width / 1200.0f);
-        in.binGainDb = gains.data();
-        in.binHz = 23.4375f;
-        in.firstBin = 1;
-        in.lastBin = 683;
-        in.fresh = true;
-        in.audioArrived = true;
-        in.now = 1000.0;
-        in.editorWidth = width;
-        in.needle = needle;
-        in.skin16Active = needle;
-        in.hasEngine = true;
-        in.levelCurve420 = level.data();
-        in.cutCurve1680 = cut.data();
-    }
-
-    void measure (double now)
-    {
-        in.now = now;
-        field.measure (in);
-    }
-
-    float maxColumnCut() const { return *std::max_element (field.columnCut.begin(), field.columnCut.end()); }
-
-    std::array<float, 1025> gains {};
-    std::array<float, 420> level {};
-    std::array<float, 1680> cut {};
-    FieldInputs in;
-    PictureField field;
-};
-
 // The 1680-column index holding hz.
 int cutColumn (double hz) { return (int) std::floor (std::log (hz / 10.0) / std::log (2400.0) * 1680.0); }
 }  // namespace

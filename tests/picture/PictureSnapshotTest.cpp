@@ -1,9 +1,8 @@
 // The whole editor with the picture running: the processor plays tones over noise between the
 // display frames, the editor draws off screen at two widths, and the PNGs are written under the
 // build folder to be looked at.
-#include "PictureSignals.h"
+#include "EditorWhilePlaying.h"
 #include "editor/EditorPictureChecks.h"
-#include "editor/EditorSnapshot.h"
 #include "look/LookTestSupport.h"
 #include "shell/HushwardenProcessor.h"
 
@@ -11,32 +10,6 @@
 
 using namespace Wembrix::Hushwarden;
 using namespace Wembrix::Testing;
-
-namespace
-{
-// Plays one display frame's worth of the signal (800 samples at 48 kHz) before every frame tick.
-juce::Image pictureWhilePlaying (HushwardenProcessor& processor, int width, int frames)
-{
-    constexpr int block = 400;
-    processor.setPlayConfigDetails (2, 2, 48000.0, block);
-    processor.prepareToPlay (48000.0, block);
-    NoisePlusTones signal (48000.0, pictureTestTones());
-    juce::AudioBuffer<float> buffer (4, block);
-    juce::MidiBuffer midi;
-    const auto play = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.clear();
-            signal.fill (buffer, block);
-            processor.processBlock (buffer, midi);
-        }
-    };
-    // A second of sound before the editor opens, as in a session already playing.
-    play (120);
-    return snapshotEditor (processor, width, frames, [&] { play (2); });
-}
-}  // namespace
 
 TEST (PictureSnapshot, TonesOverNoiseAtTwoWidths)
 {

@@ -1,0 +1,50 @@
+// The work bands as the DOME dot image shows them: per band its response as a dotted line of cells
+// in the band's target colour, the area between that line and 0 dB for bands that act on one
+// channel or on mid or side, and the area of all bands together in the accent colour. Each band's
+// response is worked out at 421 fixed frequencies per paint; the grid columns interpolate between
+// them. Message thread only.
+#pragma once
+
+#include "engine/WorkBand.h"
+#include "look/Palette.h"
+#include "picture/DotImage.h"
+#include "picture/FieldGeometry.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Wembrix::UI
+{
+// The bands as the picture shows them this paint, and which of them are selected (bit i: band i).
+struct DomeBands
+{
+    std::array<DSP::WorkBand, DSP::workBandCount> bands {};
+    uint8_t selected = 0;
+};
+
+// The selected bands of the band cells: the selection, the band being dragged (drag kind 2) and
+// the band whose width the wheel changed less than 250 ms ago.
+uint8_t domeSelectedBands (uint8_t selectionMask, int dragKind, int dragIndex, int wheelBand, double wheelTime,
+                           double now);
+
+class DomeBandCells
+{
+public:
+    static constexpr int tablePoints = 421;  // f_j = 10 x 2400^(j / 420) Hz
+
+    // Writes the band cells of this paint into dots over the field's grid; nothing when no band is
+    // active. editorWidth places the band area.
+    void paint (DotImage& dots, const FieldGeometry& grid, float editorWidth, const DomeBands& shown,
+                const Palette& palette);
+
+    // The rows of the last paint's table: one per band (-1 where a band is not active) and the
+    // curve of all bands last.
+    const std::array<std::array<float, tablePoints>, DSP::workBandCount + 1>& table() const noexcept { return rows; }
+
+private:
+    void buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch);
+
+    std::array<std::array<float, tablePoints>, DSP::workBandCount + 1> rows {};
+    std::array<bool, DSP::workBandCount> active {};
+};
+}  // namespace Wembrix::UI

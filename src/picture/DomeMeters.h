@@ -1,0 +1,47 @@
+// The DOME look of the meter column: a scale, a left bar split into a left and a right channel
+// half and a right loudness bar with white-fading level layers in coarse dithered cells, peak ticks,
+// a clip mark, the loudness target line and a dashed line at the integrated loudness, in the
+// palette's colours. Message thread only.
+#pragma once
+
+#include "picture/MeterFrame.h"
+#include "picture/MeterImage.h"
+
+#include <array>
+
+namespace Wembrix::UI
+{
+// How a level layer's white fades from the bottom of the bar area (h = 0) to its top (h = 1):
+// falling as 1 - h², rising as h².
+enum class MeterFade
+{
+    falling,
+    rising
+};
+
+// What a level layer draws: the bar geometry and the levels rounded to 0.05 dB.
+struct DomeLevels
+{
+    juce::Rectangle<float> barArea, leftBar, rightBar, leftHalf, rightHalf;
+    float pitch = 1.0f;  // logical pixels per cell
+    float peak = -120.0f, rmsLeft = -200.0f, rmsRight = -200.0f, shortTerm = -200.0f;
+};
+
+// Draws one level layer's segments in white into g (logical pixels).
+void paintMeterLevels (juce::Graphics& g, const DomeLevels& levels, MeterFade fade);
+// Renders one level layer over the bar area at the pitch into coarse dithered cells of colour.
+void renderMeterLayerPixelated (const DomeLevels& levels, juce::Image& target, MeterFade fade, juce::Colour colour);
+
+class DomeMeters
+{
+public:
+    // Draws the column (not the readouts).
+    void paint (juce::Graphics& g, const MeterFrame& frame, const MeterDisplay& shown);
+
+    MeterImage staticLayer;
+    // The two level layers share one key; the count is of their common rebuilds.
+    std::array<juce::Image, 2> levelLayers;
+    juce::uint64 levelKey = 0;
+    int levelRenders = 0;
+};
+}  // namespace Wembrix::UI

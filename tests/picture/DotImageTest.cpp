@@ -1,0 +1,127 @@
+// The DOME dot image and what its cells share: the ordered dither, the shimmer, the band colours
+// and the cut product from worked-out responses.
+#include "picture/DotImage.h"
+#include "engine/BandResponse.h"
+#include "look/LookTestSupport.h"
+#include "picture/BandLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Wembrix::UI;
+using Wembrix::DSP::WorkBand;
+
+TEST (DotImage, DitherIsFixedToTheGrid)
+{
+    const auto litIn = [] (float density, int x0, int y0)
+    {
+        int n = 0;
+        for (int r = y0; r < y0 + 16; ++r)
+            for (int k = x0; k < x0 + 16; ++k)
+                n += ditherLit (k, r, density) ? 1 : 0;
+        return n;
+    };
+    // 255 B + 128 < 256 L with L = int(d x 255 + 0.5): d 0.5 gives L 128, lighting B <= 127.
+    EXPECT_EQ (litIn (0.5f, 0, 0), 128);
+    EXPECT_EQ (litIn (0.5f, 37, 113), 128);  // any 16 x 16 window
+    EXPECT_EQ (litIn (0.0f, 0, 0), 0);
+    EXPECT_EQ (litIn (1.0f, 0, 0), 256);
+    EXPECT_EQ (litIn (7.0f, 0, 0), 256);  // clamped
+    EXPECT_EQ (litIn (-1.0f, 0, 0), 0);
+    EXPECT_EQ (litIn (std::numeric_limits<float>::quiet_NaN(), 0, 0), 0);
+    // The first row of the matrix: 0, 128, 32, ... lights column 0 from the lowest density.
+    EXPECT_TRUE (ditherLit (0, 0, 1.0f / 255.0f));
+    EXPECT_FALSE (ditherLit (1, 0, 0.5f));
+    EXPECT_TRUE (ditherLit (2, 0, 0.5f));
+    EXPECT_EQ (ditherLit (18, 16, 0.3f), ditherLit (2, 0, 0.3f));
+
+    const struct
+    {
+        float dB, w;
+    } shimmers[] = { { 0.0f, -0.06f }, { 0.25f, 0.06f }, { 0.125f, 0.0f }, { 3.5f, -0.06f }, { 7.75f, 0.06f } };
+    for (const auto& s : shimmers)
+        EXPECT_NEAR (shimmer (s.dB), s.w, 1e-6) << s.dB;
+}
+
+TEST (DotImage, CellsBoxAndClearing)
+{
+    DotImage dots;
+    dots.begin (10, 6, 3);
+    ASSERT_EQ (dots.image().getWidth(), 30);
+    ASSERT_EQ (dots.image().getHeight(), 18);
+    dots.write (2, 1, juce::Colours::red.withAlpha (0.5f));  // written opaque
+    dots.write (4, 3, juce::Colours::blue);
+    dots.write (4, 6, juce::Colours::green);  // outside the rows: skipped
+    dots.write (-1, 0, juce::Colours::green);
+    const auto drawn = Wembrix::Testing::drawnImage (100, 100,
+                                                     [&] (juce::Graphics& g) {
+                                                         dots.end (g, { 10.0f, 20.0f }, 1.0f);
+                                                     });
+    EXPECT_EQ (dots.dirty(), (juce::Rectangle<int> { 6, 3, 9, 9 }));
+    EXPECT_EQ (dots.image().getPixelAt (6, 3), juce::Colours::red);
+    EXPECT_EQ (dots.image().getPixelAt (14, 11), juce::Colours::blue);
+    EXPECT_EQ (Wembrix::Testing::inkCount (dots.image()), 18);
+    // Drawn at the origin: the box only.
+    EXPECT_EQ (drawn.getPixelAt (16, 23), juce::Colours::red);
+    EXPECT_EQ (Wembrix::Testing::inkBounds (drawn), (juce::Rectangle<int> { 16, 23, 9, 9 }));
+
+    // The next paint clears the last one's cells; an empty paint draws nothing.
+    dots.begin (10, 6, 3);
+    EXPECT_EQ (Wembrix::Testing::inkCount (dots.image()), 0);
+    const auto empty = Wembrix::Testing::drawnImage (100, 100, [&] (juce::Graphics& g) { dots.end (g, {}, 1.0f); });
+    EXPECT_TRUE (dots.dirty().isEmpty());
+    EXPECT_EQ (Wembrix::Testing::inkCount (empty), 0);
+    // Another size makes a new image.
+    dots.begin (4, 4, 2);
+    EXPECT_EQ (dots.image().getWidth(), 8);
+}
+
+TEST (BandLevels, TargetColours)
+{
+    const Palette palette = paletteForSetting ("2");
+    const struct
+    {
+        int target;
+        juce::uint32 argb;
+    } cases[] = { { -3, 0xffa28b38 }, { 0, 0xffa28b38 }, { 1, 0xffd86f2e }, { 2, 0xffd86f2e },
+                  { 3, 0xffece89a },  { 4, 0xffece89a }, { 9, 0xffece89a } };
+    for (const auto& c : cases)
+        EXPECT_EQ (bandLevelColour (palette, c.target).getARGB(), c.argb) << c.target;
+}
+
+TEST (BandLevels, CutProductFromValuesEqualsTheEngine)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (int set = 0; set < 50; ++set)
+    {
+        WorkBand bands[8];
+        for (auto& b : bands)
+        {
+            b.hz = unit (random) < 0.2f ? 0.0f : 40.0f * std::pow (400.0f, unit (random));
+            b.weight = -1.0f + 9.0f * unit (random);
+            b.width = 0.05f + 3.95f * unit (random);
+            b.shape = (int) (unit (random) * 4.99f);
+            b.target = (int) (unit (random) * 4.99f);
+            b.on = unit (random) < 0.85f ? 1 : 0;
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            const double f = 40.0 * std::pow (400.0, unit (random));
+            float boost[8], cut[8];
+            for (int b = 0; b < 8; ++b)
+            {
+                boost[b] = bands[b].boostAt (f);
+                cut[b] = bands[b].cutAt (f);
+            }
+            for (int target = 0; target <= 4; ++target)
+                EXPECT_FLOAT_EQ (cutProductFromValues (bands, target, boost, cut),
+                                 Wembrix::DSP::cutProductAt (bands, target, f))
+                    << set << " " << target;
+        }
+    }
+    const WorkBand none[8] {};
+    const float ones[8] { 1, 1, 1, 1, 1, 1, 1, 1 }, zeros[8] {};
+    EXPECT_EQ (cutProductFromValues (none, 0, zeros, ones), 1.0f);
+}
