@@ -37,6 +37,27 @@ juce::var pluginState (const juce::File& hostState)
     return juce::JSON::parse (component.toString());
 }
 
+// Pixels of a design-unit area that pass a test.
+template <typename Test>
+int countPixels (const juce::Image& image, juce::Rectangle<float> area, Test&& test)
+{
+    int n = 0;
+    Wembrix::Testing::forDesignArea (image, area, [&] (juce::Colour c) { n += test (c) ? 1 : 0; });
+    return n;
+}
+
+// Pixels of a design-unit area that differ between two pictures of the same size.
+int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> area)
+{
+    const float u = (float) a.getWidth() / 1200.0f;
+    const auto r = (area * u).toNearestInt().getIntersection (a.getBounds());
+    int n = 0;
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+
 // Screenshots until the background art is in place (it renders on a worker), for up to 20 s.
 juce::Image settledScreenshot (const WindowSession& session, const juce::String& name)
 {
@@ -78,6 +99,17 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
     EXPECT_EQ (playing.getHeight(), 655);
     EXPECT_GT (Wembrix::Testing::distinctColours (playing, { 2, 100, 18, 400 }), 8);
     EXPECT_GT (Wembrix::Testing::maxBrightness (playing, { 24, 8, 74, 46 }), 0.8f);
+    // The spectrum's curves are drawn in the picture and move with the music; the meter column's
+    // bars are lit.
+    juce::Thread::sleep (600);
+    const auto later = session.screenshot (artefact ("window-playing-later"));
+    const juce::Rectangle<float> picture (70.0f, 100.0f, 970.0f, 494.0f), meters (1090.0f, 130.0f, 80.0f, 420.0f);
+    const auto bright = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
+    const auto lit = [] (juce::Colour c)
+    { return c.getRed() > 150 && c.getGreen() > 130 && c.getBlue() < 110 && c.getRed() - c.getBlue() > 60; };
+    EXPECT_GT (countPixels (playing, picture, bright), 150);
+    EXPECT_GT (changedPixels (playing, later, picture), 500);
+    EXPECT_GT (countPixels (playing, meters, lit), 1000);
 
     // Resized as a user drags the window's corner: to the largest size and back to the smallest.
     ASSERT_TRUE (session.xdotool ({ "windowsize", "WINDOW", "2800", "1834" }));
