@@ -58,14 +58,23 @@ int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<f
     return n;
 }
 
-// Screenshots until the background art is in place (it renders on a worker), for up to 20 s.
+// The editor fills the window with its art: the wordmark lit at the top left, a textured ground at
+// the bottom right (a window just made larger is black there until the editor paints it).
+bool editorFillsWindow (const juce::Image& image)
+{
+    return image.isValid() && Wembrix::Testing::maxBrightness (image, { 24, 8, 74, 46 }) > 0.8f
+        && Wembrix::Testing::distinctColours (image, { 1100, 760, 90, 24 }) > 8;
+}
+
+// Screenshots until the editor fills the window with its art (the art renders on a worker), for
+// up to 20 s.
 juce::Image settledScreenshot (const WindowSession& session, const juce::String& name)
 {
     juce::Image image;
     for (int i = 0; i < 40; ++i)
     {
         image = session.screenshot (artefact (name));
-        if (image.isValid() && Wembrix::Testing::maxBrightness (image, { 24, 8, 74, 46 }) > 0.8f)
+        if (editorFillsWindow (image))
             break;
         juce::Thread::sleep (500);
     }
@@ -117,7 +126,7 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
     const auto large = settledScreenshot (session, "window-2800");
     EXPECT_EQ (large.getWidth(), 2800);
     EXPECT_EQ (large.getHeight(), 1834);
-    EXPECT_GT (Wembrix::Testing::maxBrightness (large, { 24, 8, 74, 46 }), 0.8f);
+    EXPECT_TRUE (editorFillsWindow (large));
     // A size off the editor's proportions is held to them.
     ASSERT_TRUE (session.xdotool ({ "windowsize", "WINDOW", "1500", "900" }));
     EXPECT_TRUE (session.waitForEditorWidth (1375)) << session.editorGeometry().toString();
