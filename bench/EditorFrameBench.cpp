@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -113,23 +114,54 @@ void settle (HushwardenEditor& editor, juce::Image& image, Clock::time_point& du
     }
 }
 
-// Full frames, one per display tick, with audio running. Args: width, picture mode.
+// A left-button event at a design-unit point of the editor, as the window would deliver it.
+juce::MouseEvent mouseAt (HushwardenEditor& editor, juce::Point<float> design, juce::Point<float> downAt, bool down,
+                          int clicks)
+{
+    const float u = (float) editor.getWidth() / 1200.0f;
+    const auto now = juce::Time::getCurrentTime();
+    const auto mods = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), design * u, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor, now,
+                             downAt * u, now, clicks, down && design != downAt);
+}
+
+// Where a dragged band is on frame i: to and fro around 1.5 kHz, up and down a little.
+juce::Point<float> dragPoint (int i)
+{
+    const float t = (float) i * 0.05f;
+    return { 657.0f + 150.0f * std::sin (t), 250.0f + 60.0f * std::sin (t * 0.7f) };
+}
+
+// Full frames, one per display tick, with audio running. Args: width, picture mode, and whether
+// a band is being dragged all the while (a band placed by a double-click, then pressed and moved
+// a little every frame).
 void editorFrame (benchmark::State& state)
 {
     setUpProcess();
     const int width = (int) state.range (0);
     Wembrix::UI::pictureMode = (int) state.range (1);
+    const bool dragging = state.range (2) != 0;
     HushwardenProcessor processor;
     RealtimeAudio audio (processor);
     auto editor = openEditor (processor, width);
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
     auto due = Clock::now();
     settle (*editor, image, due);
+    const auto start = dragPoint (0);
+    if (dragging)
+    {
+        editor->mouseDoubleClick (mouseAt (*editor, start, start, true, 2));
+        editor->mouseDown (mouseAt (*editor, start, start, true, 1));
+    }
 
     std::vector<double> paints;
-    int asked = 0;
+    int asked = 0, bandDragFrames = 0, frame = 0;
     for (auto _ : state)
     {
+        if (dragging)
+            editor->mouseDrag (mouseAt (*editor, dragPoint (++frame), start, true, 1));
+        bandDragFrames += editor->getState().drag.kind == dragBand ? 1 : 0;
         asked += tick (*editor, due) ? 1 : 0;
         const auto t0 = Clock::now();
         {
@@ -145,17 +177,21 @@ void editorFrame (benchmark::State& state)
         sum += p;
     state.counters["mean_ms"] = 1e3 * sum / (double) std::max<size_t> (paints.size(), 1);
     state.counters["p99_ms"] = 1e3 * Wembrix::Bench::quantile (paints, 0.99);
-    state.counters["repaints_asked_pct"] = 100.0 * asked / (double) std::max<int64_t> (state.iterations(), 1);
-    state.SetLabel (state.range (1) == Wembrix::UI::pictureModeDome ? "DOME" : "NEEDLE");
+    const auto frames = (double) std::max<int64_t> (state.iterations(), 1);
+    state.counters["repaints_asked_pct"] = 100.0 * asked / frames;
+    state.counters["band_drag_pct"] = 100.0 * bandDragFrames / frames;
+    const auto label = juce::String (state.range (1) == Wembrix::UI::pictureModeDome ? "DOME" : "NEEDLE")
+        + (dragging ? ", band dragged" : ", steady")
+        + (dragging && bandDragFrames == 0 ? " (no band drag took hold)" : "");
+    state.SetLabel (label.toStdString());
+    if (dragging)
+        editor->mouseUp (mouseAt (*editor, dragPoint (frame), start, false, 1));
     editor.reset();
     Wembrix::UI::pictureMode = Wembrix::UI::pictureModeNeedle;
 }
 BENCHMARK (editorFrame)
-    ->ArgNames ({ "width", "mode" })
-    ->Args ({ 1200, Wembrix::UI::pictureModeNeedle })
-    ->Args ({ 2400, Wembrix::UI::pictureModeNeedle })
-    ->Args ({ 1200, Wembrix::UI::pictureModeDome })
-    ->Args ({ 2400, Wembrix::UI::pictureModeDome })
+    ->ArgNames ({ "width", "mode", "drag" })
+    ->ArgsProduct ({ { 1200, 2400 }, { Wembrix::UI::pictureModeNeedle, Wembrix::UI::pictureModeDome }, { 0, 1 } })
     ->Iterations (600)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
