@@ -3,54 +3,32 @@
 // range. The concurrency build runs these under ThreadSanitizer with JUCE's leak detector on.
 #include "editor/HushwardenEditor.h"
 #include "shell/HushwardenProcessor.h"
+#include "support/WrapperAudioThread.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
 using Wembrix::Hushwarden::HushwardenEditor;
 using Wembrix::Hushwarden::HushwardenProcessor;
 
-// Blocks of noise through a processor, one every 5 ms, until destroyed.
-class AudioThread
+// A processor with an audio thread running blocks of noise through it, one every 5 ms.
+struct PlayingProcessor
 {
-public:
-    explicit AudioThread (HushwardenProcessor& p) : processor (p)
+    PlayingProcessor()
     {
         processor.setPlayConfigDetails (2, 2, 48000.0, 256);
         processor.prepareToPlay (48000.0, 256);
-        thread = std::thread (
-            [this]
-            {
-                juce::AudioBuffer<float> buffer (4, 256);
-                juce::MidiBuffer midi;
-                juce::Random random (11);
-                while (! stop.load())
-                {
-                    for (int ch = 0; ch < 2; ++ch)
-                        for (int i = 0; i < 256; ++i)
-                            buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
-                    processor.processBlock (buffer, midi);
-                    ++blocks;
-                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
-                }
-            });
+        audio = std::make_unique<Wembrix::Testing::WrapperAudioThread> (
+            processor, Wembrix::Testing::WrapperAudioThread::Options { 256, 11, std::chrono::milliseconds (5), {} });
     }
-    ~AudioThread()
+    ~PlayingProcessor()
     {
-        stop = true;
-        thread.join();
+        audio.reset();
         processor.releaseResources();
     }
-    std::atomic<int> blocks { 0 };
-
-private:
-    HushwardenProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::thread thread;
+    HushwardenProcessor processor;
+    std::unique_ptr<Wembrix::Testing::WrapperAudioThread> audio;
 };
 
 // An editor as a host opens it: on the desktop, on the real clock, ticking with the display.
@@ -68,8 +46,8 @@ void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchL
 TEST (EditorWindowConcurrency, OpenAndCloseTwentyTimesWhileAudioRuns)
 {
     const int base = HushwardenEditor::visibleEditorCount();
-    HushwardenProcessor processor;
-    AudioThread audio (processor);
+    PlayingProcessor playing;
+    auto& processor = playing.processor;
     for (int i = 0; i < 20; ++i)
     {
         auto editor = openOnDesktop (processor);
@@ -82,16 +60,16 @@ TEST (EditorWindowConcurrency, OpenAndCloseTwentyTimesWhileAudioRuns)
         editor.reset();
         EXPECT_EQ (HushwardenEditor::visibleEditorCount(), base) << i;
     }
-    EXPECT_GT (audio.blocks.load(), 20);
+    EXPECT_GT (playing.audio->blocks(), 20);
+    EXPECT_TRUE (playing.audio->finite());
 }
 
 TEST (EditorWindowConcurrency, TwoEditorsOfTwoInstancesAtOnce)
 {
     const int base = HushwardenEditor::visibleEditorCount();
-    HushwardenProcessor first, second;
-    AudioThread audioA (first), audioB (second);
-    auto a = openOnDesktop (first);
-    auto b = openOnDesktop (second);
+    PlayingProcessor first, second;
+    auto a = openOnDesktop (first.processor);
+    auto b = openOnDesktop (second.processor);
     b->setTopLeftPosition (400, 300);
     for (int wait = 0; wait < 300 && (a->frameCount() < 30 || b->frameCount() < 30); ++wait)
         runMessageLoop (10);
@@ -110,8 +88,8 @@ TEST (EditorWindowConcurrency, TwoEditorsOfTwoInstancesAtOnce)
 
 TEST (EditorWindowConcurrency, ResizedFromSmallestToLargestAndBack)
 {
-    HushwardenProcessor processor;
-    AudioThread audio (processor);
+    PlayingProcessor playing;
+    auto& processor = playing.processor;
     auto editor = openOnDesktop (processor);
     runMessageLoop (50);
     std::vector<int> widths;

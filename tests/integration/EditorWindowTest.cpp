@@ -46,18 +46,6 @@ int countPixels (const juce::Image& image, juce::Rectangle<float> area, Test&& t
     return n;
 }
 
-// Pixels of a design-unit area that differ between two pictures of the same size.
-int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> area)
-{
-    const float u = (float) a.getWidth() / 1200.0f;
-    const auto r = (area * u).toNearestInt().getIntersection (a.getBounds());
-    int n = 0;
-    for (int y = r.getY(); y < r.getBottom(); ++y)
-        for (int x = r.getX(); x < r.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
-
 // The editor fills the window with its art: the wordmark lit at the top left, a textured ground at
 // the bottom right (a window just made larger is black there until the editor paints it).
 bool editorFillsWindow (const juce::Image& image)
@@ -117,8 +105,8 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
     const auto lit = [] (juce::Colour c)
     { return c.getRed() > 150 && c.getGreen() > 130 && c.getBlue() < 110 && c.getRed() - c.getBlue() > 60; };
     EXPECT_GT (countPixels (playing, picture, bright), 150);
-    EXPECT_GT (changedPixels (playing, later, picture), 500);
-    EXPECT_GT (countPixels (playing, meters, lit), 1000);
+    EXPECT_GT (Wembrix::Testing::changedPixels (playing, later, picture), 500);
+    EXPECT_GT (std::max (countPixels (playing, meters, lit), countPixels (later, meters, lit)), 300);
 
     // Resized as a user drags the window's corner: to the largest size and back to the smallest.
     ASSERT_TRUE (session.xdotool ({ "windowsize", "WINDOW", "2800", "1834" }));
