@@ -56,6 +56,7 @@ void DisplayStates::stepOverlayCloseFade (double now)
     {
         closeFading = false;
         closeVisibility = 0.0f;
+        closingKind = 0;
         return;
     }
     const double rest = 1.0 - t;

@@ -22,6 +22,7 @@ struct DisplayStates
     float closeVisibility = 0.0f;
     float progressAtClose = 0.0f;
     double closeStart = -1.0;
+    int closingKind = 0;  // the overlay kind fading out; 0 when none
 
     float trimDisplay = 0.0f;  // 1 while a trim drag or trim-wheel burst runs
     double trimLastStep = -1.0;

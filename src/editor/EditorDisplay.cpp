@@ -44,6 +44,7 @@ void HushwardenEditor::stepDisplayStates()
     stepOverlayCloseFade();
     stepTrimDisplay();
     layers.picture->updateBandDots (now, true);
+    layers.overlay->updateChannels (now, true);
     display.stepDelta (now, deltaTarget());
     registry.step (now);
 }
@@ -55,6 +56,7 @@ void HushwardenEditor::resetAnimations()
     const double now = uiNow();
     registry.snap();
     layers.picture->updateBandDots (now, false);
+    layers.overlay->updateChannels (now, false);
     layers.picture->resetAnimations();
     display.delta = deltaTarget();
 
@@ -81,6 +83,7 @@ void HushwardenEditor::resetAnimations()
     display.overlayStart = -1.0;
     display.closeFading = false;
     display.closeVisibility = 0.0f;
+    display.closingKind = 0;
     layers.tooltip->snap();
     display.trimDisplay = trimDisplayTarget();
     interaction.on = false;

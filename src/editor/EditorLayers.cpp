@@ -3,6 +3,7 @@
 
 #include "editor/ArtBackground.h"
 #include "editor/MeterColumnLayer.h"
+#include "editor/OverlaySheets.h"
 #include "editor/PicturePanel.h"
 #include "editor/StripView.h"
 
@@ -15,17 +16,6 @@ template <typename Layer>
 struct Blank final : Layer
 {
     void paint (juce::Graphics&) override {}
-};
-
-// Before the sheets are built: opening one only records which is open, so that the input's rules
-// for an open sheet still hold.
-struct NoSheets final : OverlayLayer
-{
-    explicit NoSheets (EditorState& state) : state (state) {}
-    void paint (juce::Graphics&) override {}
-    void openOverlay (int kind) override { state.overlay = kind; }
-    void closeOverlay() override { state.overlay = overlayNone; }
-    EditorState& state;
 };
 }  // namespace
 
@@ -48,7 +38,7 @@ EditorLayers makeEditorLayers (EditorContext& context)
     layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
     layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<StripView> (context);
-    layers.overlay = std::make_unique<NoSheets> (context.state);
+    layers.overlay = std::make_unique<OverlaySheets> (context);
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
     layers.bands = std::make_unique<BandInput>();
     return layers;

@@ -10,6 +10,7 @@
 #include "editor/EditorAnimations.h"
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
+#include "look/BackgroundArt.h"
 #include "look/SkinColours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,6 +26,7 @@ struct BackgroundArtImage;
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+class HushwardenEditor;
 
 // One pointer event as the input handlers see it.
 struct PointerInput
@@ -76,6 +78,8 @@ struct EditorContext
     // The background art now drawn (may be null), and whether an output-trim wheel burst is open.
     std::function<const UI::BackgroundArtImage*()> backgroundArt;
     std::function<bool()> trimWheelOpen;
+    // The editor itself, for parts that act on it (the sheets open and close, send a report).
+    HushwardenEditor* editor = nullptr;
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -161,6 +165,9 @@ public:
     virtual bool wantsRepaint (double now) { return false; }
     // On a quiet tick: builds at most one missing cached image.
     virtual void prewarm() {}
+    // Once per paint (stepping) and when animations snap to rest (not stepping): the targets of
+    // the veil, the rim light and the browser's channels.
+    virtual void updateChannels (double now, bool stepping) {}
 
     // The editor's openOverlay and closeOverlay: the input opens a sheet (1 settings, 2 preset
     // browser) from the header and closes it on Escape and on presses outside it. The sheet's
@@ -188,6 +195,11 @@ public:
     virtual bool hintFading() const { return false; }
     // When animations snap to rest: the tooltip shows or hides at once.
     virtual void snap() {}
+    // The hover help is due (the sheets' hint lines show it).
+    virtual bool hoverHintDue() const { return false; }
+    // The settings sheet's hint line: help whose key starts with prefix, at the sheet's opacity,
+    // moved down by the sheet's slide.
+    virtual void paintSheetHint (juce::Graphics& g, const juce::String& prefix, float opacity, float yOffset) {}
     // The help for the zone under a point (the editor's helpAt), asked on every mouse move.
     virtual HelpHit helpAt (juce::Point<float> point) { return {}; }
     // The hover hint shows now; until then its anchor follows the pointer.

@@ -6,6 +6,7 @@
 #include "services/PaintStatistics.h"
 #include "services/PictureSwitch.h"
 #include "services/UnitTelemetry.h"
+#include "services/UnitUpdate.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <memory>
@@ -44,6 +45,8 @@ EditorServices defaultEditorServices()
         statistics->logVisibilityChange (editor.getClock().currentTime(), shown, editor.getScreenBounds(),
                                          visibleEditors);
     };
+    services.revealFile = [] (const juce::File& file) { file.revealToUser(); };
+    services.requestUpdateRun = [] (HushwardenProcessor& processor) { Standalone::requestUpdateRun (processor); };
     return services;
 }
 }  // namespace Wembrix::Hushwarden

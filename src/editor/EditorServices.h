@@ -4,6 +4,10 @@
 // tests replace them.
 #pragma once
 
+#include "presets/PresetBrowser.h"
+#include "services/BugReportForm.h"
+#include "services/ServiceSettings.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -11,6 +15,7 @@
 namespace Wembrix::Hushwarden
 {
 class HushwardenEditor;
+class HushwardenProcessor;
 
 struct EditorServices
 {
@@ -28,10 +33,19 @@ struct EditorServices
     std::function<void (HushwardenEditor& editor, double paintMs)> logPaintStats;
     // When the editor is shown or hidden, with the visible-editor count after the change.
     std::function<void (HushwardenEditor& editor, bool shown, int visibleEditors)> logVisibilityChange;
-    // Opens a web address in the system's default browser (the logo's link).
-    std::function<void (const juce::URL& address)> openUrl;
-    // The maker's web site, which a click on the logo opens.
-    juce::String makerWebAddress { "https://www.wembrix.com" };
+
+    // The sheets' ways out of the editor: a web page in the default browser, a file shown in the
+    // file manager, the update service's action, the preset save dialog (empty: JUCE's native
+    // one), and the bug report's upload and clipboard (empty: the real ones).
+    std::function<void (const juce::URL& page)> openUrl;
+    // The maker's web site: the logo's link, and the update row's way out where this build cannot
+    // take an update itself.
+    juce::String makerWebAddress = Standalone::makerWebAddress();
+    std::function<void (const juce::File& file)> revealFile;
+    std::function<void (HushwardenProcessor& processor)> requestUpdateRun;
+    SaveChooserLauncher saveChooser;
+    Standalone::BugReportForm::Poster postBugReport;
+    Standalone::BugReportForm::Clipboard clipboard;
 };
 
 // The services of this build, with paint statistics of their own for one editor.

@@ -10,7 +10,8 @@
 namespace Wembrix::Hushwarden
 {
 juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frames,
-                            const std::function<void()>& beforeFrame)
+                            const std::function<void()>& beforeFrame,
+                            const std::function<void (HushwardenEditor&)>& setUp)
 {
     if (width > 0)
     {
@@ -25,6 +26,8 @@ juce::Image snapshotEditor (HushwardenProcessor& processor, int width, int frame
     environment.windowShowing = [] { return true; };
     environment.followDisplay = false;
     HushwardenEditor editor (processor, environment);
+    if (setUp)
+        setUp (editor);
 
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
     const auto draw = [&]

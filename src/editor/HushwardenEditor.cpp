@@ -24,10 +24,12 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     : juce::AudioProcessorEditor (p), processor (p), environment (std::move (env)), clock (environment.clock),
       presets (p, [this] { return clock.currentTime(); },
                { [this] { input.pushUndoState(); }, [this] { bumpViewChange(); }, [this] { repaint(); } }),
+      browser (presets, {}, environment.services.saveChooser),
       context { p, look, state, animations, display, clock, {}, {}, {}, {} }, layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
+    context.editor = this;
     context.busy = [this] { return isAnimating() || state.drag.kind != dragNone; };
     context.commands.pushUndoState = [this] { input.pushUndoState(); };
     context.commands.bumpViewChange = [this] { bumpViewChange(); };
@@ -55,6 +57,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
 
     registerAnimations (registry, animations);
     configureReportBox();
+    configureReportForm();
 
     if (environment.services.readPictureSwitch)
         environment.services.readPictureSwitch (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
@@ -204,14 +207,8 @@ void HushwardenEditor::markFirstOpen()
 
 void HushwardenEditor::onReportEscape()
 {
-    auto& report = state.report;
-    if (! report.open)
-        return;
-    report.open = false;
-    report.revealPending = false;
-    reportBox.setVisible (false);
-    grabKeyboardFocus();
-    repaint();
+    if (state.report.open)
+        hideReportForm();
 }
 
 void HushwardenEditor::onReportTextChanged() { repaint(); }

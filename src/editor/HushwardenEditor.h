@@ -15,10 +15,12 @@
 #include "editor/FrameClock.h"
 #include "editor/FrameDivider.h"
 #include "editor/ProcessorReadout.h"
+#include "editor/SettingsRows.h"
 #include "look/EditorLooks.h"
 #include "look/SkinColours.h"
 #include "presets/PresetBrowser.h"
 #include "presets/PresetLibrary.h"
+#include "services/BugReportForm.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -108,6 +110,30 @@ public:
     bool anyDragActive() const { return state.strip.anyGlide(); }
     double bumpViewChange();
 
+    // Overlay sheets: the settings sheet with its report form (kind 1) and the preset browser
+    // (kind 2). Opening one closes the other; closing starts the fade-out and resets the sheet.
+    void openOverlay (int kind);
+    void closeOverlay();
+    // The open sheet's slide-in progress, else the fading sheet's visibility, else 0.
+    float overlayProgress() const;
+    // The veil once it has been set, else overlayProgress.
+    float overlayFade() const;
+    // How much of the main view shows through: 1 without a sheet.
+    float mainViewVisibility() const;
+    // The mouse cursor, set only when it differs from the last one set.
+    void setCursorKind (juce::MouseCursor::StandardCursorType kind);
+
+    // The settings sheet's rows, its row actions and the report form.
+    SettingsFacts settingsFacts() const;
+    std::vector<SettingsRow> buildSettingsRows() const { return Hushwarden::buildSettingsRows (settingsFacts()); }
+    int findSettingsRow (int kind) const { return Hushwarden::findSettingsRow (buildSettingsRows(), kind); }
+    void settingsAction (int kind, int clicks, juce::Point<float> position);
+    UpdateStatusCopy updateStatus() const;
+    void openReportForm();
+    void hideReportForm();
+    // Sends the report box's text when it is not blank.
+    void sendBug();
+
     // The parts of the editor, for the parts and for tests.
     HushwardenProcessor& getProcessor() noexcept { return processor; }
     EditorContext& getContext() noexcept { return context; }
@@ -123,10 +149,13 @@ public:
     const UI::LookColours& getLook() const noexcept { return look; }
     PresetLibrary& getPresets() noexcept { return presets; }
     PresetBrowser& getBrowser() noexcept { return browser; }
+    Standalone::BugReportForm& getReportForm() noexcept { return *reportForm; }
     EditorInput& getInput() noexcept { return input; }
-    const EditorServices& getServices() const noexcept { return environment.services; }
     juce::TextEditor& getReportBox() noexcept { return reportBox; }
     bool hasConsent() const noexcept { return crashReportConsent; }
+    const EditorServices& getServices() const noexcept { return environment.services; }
+    // The window is shown and not minimised (or the test's stand-in says so).
+    bool isWindowShowing() const { return windowShowing(); }
 
     // Editors counted as showing, across every instance in the process.
     static int visibleEditorCount() noexcept;
@@ -142,7 +171,7 @@ private:
     UI::LookColours look;
     EditorState state;
     PresetLibrary presets;
-    PresetBrowser browser { presets };
+    PresetBrowser browser;
     EditorAnimations animations;
     DisplayStates display;
     EditorContext context;
@@ -156,6 +185,7 @@ private:
     BlockCaretLook caretLook;
     GripLook gripLook;
     juce::TextEditor reportBox;
+    std::unique_ptr<Standalone::BugReportForm> reportForm;
     bool crashReportConsent = false;
     std::unique_ptr<juce::VBlankAttachment> vblank;
 
@@ -174,11 +204,15 @@ private:
 
     bool windowShowing() const;
     bool showingOnScreen() const;
+    // The editor has a window and it is hidden or minimised (sheets then open and close at once).
+    bool windowHidden() const;
+    bool engineHighResolution() const;
     bool showingForGovernor (double now) const;
     void requestRepaint();
     void pushPendingBands();
     void stepReportReveal();
     void configureReportBox();
+    void configureReportForm();
     float trimDisplayTarget() const;
     float deltaTarget() const;
     int modeTarget() const;

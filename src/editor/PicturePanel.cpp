@@ -2,9 +2,8 @@
 #include "editor/PicturePanel.h"
 
 #include "editor/DomeFieldBands.h"
+#include "editor/HushwardenEditor.h"
 #include "shell/HushwardenProcessor.h"
-
-#include <algorithm>
 
 namespace Wembrix::Hushwarden
 {
@@ -20,12 +19,7 @@ PicturePanelParts makePicturePanelParts (EditorContext& context)
 
 float mainViewVisibility (const EditorContext& context)
 {
-    const bool sheet = context.state.overlay != overlayNone || context.display.closeFading;
-    if (! sheet)
-        return 1.0f;
-    const auto& veil = context.animations.veil;
-    const float fade = veil.initialised ? veil.value : context.display.overlayProgress;
-    return std::clamp (1.0f - fade, 0.0f, 1.0f);
+    return context.editor != nullptr ? context.editor->mainViewVisibility() : 1.0f;
 }
 
 PicturePanel::PicturePanel (EditorContext& c, PicturePanelParts p)

@@ -6,6 +6,9 @@
 #ifndef HUSH_SERVICE_URL
 #define HUSH_SERVICE_URL ""
 #endif
+#ifndef HUSH_MAKER_URL
+#define HUSH_MAKER_URL "https://www.wembrix.com"
+#endif
 #ifndef HUSH_EXPECTED_PUBLISHER
 #define HUSH_EXPECTED_PUBLISHER "WEMBRIX"
 #endif
@@ -53,4 +56,11 @@ void setServiceBaseAddress (const juce::String& address)
 juce::String expectedPublisher() { return HUSH_EXPECTED_PUBLISHER; }
 
 bool hasExpectedPublisher() { return expectedPublisher().isNotEmpty(); }
+
+juce::String makerWebAddress() { return HUSH_MAKER_URL; }
+
+juce::String cannotVerifyMessage()
+{
+    return "this build cannot verify update packages. get the update at " + makerWebAddress();
+}
 }  // namespace Wembrix::Standalone

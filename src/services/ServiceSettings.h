@@ -18,4 +18,11 @@ void setServiceBaseAddress (const juce::String& address);
 juce::String expectedPublisher();
 
 bool hasExpectedPublisher();
+
+// The maker's web site, opened where this build cannot take an update itself.
+juce::String makerWebAddress();
+
+// The update status message that says this build cannot verify a package signature; it names
+// the maker's web site. No check of this build sends it; the settings sheet recognises it.
+juce::String cannotVerifyMessage();
 }  // namespace Wembrix::Standalone

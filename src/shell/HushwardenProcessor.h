@@ -37,6 +37,10 @@ public:
     void restoreStateKeepingUi (const void* data, int sizeInBytes);
 
     void setResolution (bool high);
+    // The same change for the editor: never waits for the audio thread. It asks for the fade-out
+    // and returns; a message-thread timer re-prepares the engine once the output is silent (or
+    // the host has stopped calling) and no block is running.
+    void requestResolution (bool high);
     void setLaw (int law);
     void setPresetName (const juce::String& name);
     juce::String getPresetName() const;
@@ -65,14 +69,23 @@ public:
     std::vector<SwitchOverride> switchOverrides;
 
 private:
-    // Carries out, on the message thread, a resolution change that was asked for on the audio
-    // thread, where re-preparing would allocate.
+    // Carries out, on the message thread and without waiting, a resolution change asked for on
+    // the audio thread (where re-preparing would allocate) or by the editor.
     class DeferredResolution : private juce::Timer
     {
     public:
         explicit DeferredResolution (HushwardenProcessor& p) : owner (p) { startTimerHz (20); }
         ~DeferredResolution() override { stopTimer(); }
+        // Ticks every 5 ms while a change is under way, else 20 times a second.
+        void setBusy (bool busy) { busy ? startTimer (5) : startTimerHz (20); }
+
         std::atomic<int> pending { -1 };  // -1 none, else the requested HIGH flag
+        // Message thread: the change under way.
+        int target = -1;
+        bool fading = false, resumePending = false;
+        double fadeStart = 0.0, lastActivity = 0.0;
+        int lastCount = 0;
+        bool audioRan = false;
 
     private:
         void timerCallback() override;
@@ -80,6 +93,11 @@ private:
     };
 
     DeferredResolution deferredResolution { *this };
+
+    // One step of a deferred resolution change; returns at once whatever the audio thread does.
+    void stepResolutionChange();
+    // Ends the suspension of a change when no block holds the processing lock.
+    bool resumeWithoutWaiting();
 
     void applyStartupPreset();
     bool onAudioThread() const;

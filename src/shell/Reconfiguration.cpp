@@ -20,11 +20,110 @@ static bool onRealtimeThread (bool callerRunsAudio)
     return callerRunsAudio && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void HushwardenProcessor::DeferredResolution::timerCallback()
+void HushwardenProcessor::DeferredResolution::timerCallback() { owner.stepResolutionChange(); }
+
+void HushwardenProcessor::requestResolution (bool high)
 {
-    const int high = pending.exchange (-1);
-    if (high >= 0)
-        owner.setResolution (high != 0);
+    deferredResolution.pending = high ? 1 : 0;
+    stepResolutionChange();
+}
+
+bool HushwardenProcessor::resumeWithoutWaiting()
+{
+    auto& lock = getCallbackLock();
+    if (! lock.tryEnter())
+        return false;
+    suspendProcessing (false);
+    lock.exit();
+    return true;
+}
+
+void HushwardenProcessor::stepResolutionChange()
+{
+    auto& change = deferredResolution;
+    auto& fade = outputFade;
+    if (change.resumePending)
+    {
+        if (! resumeWithoutWaiting())
+            return;
+        change.resumePending = false;
+    }
+    if (const int requested = change.pending.exchange (-1); requested >= 0)
+        change.target = requested;
+    if (change.target < 0)
+    {
+        change.setBusy (false);
+        return;
+    }
+
+    auto& slot = rack.slots[0];
+    auto* engine = slot.hushwarden.get();
+    const bool high = change.target != 0;
+    if (slot.kind.load() != Type::HUSHWARDEN || engine == nullptr || (engine->highResolution.load() != 0) == high)
+    {
+        // Nothing (or nothing any more) to change: let the sound back in.
+        if (change.fading)
+            fade.fadeOutRequested.store (0, std::memory_order_release);
+        change.fading = false;
+        change.target = -1;
+        change.setBusy (false);
+        return;
+    }
+    if (renderSampleRate <= 0.0 || renderBlockSize <= 0)
+    {
+        engine->highResolution = high ? 1 : 0;
+        change.target = -1;
+        change.setBusy (false);
+        return;
+    }
+
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (! change.fading)
+    {
+        change.audioRan = fade.blockCounter.load() != 0;
+        if (change.audioRan && ! isSuspended())
+        {
+            fade.fadedOut = 0;
+            fade.fadeOutRequested.store (1, std::memory_order_release);
+            change.fading = true;
+            change.fadeStart = change.lastActivity = now;
+            change.lastCount = fade.blockCounter.load();
+            change.setBusy (true);
+            return;
+        }
+    }
+    else if (fade.fadedOut.load (std::memory_order_acquire) == 0)
+    {
+        const int count = fade.blockCounter.load();
+        if (count != change.lastCount)
+        {
+            change.lastCount = count;
+            change.lastActivity = now;
+        }
+        // The same bounds as the waiting change: the host may have stopped calling us.
+        const double idleLimit = std::max (20.0, 3000.0 * renderBlockSize / renderSampleRate);
+        if (now - change.lastActivity <= idleLimit && now - change.fadeStart <= 250.0)
+            return;
+    }
+
+    // Silent, or the host stopped: rebuild once no block holds the processing lock.
+    auto& lock = getCallbackLock();
+    if (! lock.tryEnter())
+    {
+        change.setBusy (true);
+        return;
+    }
+    suspendProcessing (true);
+    lock.exit();
+    engine->highResolution = high ? 1 : 0;
+    FxUnitProcessor::prepareToPlay (renderSampleRate, renderBlockSize);
+    if (change.audioRan)
+        fade.fadeInDelay = std::max (0, DSP::rackLatencySamples (rack));
+    fade.fadeOutRequested.store (0, std::memory_order_release);
+    change.fading = false;
+    change.target = -1;
+    change.resumePending = ! resumeWithoutWaiting();
+    change.setBusy (change.resumePending);
 }
 
 void HushwardenProcessor::setResolution (bool high)

@@ -207,10 +207,9 @@ TEST (EditorAnimation, PaintStepsChannelsAndResetSnapsEverything)
     auto& a = editor.getAnimations();
     rig.run (2, 60.0);
 
-    a.veil.retarget (0.0f, rig.clock.now, false);
-    a.veil.retarget (1.0f, rig.clock.now, true);
+    // The veil follows the open sheet; painted frames step it: 150 ms with ease-out cubic.
+    editor.openOverlay (overlaySettings);
     EXPECT_TRUE (editor.isAnimating());
-    // Painted frames step the veil: 150 ms with ease-out cubic.
     rig.run (3, 60.0);
     EXPECT_GT (a.veil.value, 0.0f);
     EXPECT_LT (a.veil.value, 1.0f);

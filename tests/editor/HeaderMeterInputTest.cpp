@@ -137,6 +137,7 @@ TEST (HeaderInput, SheetButtonsFreezeAndPressesOutsideASheet)
     EXPECT_EQ (state.overlay, overlaySettings);
     rig.click (1150.0f, 30.0f);
     EXPECT_EQ (state.overlay, overlayNone);
+    rig.run (10, 60.0, true);  // the sheet's fade-out ends
     rig.click (1100.0f, 30.0f);
     EXPECT_TRUE (state.frozen);
 
