@@ -155,21 +155,11 @@ TEST (EditorWindow, RefusesAnUnwritableRecording)
     EXPECT_TRUE (output.contains ("cannot write WAV")) << output;
 }
 
-// Each step of the input test runs once the editor has the feature it needs.
-#if __has_include("editor/EditorInput.h") && __has_include("editor/UndoHistory.h")
-#define HUSH_HAS_INPUT 1
-#else
-#define HUSH_HAS_INPUT 0
-#endif
+// The band steps of the input test run once the editor has work-band editing.
 #if __has_include("editor/BandEditing.h")
 #define HUSH_HAS_BANDS 1
 #else
 #define HUSH_HAS_BANDS 0
-#endif
-#if __has_include("editor/OverlaySheets.h")
-#define HUSH_HAS_SHEETS 1
-#else
-#define HUSH_HAS_SHEETS 0
 #endif
 
 namespace
@@ -193,8 +183,7 @@ float pictureX (float hz) { return 70.0f + 970.0f * std::log (hz / 40.0f) / std:
 
 // Pixels in the accent colour (d8b94a) in a design-unit area: a lit strip switch, or the settings
 // sheet's "> check", "> write" and "> allow" links when it is open.
-[[maybe_unused]] int accentPixels (const juce::Image& image,
-                                   juce::Rectangle<float> area = { 700.0f, 160.0f, 130.0f, 300.0f })
+int accentPixels (const juce::Image& image, juce::Rectangle<float> area = { 700.0f, 160.0f, 130.0f, 300.0f })
 {
     int n = 0;
     Wembrix::Testing::forDesignArea (
@@ -206,7 +195,7 @@ float pictureX (float hz) { return 70.0f + 970.0f * std::log (hz / 40.0f) / std:
 
 // Gives the editor time to answer a click or key. The pointer stays still: no later event may be
 // needed to get the first one handled.
-[[maybe_unused]] void settle() { juce::Thread::sleep (400); }
+void settle() { juce::Thread::sleep (400); }
 }  // namespace
 
 TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
@@ -223,7 +212,6 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     const juce::Point<float> placed (pictureX (1500.0f), 250.0f), moved (pictureX (3000.0f), 250.0f);
     juce::ignoreUnused (placed, moved);
 
-#if HUSH_HAS_INPUT
     // A click on the strip's "hard" switch lights it; Ctrl+Z takes it back to "soft".
     const juce::Rectangle<float> soft (40.0f, 626.0f, 74.0f, 28.0f), hard (126.0f, 626.0f, 66.0f, 28.0f);
     const auto before = session.screenshot (artefact ("window-soft"));
@@ -240,9 +228,8 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     const auto undone = session.screenshot (artefact ("window-soft-again"));
     EXPECT_GT (accentPixels (undone, soft), 40);
     EXPECT_LT (accentPixels (undone, hard), 10);
-#endif
 
-#if HUSH_HAS_INPUT && HUSH_HAS_BANDS
+#if HUSH_HAS_BANDS
     // A double-click on an empty spot of the picture adds a band there; a drag takes it to 3 kHz;
     // Ctrl+Z takes the drag back.
     session.pointAt (placed);
@@ -257,7 +244,6 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     session.screenshot (artefact ("window-band-undone"));
 #endif
 
-#if HUSH_HAS_INPUT && HUSH_HAS_SHEETS
     // The gear opens the settings sheet; Esc closes it.
     const juce::Point<float> gear (1154.0f, 31.0f);
     EXPECT_LT (accentPixels (session.screenshot (artefact ("window-sheet-closed"))), 20);
@@ -268,17 +254,14 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     ASSERT_TRUE (session.xdotool ({ "key", "Escape" }));
     settle();
     EXPECT_LT (accentPixels (session.screenshot (artefact ("window-settings-closed"))), 20);
-#endif
 
     juce::String output;
     ASSERT_EQ (session.quitHost (output), 0) << output;
     const auto state = pluginState (files.state.getFile());
     ASSERT_TRUE (state.isObject());
-#if HUSH_HAS_INPUT
     EXPECT_EQ (state["rack"]["slots"][0]["m10"].toString(), "SOFT");
-#endif
 
-#if HUSH_HAS_INPUT && HUSH_HAS_BANDS
+#if HUSH_HAS_BANDS
     const auto* hz = state["rack"]["slots"][0]["hushbandhz"].getArray();
     ASSERT_NE (hz, nullptr);
     // FRESH START's three bands, and the new one at 1.5 kHz (not at 3 kHz, where the undone drag
