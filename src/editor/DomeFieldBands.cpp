@@ -1,6 +1,8 @@
 // The DOME dot field's bands from the processor and the editor state.
 #include "editor/DomeFieldBands.h"
 
+#include "editor/EditorBands.h"
+#include "editor/EditorGestures.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/WorkBandAccess.h"
 
@@ -9,14 +11,24 @@ namespace Wembrix::Hushwarden
 UI::DomeBands domeFieldBands (const EditorContext& context)
 {
     UI::DomeBands shown;
+    // The display bands fade and glide as the dots do; without them (no band parts), the stored bands.
     const auto& rack = context.processor.getRack();
     for (int i = 0; i < DSP::workBandCount; ++i)
-        shown.bands[(size_t) i] = DSP::workBand (rack, 0, i);
+        shown.bands[(size_t) i] =
+            context.bands != nullptr ? context.bands->displayBand (i) : DSP::workBand (rack, 0, i);
     const auto& state = context.state;
     uint8_t mask = state.selectedBandsMask;
     if (state.selectedBand >= 0 && state.selectedBand < DSP::workBandCount)
         mask |= (uint8_t) (1u << state.selectedBand);
-    shown.selected = UI::domeSelectedBands (mask, state.drag.kind, state.drag.index, -1, -1.0, context.now());
+    int wheelBand = -1;
+    double wheelTime = -1.0;
+    if (context.gestures != nullptr)
+    {
+        wheelBand = context.gestures->widthWheel.band;
+        wheelTime = context.gestures->widthWheel.time;
+    }
+    shown.selected =
+        UI::domeSelectedBands (mask, state.drag.kind, state.drag.index, wheelBand, wheelTime, context.now());
     return shown;
 }
 

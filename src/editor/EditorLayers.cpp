@@ -2,6 +2,7 @@
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
+#include "editor/BandParts.h"
 #include "editor/MeterColumnLayer.h"
 #include "editor/OverlaySheets.h"
 #include "editor/PicturePanel.h"
@@ -35,12 +36,13 @@ EditorLayers makeEditorLayers (EditorContext& context)
     EditorLayers layers;
     layers.background = std::make_unique<ArtBackground> (context);
     layers.header = std::make_unique<Blank<HeaderLayer>>();
+    context.bands = makeEditorBands (context);
     layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
     layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<StripView> (context);
     layers.overlay = std::make_unique<OverlaySheets> (context);
     layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
-    layers.bands = std::make_unique<BandInput>();
+    layers.bands = makeBandInput (context.bands);
     return layers;
 }
 }  // namespace Wembrix::Hushwarden

@@ -26,6 +26,8 @@ struct BackgroundArtImage;
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+class EditorBands;
+class EditorGestures;
 class HushwardenEditor;
 
 // One pointer event as the input handlers see it.
@@ -78,6 +80,12 @@ struct EditorContext
     // The background art now drawn (may be null), and whether an output-trim wheel burst is open.
     std::function<const UI::BackgroundArtImage*()> backgroundArt;
     std::function<bool()> trimWheelOpen;
+    // The editor's gestures (the band-width wheel) and whether band cards unroll and fold (no
+    // window, or its window shows): set by the editor. The work bands' shared parts, made with the
+    // layers (null without gestures).
+    EditorGestures* gestures = nullptr;
+    std::function<bool()> cardsAnimate {};
+    std::shared_ptr<EditorBands> bands {};
     // The editor itself, for parts that act on it (the sheets open and close, send a report).
     HushwardenEditor* editor = nullptr;
 

@@ -5,6 +5,7 @@
 // ms (-1: unset) unless said otherwise. Message thread only.
 #pragma once
 
+#include "editor/BandUiState.h"
 #include "editor/InputState.h"
 #include "engine/WorkBand.h"
 #include "look/Tween.h"
@@ -143,6 +144,7 @@ struct EditorState
     int32_t cardBand = -1;  // the band the band card shows
     int32_t placedBand = -1;  // the band placed last, and when
     double placedTime = -1.0;
+    BandUiState bands;
 
     HoverHelp help;
     StatusMessage status;

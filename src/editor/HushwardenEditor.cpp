@@ -25,7 +25,8 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
       presets (p, [this] { return clock.currentTime(); },
                { [this] { input.pushUndoState(); }, [this] { bumpViewChange(); }, [this] { repaint(); } }),
       browser (presets, {}, environment.services.saveChooser),
-      context { p, look, state, animations, display, clock, {}, {}, {}, {} }, layers (makeEditorLayers (context)),
+      context { p, look, state, animations, display, clock, {}, {}, {}, {}, &gestures },
+      layers (makeEditorLayers (context)),
       gestures (p, state, clock, { [this] { repaint(); }, [this] { markDirty(); } }),
       modeParameter (findParameter (p, "p10"))
 {
@@ -39,6 +40,7 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     context.commands.endGrip = [this] { gestures.endGrip(); };
     context.backgroundArt = [this] { return layers.background->art(); };
     context.trimWheelOpen = [this] { return gestures.trim.wheelActive; };
+    context.cardsAnimate = [this] { return getPeer() == nullptr || windowShowing(); };
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)

@@ -1,6 +1,7 @@
 // The picture panel layer.
 #include "editor/PicturePanel.h"
 
+#include "editor/BandParts.h"
 #include "editor/DomeFieldBands.h"
 #include "editor/HushwardenEditor.h"
 #include "shell/HushwardenProcessor.h"
@@ -10,10 +11,14 @@ namespace Wembrix::Hushwarden
 PicturePanelParts makePicturePanelParts (EditorContext& context)
 {
     // Each part plugs in here once it exists: the NEEDLE analysis glow, own curve and band bodies,
-    // the frequency grid, the captions, the band curve and markers (the other stages), the band
-    // dots (bands) and the band card (overlay).
+    // the frequency grid, the captions, the band curve and markers (the other stages).
     PicturePanelParts parts;
     parts.stages.domeDotField = makeDomeDotField (context);
+    parts.bands = makeBandDisplay (context.bands);
+    parts.overlay = makeBandOverlay (context.bands);
+    // Until the band curve and markers draw them, the DOME band dots have that call point alone.
+    if (parts.stages.bandCurveAndMarkers == nullptr)
+        parts.stages.bandCurveAndMarkers = makeDomeBandDots (context.bands);
     return parts;
 }
 

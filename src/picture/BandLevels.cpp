@@ -3,7 +3,7 @@
 
 namespace Wembrix::UI
 {
-juce::Colour bandLevelColour (const Palette&, int target)
+juce::Colour bandLevelColour (int target)
 {
     if (target <= DSP::WorkBand::stereo)
         return juce::Colour (0xffa28b38);

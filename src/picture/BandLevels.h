@@ -7,9 +7,8 @@
 
 namespace Wembrix::UI
 {
-// a28b38 for STEREO (and below), d86f2e for MID and SIDE, ece89a for LEFT, RIGHT and above; opaque.
-// The palette does not change them.
-juce::Colour bandLevelColour (const Palette& palette, int target);
+// a28b38 for STEREO (and below), d86f2e for MID and SIDE, ece89a for LEFT, RIGHT and above; opaque, in either look.
+juce::Colour bandLevelColour (int target);
 
 // The cut product of the eight bands for one target from their boosts and cut factors at one
 // frequency: STEREO multiplies the cut factors of its live bands, any other target cut x (1 + 1.5

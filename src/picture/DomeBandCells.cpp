@@ -103,7 +103,7 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
     {
         const auto& band = shown.bands[(size_t) i];
         const bool selected = ((shown.selected >> i) & 1) != 0;
-        const auto colour = bandLevelColour (palette, band.target);
+        const auto colour = bandLevelColour (band.target);
         const float m = brightest (colour);
         cells[(size_t) i] = { colour, m * (selected ? 0.34f : 0.24f), m * (selected ? 0.42f : 0.18f),
                               band.target != WorkBand::stereo };

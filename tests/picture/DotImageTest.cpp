@@ -79,7 +79,6 @@ TEST (DotImage, CellsBoxAndClearing)
 
 TEST (BandLevels, TargetColours)
 {
-    const Palette palette = paletteForSetting ("2");
     const struct
     {
         int target;
@@ -87,7 +86,7 @@ TEST (BandLevels, TargetColours)
     } cases[] = { { -3, 0xffa28b38 }, { 0, 0xffa28b38 }, { 1, 0xffd86f2e }, { 2, 0xffd86f2e },
                   { 3, 0xffece89a },  { 4, 0xffece89a }, { 9, 0xffece89a } };
     for (const auto& c : cases)
-        EXPECT_EQ (bandLevelColour (palette, c.target).getARGB(), c.argb) << c.target;
+        EXPECT_EQ (bandLevelColour (c.target).getARGB(), c.argb) << c.target;
 }
 
 TEST (BandLevels, CutProductFromValuesEqualsTheEngine)

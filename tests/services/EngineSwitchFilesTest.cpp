@@ -265,6 +265,8 @@ TEST_F (EngineSwitchFiles, AStartingProcessorReadsTheHomeFolderInOrder)
         ASSERT_TRUE (realHome.getChildFile (".wembrix-hush-" + juce::String (word)).replaceWithText (text)
                      || *text == 0);
     ASSERT_TRUE (realHome.getChildFile (".wembrix-hush-rebuild").create().wasOk());
+    // An editor opened earlier in this process may have logged its picture switch already.
+    realHome.getChildFile ("wembrix-hush-picture.log").deleteFile();
 
     {
         HushwardenProcessor p;
