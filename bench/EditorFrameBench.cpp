@@ -126,11 +126,12 @@ juce::MouseEvent mouseAt (HushwardenEditor& editor, juce::Point<float> design, j
                              downAt * u, now, clicks, down && design != downAt);
 }
 
-// Where a dragged band is on frame i: to and fro around 1.5 kHz, up and down a little.
+// Where a dragged band is on frame i: to and fro around 1.5 kHz, up and down a little inside the
+// band-amount area of the plot.
 juce::Point<float> dragPoint (int i)
 {
     const float t = (float) i * 0.05f;
-    return { 657.0f + 150.0f * std::sin (t), 250.0f + 60.0f * std::sin (t * 0.7f) };
+    return { 657.0f + 150.0f * std::sin (t), 450.0f + 60.0f * std::sin (t * 0.7f) };
 }
 
 // Full frames, one per display tick, with audio running. Args: width, picture mode, and whether

@@ -155,20 +155,13 @@ TEST (EditorWindow, RefusesAnUnwritableRecording)
     EXPECT_TRUE (output.contains ("cannot write WAV")) << output;
 }
 
-// The band steps of the input test run once the editor has work-band editing.
-#if __has_include("editor/BandEditing.h")
-#define HUSH_HAS_BANDS 1
-#else
-#define HUSH_HAS_BANDS 0
-#endif
-
 namespace
 {
 // The picture's x (design units) of a frequency: 40 Hz to 16 kHz over 970 units from x = 70.
 float pictureX (float hz) { return 70.0f + 970.0f * std::log (hz / 40.0f) / std::log (400.0f); }
 
 // Presses, moves in steps and lets go, as a hand drags.
-[[maybe_unused]] void drag (const WindowSession& session, juce::Point<float> from, juce::Point<float> to)
+void drag (const WindowSession& session, juce::Point<float> from, juce::Point<float> to)
 {
     session.pointAt (from);
     session.xdotool ({ "mousedown", "1" });
@@ -209,8 +202,9 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     ASSERT_TRUE (session.startHost ({ "--window", "--loop", "--in", files.in.getFile().getFullPathName(),
                                       "--save-state", files.state.getFile().getFullPathName() }));
     settledScreenshot (session, "window-before-input");
-    const juce::Point<float> placed (pictureX (1500.0f), 250.0f), moved (pictureX (3000.0f), 250.0f);
-    juce::ignoreUnused (placed, moved);
+    // Inside the band-amount area of the plot (332 to 568 units down), where a band's handle sits at the
+    // point that placed it.
+    const juce::Point<float> placed (pictureX (1500.0f), 450.0f), moved (pictureX (3000.0f), 450.0f);
 
     // A click on the strip's "hard" switch lights it; Ctrl+Z takes it back to "soft".
     const juce::Rectangle<float> soft (40.0f, 626.0f, 74.0f, 28.0f), hard (126.0f, 626.0f, 66.0f, 28.0f);
@@ -229,7 +223,6 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     EXPECT_GT (accentPixels (undone, soft), 40);
     EXPECT_LT (accentPixels (undone, hard), 10);
 
-#if HUSH_HAS_BANDS
     // A double-click on an empty spot of the picture adds a band there; a drag takes it to 3 kHz;
     // Ctrl+Z takes the drag back.
     session.pointAt (placed);
@@ -242,7 +235,6 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
     settle();
     session.screenshot (artefact ("window-band-undone"));
-#endif
 
     // The gear opens the settings sheet; Esc closes it.
     const juce::Point<float> gear (1154.0f, 31.0f);
@@ -261,7 +253,6 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     ASSERT_TRUE (state.isObject());
     EXPECT_EQ (state["rack"]["slots"][0]["m10"].toString(), "SOFT");
 
-#if HUSH_HAS_BANDS
     const auto* hz = state["rack"]["slots"][0]["hushbandhz"].getArray();
     ASSERT_NE (hz, nullptr);
     // FRESH START's three bands, and the new one at 1.5 kHz (not at 3 kHz, where the undone drag
@@ -279,5 +270,4 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     EXPECT_EQ (count, 4) << text;
     ASSERT_EQ (added.size(), 1) << text;
     EXPECT_NEAR (added[0], 1500.0, 1500.0 * 0.03) << text;
-#endif
 }
