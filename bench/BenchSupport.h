@@ -74,10 +74,10 @@ inline double quantile (std::vector<double>& values, double q)
     return values[rank];
 }
 
-// Block times of a run: all blocks, and those in which a hop ran.
+// Block times of a run: all blocks, those in which a hop ran, and the quiet ones without a hop.
 struct BlockTimes
 {
-    std::vector<double> all, hops;
+    std::vector<double> all, hops, quiet;
     double busy = 0.0, worst = 0.0;
     int64_t samples = 0;
 
@@ -85,13 +85,13 @@ struct BlockTimes
     {
         all.reserve (blocks);
         hops.reserve (blocks);
+        quiet.reserve (blocks);
     }
 
     void add (double seconds, int blockSamples, bool hop)
     {
         all.push_back (seconds);
-        if (hop)
-            hops.push_back (seconds);
+        (hop ? hops : quiet).push_back (seconds);
         busy += seconds;
         worst = std::max (worst, seconds);
         samples += blockSamples;
@@ -204,6 +204,8 @@ inline void reportBlocks (benchmark::State& state, BlockTimes& times, double rat
     state.counters["p999_64_block_pct"] = 100.0 * quantile (times.all, 0.999) / period;
     state.counters["hop_block_us_median"] = 1e6 * quantile (times.hops, 0.5);
     state.counters["hop_block_us_p99"] = 1e6 * quantile (times.hops, 0.99);
+    state.counters["quiet_block_us_median"] = 1e6 * quantile (times.quiet, 0.5);
+    state.counters["quiet_block_us_p99"] = 1e6 * quantile (times.quiet, 0.99);
     const double perHop = 1.0 / (double) std::max<int64_t> (hops, 1);
     state.counters["fwd_per_hop"] = (double) counts.frameForward * perHop;
     state.counters["inv_per_hop"] = (double) counts.frameInverse * perHop;

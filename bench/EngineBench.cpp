@@ -3,8 +3,8 @@
 // the processor sets, against the bare cost of exactly the transforms the engine ran, measured on
 // the same transform objects in the same run; and the worst 64-sample block against its real-time
 // period. On a shared machine the single worst block also catches preemption, so the cost of the
-// blocks that run a hop (median and 99th percentile) and the 99.9th percentile of all blocks are
-// reported beside it.
+// blocks that run a hop and of the quiet blocks without one (median and 99th percentile) and the
+// 99.9th percentile of all blocks are reported beside it.
 #include "BenchSupport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -75,7 +75,7 @@ void engineBlocks (benchmark::State& state, Setting setting)
                            {
                                // What the slot hands over while an editor drags the 5 kHz band.
                                bands[1].hz = (float) (3000.0 * std::pow (2.0, (double) (blocks++ % 200) / 100.0));
-                               e.setWorkBands (bands.data(), 8);
+                               e.queueWorkBands (bands.data(), 8);
                            }
                            e.processBlock (block);
                        });

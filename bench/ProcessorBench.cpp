@@ -1,7 +1,7 @@
 // What a host pays: the whole HUSHWARDEN processor (parameter pull, rack, slot, engine, meter,
 // band solo, output fade) at FRESH START on 64-sample host blocks with a silent sidechain, against
 // the bare cost of exactly the transforms its engine ran, measured in the same run, and the worst
-// 64-sample block against its real-time period.
+// 64-sample block against its real-time period; also while an editor drags a band every block.
 #include "BenchSupport.h"
 #include "shell/HushwardenProcessor.h"
 
@@ -22,6 +22,7 @@ struct Setting
     bool high;
     float stereo;  // normalised STEREO: 0 LINK, 0.5 SPLIT, 1 MID-SIDE
     int soloMask = 0;  // work bands soloed
+    bool drag = false;  // the editor moves FRESH START's 5 kHz band before every block
 };
 
 // A message thread as a host has one, and a HOME without switch files, for the whole process.
@@ -68,7 +69,8 @@ void processorBlocks (benchmark::State& state, Setting setting)
     juce::MidiBuffer midi;
     BlockTimes times;
     times.reserve ((size_t) state.max_iterations * (size_t) (n / 64 + 1));
-    int64_t hops = 0;
+    int64_t hops = 0, blocks = 0;
+    auto dragged = freshStartBands()[1];
     const auto before = TransformCounts::of (engine);
 
     for (auto _ : state)
@@ -78,6 +80,12 @@ void processorBlocks (benchmark::State& state, Setting setting)
             block.clear();
             for (int ch = 0; ch < 2; ++ch)
                 std::copy_n (input.getReadPointer (ch) + start, 64, block.getWritePointer (ch));
+            if (setting.drag)
+            {
+                // The editor's edit happens on its own thread; only the block that hears it is timed.
+                dragged.hz = (float) (3000.0 * std::pow (2.0, (double) (blocks++ % 200) / 100.0));
+                p->editWorkBand (1, dragged);
+            }
             timeBlock (times, hops, engine, 64, [&] { p->processBlock (block, midi); });
         }
         benchmark::DoNotOptimize (block.getReadPointer (0));
@@ -101,5 +109,11 @@ BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_solo, Setting { 48000.0, 
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3);
 BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link, Setting { 96000.0, true, 0.0f })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_drag, Setting { 48000.0, false, 0.0f, 0, true })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
+BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link_drag, Setting { 96000.0, true, 0.0f, 0, true })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3);
