@@ -1,6 +1,7 @@
 // The work bands' input, display, overlay and DOME dots as the editor's layers call them.
 #include "editor/BandParts.h"
 
+#include "editor/HelpTexts.h"
 #include "look/LookMode.h"
 
 namespace Wembrix::Hushwarden
@@ -24,6 +25,15 @@ public:
     bool cardContains (juce::Point<float> p) override
     {
         return editing().cardBand() >= 0 && bands->card.bandCardAtHandle().contains (p);
+    }
+    // The shape and band fields have the help texts' own keys; the other fields the card's.
+    HelpHit cardHelpAt (juce::Point<float> p) override
+    {
+        const int field = bands->card.bandCardFieldAt (p);
+        if (field == 0 || field == 1)
+            return fixedHelp (field == 1 ? "b1c" : "b0c");
+        const auto entry = BandCard::bandCardHelp (field);
+        return { entry.text, entry.key };
     }
 
     bool mouseDown (const PointerInput& input) override

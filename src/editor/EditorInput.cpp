@@ -1,6 +1,7 @@
 // Input dispatch: construction, the undo history, hover and leave, the logo's deferred link, and
 // the helpers the handlers share.
 #include "editor/EditorInput.h"
+#include "editor/HelpTexts.h"
 
 #include "editor/HushwardenEditor.h"
 #include "look/LookMode.h"
@@ -13,8 +14,6 @@ namespace
 {
 constexpr double bandLimitHintMs = 2500.0;
 constexpr double birthFlashWindowMs = 105.0;
-
-juce::String bandLimitMessage() { return juce::String (DSP::workBandCount) + " bands -- remove one to add another."; }
 }  // namespace
 
 uint8_t selectionMask (const EditorState& state, const juce::AudioProcessor& processor)

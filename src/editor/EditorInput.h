@@ -7,10 +7,12 @@
 
 #include "editor/EditorLayers.h"
 #include "editor/EditorParameters.h"
+#include "editor/HeaderGeometry.h"
 #include "editor/MeterControls.h"
 #include "editor/StripModel.h"
 #include "editor/TiltSection.h"
 #include "editor/UndoHistory.h"
+#include "picture/PictureAxes.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -21,19 +23,19 @@ class EditorGestures;
 namespace Zones
 {
 const juce::Rectangle<float> wordmark { 24.0f, 8.126213f, 73.52289f, 45.747574f };
-const juce::Rectangle<float> previousArrow { 406.0f, 12.0f, 28.0f, 36.0f };
-const juce::Rectangle<float> nextArrow { 766.0f, 12.0f, 28.0f, 36.0f };
-const juce::Rectangle<float> nameBar { 440.0f, 12.0f, 320.0f, 36.0f };
-const juce::Rectangle<float> abLetters { 112.0f, 14.0f, 86.0f, 34.0f };
-const juce::Rectangle<float> abCopyArrow { 145.4f, 14.0f, 16.0f, 34.0f };
-constexpr float letterBFrom = 161.4f;  // the "b" part of the A/B letters starts here
-const juce::Rectangle<float> settingsButton { 1132.0f, 14.0f, 44.0f, 34.0f };
-const juce::Rectangle<float> freezeButton { 1076.0f, 14.0f, 44.0f, 34.0f };
-const juce::Rectangle<float> scButton { 198.0f, 14.0f, 70.0f, 34.0f };
+using HeaderUnits::abCopyArrow;
+using HeaderUnits::abLetters;
+using HeaderUnits::freezeButton;
+using HeaderUnits::letterBFrom;
+using HeaderUnits::nameBar;
+using HeaderUnits::nextArrow;
+using HeaderUnits::previousArrow;
+using HeaderUnits::scButton;
+using HeaderUnits::settingsButton;
 const juce::Rectangle<float> picturePanel { 24.0f, 62.0f, 1044.0f, 544.0f };
-const juce::Rectangle<float> pictureBounds { 70.0f, 62.0f, 970.0f, 532.4f };
+const juce::Rectangle<float> pictureBounds = UI::pictureBounds (1200.0f);
 const juce::Rectangle<float> browserList { 176.0f, 136.0f, 536.0f, 384.0f };
-constexpr float headerHeight = 62.0f;
+constexpr float headerHeight = HeaderUnits::height;
 }  // namespace Zones
 
 // The work bands that are selected and active: the selected band's bit and the multi-selection.

@@ -3,10 +3,12 @@
 
 #include "editor/ArtBackground.h"
 #include "editor/BandParts.h"
+#include "editor/HeaderBar.h"
 #include "editor/MeterColumnLayer.h"
 #include "editor/OverlaySheets.h"
 #include "editor/PicturePanel.h"
 #include "editor/StripView.h"
+#include "editor/Tooltip.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -35,13 +37,13 @@ EditorLayers makeEditorLayers (EditorContext& context)
 {
     EditorLayers layers;
     layers.background = std::make_unique<ArtBackground> (context);
-    layers.header = std::make_unique<Blank<HeaderLayer>>();
+    layers.header = std::make_unique<HeaderBar> (context);
     context.bands = makeEditorBands (context);
     layers.picture = std::make_unique<PicturePanel> (context, makePicturePanelParts (context));
     layers.meters = std::make_unique<MeterColumnLayer> (context);
     layers.strip = std::make_unique<StripView> (context);
     layers.overlay = std::make_unique<OverlaySheets> (context);
-    layers.tooltip = std::make_unique<Blank<TooltipLayer>>();
+    layers.tooltip = std::make_unique<HoverTooltip> (context);
     layers.bands = makeBandInput (context.bands);
     return layers;
 }

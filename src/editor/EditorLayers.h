@@ -10,6 +10,7 @@
 #include "editor/EditorAnimations.h"
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
+#include "editor/HelpHooks.h"
 #include "look/BackgroundArt.h"
 #include "look/SkinColours.h"
 
@@ -26,6 +27,7 @@ struct BackgroundArtImage;
 namespace Wembrix::Hushwarden
 {
 class HushwardenProcessor;
+class PresetLibrary;
 class EditorBands;
 class EditorGestures;
 class HushwardenEditor;
@@ -40,12 +42,6 @@ struct PointerInput
     int clicks = 1;  // the press's click count (2: second press of a double-click)
 
     static PointerInput from (const juce::MouseEvent& event);
-};
-
-// The help text and its key for the zone under a point; both empty where there is none.
-struct HelpHit
-{
-    juce::String text, key;
 };
 
 // Editor operations the parts call back into; the editor sets every one.
@@ -88,6 +84,12 @@ struct EditorContext
     std::shared_ptr<EditorBands> bands {};
     // The editor itself, for parts that act on it (the sheets open and close, send a report).
     HushwardenEditor* editor = nullptr;
+    // The hover help is due to show (the editor's shouldShowHoverHint).
+    std::function<bool()> hoverHintDue {};
+    // The editor's presets on disk: the display name, the edited test.
+    PresetLibrary* presets = nullptr;
+    // The other parts' share of the help zones.
+    HelpHooks help {};
 
     int width = 0, height = 0;  // logical pixels
     float physicalScale = 2.0f;  // 1..4, taken at every paint
@@ -195,6 +197,8 @@ public:
     {
         return juce::MouseCursor::NormalCursor;
     }
+    // The help of the open sheet's zone at a point (SheetHelp); empty where none applies.
+    virtual HelpHit helpAt (juce::Point<float>) { return {}; }
 };
 
 class TooltipLayer : public EditorLayer
@@ -229,6 +233,9 @@ public:
     virtual int bandMenuItemAt (juce::Point<float> p) { return -1; }
     // The band card shows and holds p.
     virtual bool cardContains (juce::Point<float> p) { return false; }
+    // The help of the band card's field at p (the shape, the band, the card's own fields); empty
+    // on no field.
+    virtual HelpHit cardHelpAt (juce::Point<float> p) { return {}; }
 
     // A press that reached the band card, a band handle or the picture (the pointer handler's
     // steps after the strip): true when taken (a card field, a handle, or a Shift-press in the

@@ -41,6 +41,9 @@ HushwardenEditor::HushwardenEditor (HushwardenProcessor& p, Environment env)
     context.backgroundArt = [this] { return layers.background->art(); };
     context.trimWheelOpen = [this] { return gestures.trim.wheelActive; };
     context.cardsAnimate = [this] { return getPeer() == nullptr || windowShowing(); };
+    context.hoverHintDue = [this] { return shouldShowHoverHint(); };
+    context.presets = &presets;
+    connectHelp();
     crashReportConsent = environment.services.telemetryConsentGiven && environment.services.telemetryConsentGiven();
 
     if (environment.followDisplay)

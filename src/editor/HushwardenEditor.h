@@ -14,6 +14,7 @@
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
 #include "editor/FrameDivider.h"
+#include "editor/HelpTexts.h"
 #include "editor/ProcessorReadout.h"
 #include "editor/SettingsRows.h"
 #include "look/EditorLooks.h"
@@ -109,6 +110,12 @@ public:
     bool bandJustPlaced (double windowMs) const;
     bool anyDragActive() const { return state.strip.anyGlide(); }
     double bumpViewChange();
+
+    // Hover help: the help of the zone at a point, whether the hover help is due to show, and the
+    // band being edited (a band drag, or a width wheel within 250 ms; -1 for none).
+    HelpHit helpAt (juce::Point<float> point);
+    bool shouldShowHoverHint() const;
+    int activeBandIndex() const;
 
     // Overlay sheets: the settings sheet with its report form (kind 1) and the preset browser
     // (kind 2). Opening one closes the other; closing starts the fade-out and resets the sheet.
@@ -217,6 +224,8 @@ private:
     float deltaTarget() const;
     int modeTarget() const;
     void restTween (UI::Tween& tween, float value);
+    // Hands the help zones the parts they ask: sheets, band card and handles, tilt, meter zones.
+    void connectHelp();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HushwardenEditor)
 };

@@ -76,6 +76,7 @@ void OverlaySheets::updateChannels (double now, bool stepping)
 void OverlaySheets::paint (juce::Graphics& g)
 {
     editor().stepOverlayCloseFade();
+    about.paint (g, context);
     const auto& display = context.display;
     const int kind = context.state.overlay != overlayNone ? context.state.overlay : display.closingKind;
     if (kind == overlaySettings)

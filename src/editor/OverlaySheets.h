@@ -4,6 +4,7 @@
 // images, and what presses and the pointer do over an open sheet.
 #pragma once
 
+#include "editor/AboutBox.h"
 #include "editor/BrowserImageCache.h"
 #include "editor/BrowserPresses.h"
 #include "editor/EditorLayers.h"
@@ -38,6 +39,8 @@ public:
     }
     void keyPressed (const juce::KeyPress& key) override;
     juce::MouseCursor::StandardCursorType cursorAt (juce::Point<float> point) override;
+    // The help of the open sheet's zone at point: its settings rows or the browser's links.
+    HelpHit helpAt (juce::Point<float> point) override;
 
     // A press at point (pixels) over the open sheet, with its click count and Shift.
     SheetPress press (juce::Point<float> point, int clicks, bool shift);
@@ -52,6 +55,7 @@ public:
     PresetBrowserPainter browserPainter;
     UI::SheetFrames frames;
     UI::PictureBackdrop backdrop;
+    AboutBox about;  // drawn first, so that a sheet opened meanwhile lies over it
 
 private:
     HushwardenEditor& editor() const { return *context.editor; }

@@ -30,8 +30,8 @@ TEST (EditorSnapshot, BackgroundArtAtTwoWidths)
         const float strip = meanBrightness (image, { 300, 640, 400, 40 });
         EXPECT_LT (picture, 0.85f * strip) << width;
         EXPECT_GT (picture, 0.0f);
-        // The wordmark is lit in the header's left corner and nowhere near the name field.
+        // The wordmark is lit in the header's left corner; the name field shows the preset name.
         EXPECT_GT (maxBrightness (image, { 24, 8, 74, 46 }), 0.8f) << width;
-        EXPECT_LT (maxBrightness (image, { 460, 20, 280, 20 }), 0.5f) << width;
+        EXPECT_GT (maxBrightness (image, { 460, 20, 280, 20 }), 0.8f) << width;
     }
 }

@@ -274,8 +274,10 @@ TEST (FrameTick, RepaintDecisionReasons)
         EXPECT_TRUE (editor.needsRepaint()) << c.name;
     }
 
-    // Hint text between 550 and 590 ms after the hover began, and not after.
+    // Hint text between 550 and 590 ms after the hover began, and not after (the tooltip's own fade
+    // is left out: it asks for frames until the bubble has faded in).
     EditorRig rig;
+    rig.spyOnLayers();
     rig.run (3, 60.0);
     rig.editor->getState().help = { "help", "dp", rig.clock.now - 590.0 };
     EXPECT_FALSE (rig.editor->needsRepaint());

@@ -320,5 +320,5 @@ TEST (BandInputDispatch, AFullPictureShowsTheBandLimitHint)
     rig.move (520.0f, 300.0f);
     EXPECT_EQ (help.key, "nb");
     rig.move (540.0f, 300.0f);
-    EXPECT_EQ (help.key, "");
+    EXPECT_EQ (help.key, "dp");
 }

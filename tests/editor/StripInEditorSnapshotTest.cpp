@@ -98,8 +98,8 @@ TEST (StripInEditorSnapshot, EditsShowOnTheStrip)
         };
         for (const auto& c : changed)
             EXPECT_GT (changedPixels (before, after, c.area), 20) << c.what << " at " << width;
-        // Nothing above the strip moved.
-        EXPECT_EQ (changedPixels (before, after, { 0, 62, 1200, 540 }), 0) << width;
+        // Nothing above the strip moved but the hover help that stands just above it.
+        EXPECT_EQ (changedPixels (before, after, { 0, 62, 1200, 490 }), 0) << width;
 
         // Mid-drag of RELEASE: its readout lights amber-warm, the dragged cell too.
         rig.press (1050 * k, 665 * k);
