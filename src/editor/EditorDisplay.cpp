@@ -32,7 +32,7 @@ void HushwardenEditor::stepOverlayCloseFade() { display.stepOverlayCloseFade (ui
 
 void HushwardenEditor::stepTrimDisplay()
 {
-    display.stepTrim (uiNow(), trimDisplayTarget(), getPeer() != nullptr && ! isShowing());
+    display.stepTrim (uiNow(), trimDisplayTarget(), getPeer() != nullptr && ! showingOnScreen());
 }
 
 void HushwardenEditor::stepModeSwitch() { display.stepMode (uiNow(), modeTarget()); }

@@ -22,8 +22,23 @@ void HushwardenEditor::onVBlank (double seconds)
 
 bool HushwardenEditor::windowShowing() const
 {
-    return environment.windowShowing ? environment.windowShowing() : isShowing();
+    return environment.windowShowing ? environment.windowShowing() : showingOnScreen();
 }
+
+// Component::isShowing asks the window system whether the window is minimised, on X11 a round trip
+// to the server on every call. A round trip reads the input events waiting on the connection into
+// the client's queue, and a host's run loop, which waits on the connection, then sees nothing to
+// dispatch until the next event comes in: asked every frame, clicks and keys would go unhandled
+// while the editor animates. The minimised state comes from the peer's notice instead.
+bool HushwardenEditor::showingOnScreen() const
+{
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return getPeer() != nullptr && ! minimised;
+}
+
+void HushwardenEditor::minimisationStateChanged (bool isNowMinimised) { minimised = isNowMinimised; }
 
 bool HushwardenEditor::showingForGovernor (double now) const
 {

@@ -76,7 +76,7 @@ bool HushwardenEditor::windowHidden() const
 {
     if (environment.windowShowing)
         return ! environment.windowShowing();
-    return getPeer() != nullptr && ! isShowing();
+    return getPeer() != nullptr && ! showingOnScreen();
 }
 
 float HushwardenEditor::overlayProgress() const

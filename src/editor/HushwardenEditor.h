@@ -58,6 +58,7 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void focusLost (FocusChangeType cause) override;
+    void minimisationStateChanged (bool isNowMinimised) override;
     // Pointer, wheel and keys: dispatched by zone (EditorInput).
     void mouseMove (const juce::MouseEvent& event) override { input.mouseMove (event); }
     void mouseExit (const juce::MouseEvent& event) override { input.mouseExit (event); }
@@ -201,6 +202,7 @@ private:
     int64_t frameCounter = 0;
     bool dirty = true;
     bool countedVisible = false;
+    bool minimised = false;  // as the window's peer last reported it
     bool resumePending = false;
     bool firstPaintDone = false;
     double lastIdleRepaint = -1e9;
@@ -208,6 +210,7 @@ private:
     ProcessorCounters seen;
 
     bool windowShowing() const;
+    bool showingOnScreen() const;
     // The editor has a window and it is hidden or minimised (sheets then open and close at once).
     bool windowHidden() const;
     bool engineHighResolution() const;

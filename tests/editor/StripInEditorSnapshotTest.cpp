@@ -13,18 +13,6 @@ using namespace Wembrix::Testing;
 
 namespace
 {
-// Pixels of a design-unit area that differ between two pictures of the same size.
-int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> area)
-{
-    const float u = (float) a.getWidth() / 1200.0f;
-    const auto pixels = (area * u).toNearestInt().getIntersection (a.getBounds());
-    int n = 0;
-    for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
-        for (int x = pixels.getX(); x < pixels.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
-
 struct StripPictures
 {
     explicit StripPictures (int width)

@@ -1,6 +1,6 @@
 // Test entry: every test process gets a fresh temporary HOME (so nothing touches the user's files)
 // and a JUCE message thread on the main thread, as a host would have.
-#include "support/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -17,7 +17,7 @@ int main (int argc, char** argv)
     ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
 
     testing::InitGoogleTest (&argc, argv);
-    Wembrix::Testing::prepareVirtualDisplay();
+    Wembrix::Tools::prepareVirtualDisplay();
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;

@@ -1,6 +1,9 @@
 // hushwarden-host: loads a .vst3 bundle the way a DAW does and prints its description, renders
-// audio through it, or draws its editor off screen into a PNG.
+// audio through it, draws its editor off screen into a PNG, or shows it in a window while audio
+// plays through it in real time.
+#include "HostWindow.h"
 #include "PluginHost.h"
+#include "VirtualDisplay.h"
 
 #include <iostream>
 
@@ -12,9 +15,15 @@ constexpr const char* usage = "usage: hushwarden-host --info PLUGIN.vst3\n"
                               "                       [--param ID=VALUE]... [--seconds S] [--mono]\n"
                               "       hushwarden-host PLUGIN.vst3 --snapshot OUT.png [--width W] [--frames N]\n"
                               "                       [--state FILE] [--in IN.wav] [--param ID=VALUE]...\n"
+                              "       hushwarden-host PLUGIN.vst3 --window [--in IN.wav] [--loop] [--out OUT.wav]\n"
+                              "                       [--sidechain KEY.wav] [--state FILE] [--save-state FILE]\n"
+                              "                       [--param ID=VALUE]...\n"
                               "Without --in a built-in demo signal is rendered (at --rate, default 48000 Hz); a\n"
                               "snapshot plays --in through the plug-in first when given, and on in a loop while\n"
-                              "the editor draws; without --in nothing plays.\n";
+                              "the editor draws; without --in nothing plays.\n"
+                              "A window plays the input (or the demo) in real time, once or with --loop over and\n"
+                              "over, writes what came out to --out, and saves the state to --save-state when it is\n"
+                              "closed or the host gets SIGINT or SIGTERM.\n";
 
 int fail (const juce::String& message)
 {
@@ -32,6 +41,7 @@ struct Arguments
     int frames = 90;
     double seconds = 4.0;
     bool mono = false;
+    bool window = false, loop = false;
     juce::StringPairArray parameters;
 };
 
@@ -56,6 +66,10 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
             a.info = true;
         else if (arg == "--mono")
             a.mono = true;
+        else if (arg == "--window")
+            a.window = true;
+        else if (arg == "--loop")
+            a.loop = true;
         else if (arg == "--in" || arg == "--out" || arg == "--sidechain" || arg == "--state" || arg == "--save-state"
                  || arg == "--snapshot")
         {
@@ -131,9 +145,9 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
         error = "no plug-in given";
         return false;
     }
-    if (! a.info && a.out == juce::File() && a.snapshot == juce::File())
+    if (! a.info && ! a.window && a.out == juce::File() && a.snapshot == juce::File())
     {
-        error = "no output file given (--out or --snapshot)";
+        error = "no output file given (--out, --snapshot or --window)";
         return false;
     }
     return true;
@@ -234,6 +248,8 @@ int run (int argc, char** argv)
 
     if (args.snapshot != juce::File())
         return snapshot (*plugin, args, input, options);
+    if (args.window)
+        return Wembrix::Tools::runWindow (*plugin, input, options, { args.loop, args.out, args.saveState });
 
     auto result = Wembrix::Tools::render (*plugin, input, options);
     if (result.error.isNotEmpty())
@@ -260,6 +276,10 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
+    // Before JUCE connects to the display.
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--window")
+            Wembrix::Tools::prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     const int code = run (argc, argv);
     juce::DeletedAtShutdown::deleteAll();

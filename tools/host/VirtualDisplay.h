@@ -1,15 +1,15 @@
 // A bare virtual X display (Xvfb without a window manager) lacks the window-manager atoms that
 // JUCE looks up once and then uses when it creates a window; with none of them the X server
 // rejects the window's properties and Xlib ends the process. Interning them before JUCE opens its
-// connection, and holding a connection open so that the server keeps them, lets tests open real
-// windows there.
+// connection, and holding a connection open so that the server keeps them, lets the host's window
+// mode and the tests open real windows there.
 #pragma once
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <initializer_list>
 
-namespace Wembrix::Testing
+namespace Wembrix::Tools
 {
 inline void prepareVirtualDisplay()
 {
@@ -30,4 +30,4 @@ inline void prepareVirtualDisplay()
         intern (display, name, 0);
     // The connection stays open for the life of the process.
 }
-}  // namespace Wembrix::Testing
+}  // namespace Wembrix::Tools

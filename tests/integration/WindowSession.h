@@ -1,0 +1,194 @@
+// A real window of the command-line host on an X server of its own: starts Xvfb on a free display,
+// the host in its window mode there, finds the window with xdotool, sends it real X pointer and key
+// events, takes screenshots with ImageMagick's import, and ends the host as a user would.
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace Wembrix::Testing
+{
+class WindowSession
+{
+public:
+    // Starts the X server; ok() tells whether it runs.
+    WindowSession()
+    {
+        for (int attempt = 0; attempt < 20 && display.isEmpty(); ++attempt)
+        {
+            const int number = 300 + (int) ((::getpid() + attempt * 37) % 600);
+            if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                continue;
+            auto server = std::make_unique<juce::ChildProcess>();
+            if (! server->start (
+                    { "Xvfb", ":" + juce::String (number), "-screen", "0", "3000x2000x24", "-nolisten", "tcp" }, 0))
+                continue;
+            const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
+            for (int i = 0; i < 200 && ! socket.exists() && server->isRunning(); ++i)
+                juce::Thread::sleep (50);
+            if (socket.exists() && server->isRunning())
+            {
+                display = ":" + juce::String (number);
+                xserver = std::move (server);
+            }
+            else
+                server->kill();
+        }
+    }
+
+    ~WindowSession()
+    {
+        if (host != nullptr && host->isRunning())
+            host->kill();
+        if (xserver != nullptr)
+            xserver->kill();
+    }
+
+    bool ok() const { return display.isNotEmpty(); }
+
+    // Runs a command on this display and returns what it printed; exitCode gets its exit code.
+    juce::String run (const juce::StringArray& command, int* exitCode = nullptr, int timeoutMs = 30000) const
+    {
+        juce::ChildProcess process;
+        if (! process.start (onDisplay (command)))
+            return "cannot start " + command[0];
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (timeoutMs);
+        if (exitCode != nullptr)
+            *exitCode = (int) process.getExitCode();
+        return output;
+    }
+
+    // Starts the host with the given arguments (after the bundle) and waits for its window.
+    bool startHost (const juce::StringArray& arguments)
+    {
+        juce::StringArray command { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE };
+        command.addArray (arguments);
+        host = std::make_unique<juce::ChildProcess>();
+        if (! host->start (onDisplay (command)))
+            return false;
+        for (int i = 0; i < 600 && window.isEmpty() && host->isRunning(); ++i)
+        {
+            juce::Thread::sleep (50);
+            const auto found = juce::StringArray::fromLines (
+                run ({ "xdotool", "search", "--onlyvisible", "--name", "hushwarden-host" }).trim());
+            if (found.size() > 0 && found[0].isNotEmpty())
+                window = found[0];
+        }
+        return window.isNotEmpty();
+    }
+
+    // The host's top-level window's size.
+    juce::Rectangle<int> geometry() const { return geometryOf (window); }
+
+    // The size of the plug-in's own window inside the host's: the editor's size once the plug-in
+    // has followed a resize (empty when not found).
+    juce::Rectangle<int> editorGeometry() const
+    {
+        int code = -1;
+        const auto pid = run ({ "xdotool", "getwindowpid", window }, &code).trim();
+        for (const auto& id : juce::StringArray::fromLines (run ({ "xdotool", "search", "--pid", pid }).trim()))
+            if (id.isNotEmpty() && id != window)
+                return geometryOf (id);
+        return {};
+    }
+
+    // Waits up to 20 s until the plug-in's window has the given width.
+    bool waitForEditorWidth (int width) const
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            if (editorGeometry().getWidth() == width)
+                return true;
+            juce::Thread::sleep (50);
+        }
+        return false;
+    }
+
+    juce::Rectangle<int> geometryOf (const juce::String& id) const
+    {
+        const auto lines = juce::StringArray::fromLines (run ({ "xdotool", "getwindowgeometry", "--shell", id }));
+        juce::Rectangle<int> r;
+        for (const auto& line : lines)
+        {
+            const auto value = line.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+            if (line.startsWith ("X="))
+                r.setX (value);
+            else if (line.startsWith ("Y="))
+                r.setY (value);
+            else if (line.startsWith ("WIDTH="))
+                r.setWidth (value);
+            else if (line.startsWith ("HEIGHT="))
+                r.setHeight (value);
+        }
+        return r;
+    }
+
+    // xdotool with the given arguments; "WINDOW" stands for the host's window.
+    bool xdotool (juce::StringArray arguments) const
+    {
+        for (auto& a : arguments)
+            if (a == "WINDOW")
+                a = window;
+        arguments.insert (0, "xdotool");
+        int code = -1;
+        run (arguments, &code);
+        return code == 0;
+    }
+
+    // Moves the pointer to a point of the window given in design units (the editor is 1200 units
+    // wide and fills the window).
+    bool pointAt (juce::Point<float> design) const
+    {
+        const auto size = geometry();
+        const float u = (float) size.getWidth() / 1200.0f;
+        return xdotool ({ "mousemove", "--window", "WINDOW", juce::String (juce::roundToInt (design.x * u)),
+                          juce::String (juce::roundToInt (design.y * u)) });
+    }
+
+    // The window as the X server shows it, also kept as png.
+    juce::Image screenshot (const juce::File& png) const
+    {
+        const juce::TemporaryFile shot (".png");
+        int code = -1;
+        run ({ "import", "-window", window, shot.getFile().getFullPathName() }, &code);
+        if (code != 0)
+            return {};
+        shot.getFile().copyFileTo (png);
+        return juce::ImageFileFormat::loadFrom (shot.getFile());
+    }
+
+    // Ends the host as a session manager would (SIGTERM), waits for it, and returns its exit code
+    // (-1 when it did not end in time); output gets what it printed.
+    int quitHost (juce::String& output)
+    {
+        int code = -1;
+        const auto pid = run ({ "xdotool", "getwindowpid", window }, &code).trim().getIntValue();
+        if (code != 0 || pid <= 0)
+            return -1;
+        ::kill ((pid_t) pid, SIGTERM);
+        if (! host->waitForProcessToFinish (30000))
+            return -1;
+        output = host->readAllProcessOutput();
+        return (int) host->getExitCode();
+    }
+
+    bool hostRunning() const { return host != nullptr && host->isRunning(); }
+    const juce::String& windowId() const { return window; }
+
+private:
+    juce::String display, window;
+    std::unique_ptr<juce::ChildProcess> xserver, host;
+
+    juce::StringArray onDisplay (const juce::StringArray& command) const
+    {
+        juce::StringArray full { "env", "DISPLAY=" + display };
+        full.addArray (command);
+        return full;
+    }
+};
+}  // namespace Wembrix::Testing
