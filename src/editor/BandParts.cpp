@@ -139,24 +139,6 @@ public:
 private:
     std::shared_ptr<EditorBands> bands;
 };
-
-class DomeDots final : public UI::PictureStage
-{
-public:
-    explicit DomeDots (std::shared_ptr<EditorBands> b) : bands (std::move (b)) {}
-
-    void paint (juce::Graphics& g, UI::PictureFrame& frame) override
-    {
-        if (frame.needle)
-            return;
-        for (int i = 0; i < DSP::workBandCount; ++i)
-            if (const auto band = bands->displayBand (i); band.hz > 0.0f)
-                bands->paintBandDot (g, i, band);
-    }
-
-private:
-    std::shared_ptr<EditorBands> bands;
-};
 }  // namespace
 
 std::shared_ptr<EditorBands> makeEditorBands (EditorContext& c)
@@ -193,12 +175,5 @@ std::unique_ptr<EditorLayer> makeBandOverlay (std::shared_ptr<EditorBands> bands
     if (bands == nullptr)
         return nullptr;
     return std::make_unique<Overlay> (std::move (bands));
-}
-
-std::unique_ptr<UI::PictureStage> makeDomeBandDots (std::shared_ptr<EditorBands> bands)
-{
-    if (bands == nullptr)
-        return nullptr;
-    return std::make_unique<DomeDots> (std::move (bands));
 }
 }  // namespace Wembrix::Hushwarden

@@ -1,7 +1,7 @@
 // The work bands' pieces of the editor, all around one shared EditorBands: the bands' input (the
 // band drag kinds, the card and menu presses, the width wheel, hover), the display behind the
 // picture (display bands, card channels), the overlay over it (band card, selection rectangle,
-// band menu) and the DOME band dots at the picture's last call point. Message thread only.
+// band menu). Message thread only.
 #pragma once
 
 #include "editor/EditorBands.h"
@@ -20,6 +20,4 @@ std::unique_ptr<PictureBandDisplay> makeBandDisplay (std::shared_ptr<EditorBands
 // Over the picture: the band card, then the selection rectangle, then the band menu (while no
 // sheet shows).
 std::unique_ptr<EditorLayer> makeBandOverlay (std::shared_ptr<EditorBands> bands);
-// The DOME picture's band dots, one for every band whose displayed frequency is above 0.
-std::unique_ptr<UI::PictureStage> makeDomeBandDots (std::shared_ptr<EditorBands> bands);
 }  // namespace Wembrix::Hushwarden

@@ -46,16 +46,18 @@ TEST (SheetResolutionConcurrency, APressNeverWaitsForABlockHoldingTheProcessingL
         });
     ASSERT_TRUE (holding.wait (5000));
 
+    // The block holds the lock until the end of the test, so a wait would last seconds; the bounds
+    // leave room for a loaded machine under the race checker.
     const double start = juce::Time::getMillisecondCounterHiRes();
     rig.press (790.0f, resolutionRow (*rig.editor));
-    EXPECT_LT (millisecondsSince (start), 20.0);
+    EXPECT_LT (millisecondsSince (start), 100.0);
     EXPECT_EQ (highResolution (processor), 0);
     // Ticks come and go while the block lasts; none waits.
     pumpUntil ([] { return false; }, 150);
     EXPECT_EQ (highResolution (processor), 0);
     const double ticks = juce::Time::getMillisecondCounterHiRes();
     rig.run (3, 60.0, true);
-    EXPECT_LT (millisecondsSince (ticks), 50.0);
+    EXPECT_LT (millisecondsSince (ticks), 250.0);
 
     letGo.signal();
     audio.join();

@@ -174,9 +174,9 @@ void drag (const WindowSession& session, juce::Point<float> from, juce::Point<fl
     session.xdotool ({ "mouseup", "1" });
 }
 
-// Pixels in the accent colour (d8b94a) in a design-unit area: a lit strip switch, or the settings
-// sheet's "> check", "> write" and "> allow" links when it is open.
-int accentPixels (const juce::Image& image, juce::Rectangle<float> area = { 700.0f, 160.0f, 130.0f, 300.0f })
+// Pixels in the accent colour (d8b94a) in a design-unit area: a lit strip switch, or the gear while
+// its settings sheet is open.
+int accentPixels (const juce::Image& image, juce::Rectangle<float> area)
 {
     int n = 0;
     Wembrix::Testing::forDesignArea (
@@ -236,16 +236,18 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     settle();
     session.screenshot (artefact ("window-band-undone"));
 
-    // The gear opens the settings sheet; Esc closes it.
+    // The gear opens the settings sheet; Esc closes it. The gear is lit in the accent while its sheet
+    // is open (the picture itself carries gold curves, so it tells nothing).
     const juce::Point<float> gear (1154.0f, 31.0f);
-    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-sheet-closed"))), 20);
+    const juce::Rectangle<float> gearBox (1132.0f, 11.0f, 48.0f, 40.0f);
+    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-sheet-closed")), gearBox), 10);
     session.pointAt (gear);
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
     settle();
-    EXPECT_GT (accentPixels (session.screenshot (artefact ("window-settings"))), 200);
+    EXPECT_GT (accentPixels (session.screenshot (artefact ("window-settings")), gearBox), 40);
     ASSERT_TRUE (session.xdotool ({ "key", "Escape" }));
     settle();
-    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-settings-closed"))), 20);
+    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-settings-closed")), gearBox), 10);
 
     juce::String output;
     ASSERT_EQ (session.quitHost (output), 0) << output;
