@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace Wembrix::UI
@@ -39,18 +40,47 @@ int toInt (double x)
     return (int) std::clamp (x, -1.0e8, 1.0e8);
 }
 
+// 0..1 to a byte, rounded; NaN and below 0 give 0. Free of branches: the composite's cells are
+// dithered, so a branch per cell would be mispredicted half of the time.
 uint8_t toByte (float x)
 {
-    if (! (x > 0.0f))
-        return 0;
-    if (x >= 1.0f)
-        return 255;
-    return (uint8_t) (x * 255.0f + 0.5f);
+    const float held = std::min (x > 0.0f ? x : 0.0f, 1.0f);
+    return (uint8_t) (held * 255.0f + 0.5f);
 }
 
 uint8_t addSaturated (uint8_t a, uint32_t b) { return (uint8_t) std::min<uint32_t> (255u, a + b); }
 
 Rgb scaled (Rgb c, float k) { return { c.red * k, c.green * k, c.blue * k }; }
+
+// A pixel in the byte order of juce::PixelARGB's native value.
+uint32_t packed (uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return a << (8 * juce::PixelARGB::indexA) | r << (8 * juce::PixelARGB::indexR) | g << (8 * juce::PixelARGB::indexG)
+        | b << (8 * juce::PixelARGB::indexB);
+}
+
+void put (juce::PixelARGB* pixel, uint32_t native)
+{
+    std::memcpy (static_cast<void*> (pixel), &native, sizeof (native));
+}
+
+// One row of composite cells from their glow (red, green, blue) and their owners' colours (base:
+// the lit colours' red, green and blue rows of n, gapFrom the same for the gap, alpha): the lit
+// and gap pixels, and the glow alone as 0x00rrggbb. Free of branches and lookups, so that it runs
+// vectorised; the arithmetic is the per-cell one, so the bytes are the same.
+void compositeRow (int n, const float* __restrict red, const float* __restrict green, const float* __restrict blue,
+                   const float* __restrict base, const float* __restrict gapFrom, const uint32_t* __restrict alpha,
+                   uint32_t* __restrict lit, uint32_t* __restrict gap, uint32_t* __restrict added)
+{
+    for (int x = 0; x < n; ++x)
+    {
+        const float r = red[x], g = green[x], b = blue[x];
+        lit[x] = packed (alpha[x], toByte (base[x] + r), toByte (base[n + x] + g), toByte (base[2 * n + x] + b));
+        gap[x] =
+            packed (alpha[x], toByte (gapFrom[x] + r), toByte (gapFrom[n + x] + g), toByte (gapFrom[2 * n + x] + b));
+        added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
+    }
+}
 
 // Rounded-box signed distance: inside when <= 0.
 float roundedBoxDistance (float px, float py, float mx, float my, float hw, float hh, float r)
@@ -258,6 +288,8 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
         halfScratch.resize ((size_t) hw * (size_t) hh);
 
     // Down by two: the mean of the (up to four) region cells under each sample.
+    const float* const values = layer.values.data();
+    float* const half = halfScratch.data();
     for (int j = 0; j < hh; ++j)
         for (int i = 0; i < hw; ++i)
         {
@@ -269,11 +301,11 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
                     const int x = region.x0 + 2 * i + a, y = region.y0 + 2 * j + b;
                     if (x < region.x1 && y < region.y1)
                     {
-                        sum += layer.values[(size_t) y * (size_t) cols + (size_t) x];
+                        sum += values[(size_t) y * (size_t) cols + (size_t) x];
                         ++n;
                     }
                 }
-            halfScratch[(size_t) (j * hw + i)] = sum / (float) n;
+            half[j * hw + i] = sum / (float) n;
         }
 
     gaussianBlur (halfScratch.data(), blurTemp.data(), hw, hh, layer.glow * 0.5f, false);
@@ -292,6 +324,10 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
     for (int k = 0; k < w; ++k)
         sample (k, hw, upLower[(size_t) k], upUpper[(size_t) k], upFraction[(size_t) k]);
 
+    const int* const lowerColumns = upLower.data();
+    const int* const upperColumns = upUpper.data();
+    const float* const fractions = upFraction.data();
+    const float colourRed = colour.red, colourGreen = colour.green, colourBlue = colour.blue;
     for (int row = 0; row < h; ++row)
     {
         int j0 = 0, j1 = 0;
@@ -300,16 +336,19 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
         const float* top = halfScratch.data() + (size_t) (j0 * hw);
         const float* bottom = halfScratch.data() + (size_t) (j1 * hw);
         const size_t base = (size_t) (region.y0 + row) * (size_t) cols + (size_t) region.x0;
+        float* const red = accumRed.data() + base;
+        float* const green = accumGreen.data() + base;
+        float* const blue = accumBlue.data() + base;
         for (int k = 0; k < w; ++k)
         {
-            const int i0 = upLower[(size_t) k], i1 = upUpper[(size_t) k];
-            const float fx = upFraction[(size_t) k];
+            const int i0 = lowerColumns[k], i1 = upperColumns[k];
+            const float fx = fractions[k];
             const float upperMix = top[i0] + (top[i1] - top[i0]) * fx;
             const float lowerMix = bottom[i0] + (bottom[i1] - bottom[i0]) * fx;
             const float v = upperMix + (lowerMix - upperMix) * fy;
-            accumRed[base + (size_t) k] += v * colour.red;
-            accumGreen[base + (size_t) k] += v * colour.green;
-            accumBlue[base + (size_t) k] += v * colour.blue;
+            red[k] += v * colourRed;
+            green[k] += v * colourGreen;
+            blue[k] += v * colourBlue;
         }
     }
 }
@@ -365,6 +404,13 @@ void PixelGrid::renderGlow()
         clearedRows = rowCount;
     }
 
+    // Raw pointers from here on: the stores below would otherwise make the compiler reload every
+    // vector's data on each cell.
+    int8_t* const owners = owner.data();
+    float* const red = accumRed.data();
+    float* const green = accumGreen.data();
+    float* const blue = accumBlue.data();
+    const auto& table = thresholds();
     for (int i = 0; i < layersAdded; ++i)
     {
         const auto& layer = layers[(size_t) i];
@@ -372,81 +418,119 @@ void PixelGrid::renderGlow()
             continue;
         if (layer.glow > 0.0f)
             glowLayer (layer, glowReach (layer), scaled (layer.colour, 0.3f));
+        const float* const values = layer.values.data();
+        const auto own = (int8_t) i;
         for (int y = layer.minY; y < layer.endY; ++y)
+        {
+            const float* const rowThresholds = table.data() + ((originY + y) & 7) * 8;
+            const size_t rowStart = (size_t) y * (size_t) cols;
             for (int x = layer.minX; x < layer.endX; ++x)
             {
-                const size_t index = (size_t) y * (size_t) cols + (size_t) x;
-                if (layer.values[index] > threshold (originX + x, originY + y))
-                {
-                    owner[index] = (int8_t) i;
-                    accumRed[index] = accumGreen[index] = accumBlue[index] = 0.0f;
-                }
+                const size_t index = rowStart + (size_t) x;
+                const bool lights = values[index] > rowThresholds[(originX + x) & 7];
+                owners[index] = lights ? own : owners[index];
+                red[index] = lights ? 0.0f : red[index];
+                green[index] = lights ? 0.0f : green[index];
+                blue[index] = lights ? 0.0f : blue[index];
             }
+        }
+    }
+
+    // Per owner (index 0: no layer lit the cell): its colour, the part of the gap colour that does
+    // not come from glow, and the alpha. An unlit cell's lit and gap pixels are both its glow on
+    // alpha 0, which is what the transparent canvas shows there.
+    std::array<Rgb, maxLayers + 1> ownColour {}, gapBase {};
+    std::array<uint32_t, maxLayers + 1> ownAlpha {};
+    const auto& b = background;
+    for (int i = 0; i < layersAdded; ++i)
+    {
+        const auto& c = layers[(size_t) i].colour;
+        ownColour[(size_t) i + 1] = c;
+        gapBase[(size_t) i + 1] = { 0.372f * b.red + 0.38f * c.red, 0.372f * b.green + 0.38f * c.green,
+                                    0.372f * b.blue + 0.38f * c.blue };
+        ownAlpha[(size_t) i + 1] = 255;
     }
 
     composite = region;
-    const auto& b = background;
+    const int n = region.x1 - region.x0;
+    if (n <= 0)
+        return;
+    if (rowScratch.size() < (size_t) n * 6)
+        rowScratch.resize ((size_t) n * 6);
+    if (rowAlpha.size() < (size_t) n)
+        rowAlpha.resize ((size_t) n);
+    float* const litBase = rowScratch.data();
+    float* const gapFrom = litBase + 3 * n;
+    uint32_t* const alphas = rowAlpha.data();
     for (int y = region.y0; y < region.y1; ++y)
-        for (int x = region.x0; x < region.x1; ++x)
+    {
+        const size_t rowStart = (size_t) y * (size_t) cols + (size_t) region.x0;
+        // The owners' colours first, apart, so that the arithmetic below runs without a lookup.
+        for (int x = 0; x < n; ++x)
         {
-            const size_t index = (size_t) y * (size_t) cols + (size_t) x;
-            const int o = owner[index];
-            const float r = accumRed[index], g = accumGreen[index], bl = accumBlue[index];
-            owner[index] = -1;
-            accumRed[index] = accumGreen[index] = accumBlue[index] = 0.0f;
-            if (o >= 0)
-            {
-                const auto& c = layers[(size_t) o].colour;
-                solid[index] = 1;
-                litColour[index] =
-                    juce::PixelARGB (255, toByte (c.red + r), toByte (c.green + g), toByte (c.blue + bl));
-                gapColour[index] = juce::PixelARGB (255, toByte (0.372f * b.red + 0.38f * c.red + r),
-                                                    toByte (0.372f * b.green + 0.38f * c.green + g),
-                                                    toByte (0.372f * b.blue + 0.38f * c.blue + bl));
-            }
-            else
-            {
-                solid[index] = 0;
-                addedColour[index] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (bl);
-            }
+            const auto o = (size_t) (owners[rowStart + (size_t) x] + 1);
+            litBase[x] = ownColour[o].red;
+            litBase[n + x] = ownColour[o].green;
+            litBase[2 * n + x] = ownColour[o].blue;
+            gapFrom[x] = gapBase[o].red;
+            gapFrom[n + x] = gapBase[o].green;
+            gapFrom[2 * n + x] = gapBase[o].blue;
+            alphas[x] = ownAlpha[o];
         }
+        compositeRow (n, red + rowStart, green + rowStart, blue + rowStart, litBase, gapFrom, alphas,
+                      litColour.data() + rowStart, gapColour.data() + rowStart, addedColour.data() + rowStart);
+        for (int x = 0; x < n; ++x)
+            solid[rowStart + (size_t) x] = alphas[x] != 0 ? 1 : 0;
+        std::fill_n (owners + rowStart, n, (int8_t) -1);
+        std::fill_n (red + rowStart, n, 0.0f);
+        std::fill_n (green + rowStart, n, 0.0f);
+        std::fill_n (blue + rowStart, n, 0.0f);
+    }
 }
 
 void PixelGrid::drawCells (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height,
                            bool opaqueGlow) const
 {
+    // Only cells wholly inside the bitmap: the columns from first up to end.
+    int first = composite.x0;
+    while (first < composite.x1 && (originX + first) * cell - pixelX < 0)
+        ++first;
+    int end = first;
+    while (end < composite.x1 && (originX + end) * cell - pixelX + cell <= width)
+        ++end;
+    const uint8_t* const solidCells = solid.data();
+    const uint32_t* const added = addedColour.data();
+    const uint32_t* const litCells = litColour.data();
+    const uint32_t* const gapCells = gapColour.data();
+    const int size = cell;
     for (int y = composite.y0; y < composite.y1; ++y)
     {
-        const int py = (originY + y) * cell - pixelY;
-        if (py < 0 || py + cell > height)
+        const int py = (originY + y) * size - pixelY;
+        if (py < 0 || py + size > height)
             continue;
-        for (int x = composite.x0; x < composite.x1; ++x)
+        const size_t rowStart = (size_t) y * (size_t) cols;
+        for (int row = 0; row < size; ++row)
         {
-            const int px = (originX + x) * cell - pixelX;
-            if (px < 0 || px + cell > width)
-                continue;
-            const size_t index = (size_t) y * (size_t) cols + (size_t) x;
-            const auto added = addedColour[index];
-            if (solid[index] == 0 && added == 0)
-                continue;
-            for (int row = 0; row < cell; ++row)
+            auto* const line = reinterpret_cast<juce::PixelARGB*> (pixels + (std::ptrdiff_t) (py + row) * lineStride);
+            const int litEnd = row < lit ? lit : 0;
+            for (int x = first; x < end; ++x)
             {
-                auto* line =
-                    reinterpret_cast<juce::PixelARGB*> (pixels + (std::ptrdiff_t) (py + row) * lineStride) + px;
-                if (solid[index] != 0)
+                const size_t index = rowStart + (size_t) x;
+                auto* const p = line + ((originX + x) * size - pixelX);
+                if (solidCells[index] != 0)
                 {
-                    const int litEnd = row < lit ? lit : 0;
-                    for (int k = 0; k < cell; ++k)
-                        line[k] = k < litEnd ? litColour[index] : gapColour[index];
+                    const auto litPixel = litCells[index], gapPixel = gapCells[index];
+                    for (int k = 0; k < size; ++k)
+                        put (p + k, k < litEnd ? litPixel : gapPixel);
                     continue;
                 }
-                for (int k = 0; k < cell; ++k)
-                {
-                    auto& p = line[k];
-                    p.setARGB (opaqueGlow ? (uint8_t) 255 : p.getAlpha(), addSaturated (p.getRed(), added >> 16 & 0xff),
-                               addSaturated (p.getGreen(), added >> 8 & 0xff),
-                               addSaturated (p.getBlue(), added & 0xff));
-                }
+                const auto glow = added[index];
+                if (glow == 0)
+                    continue;
+                const uint32_t addRed = glow >> 16 & 0xff, addGreen = glow >> 8 & 0xff, addBlue = glow & 0xff;
+                for (int k = 0; k < size; ++k)
+                    p[k].setARGB (opaqueGlow ? (uint8_t) 255 : p[k].getAlpha(), addSaturated (p[k].getRed(), addRed),
+                                  addSaturated (p[k].getGreen(), addGreen), addSaturated (p[k].getBlue(), addBlue));
             }
         }
     }
@@ -483,6 +567,8 @@ void PixelGrid::render (const juce::Image& backgroundImage)
     const int w = cols * cell, h = rowCount * cell;
     if (! image.isValid() || image.getWidth() != w || image.getHeight() != h)
         image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), false, juce::SoftwareImageType());
+    drawnKnown = false;
+    drawn.clear();
     renderGlow();
 
     juce::Image::BitmapData canvasData (image, juce::Image::BitmapData::readWrite);
@@ -515,12 +601,108 @@ void PixelGrid::renderToImage()
     if (! reuse)
         image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    // Cleared row by row: Image::clear would make a renderer on every frame.
-    if (reuse)
-        for (int y = 0; y < data.height; ++y)
-            std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width,
+    // Cleared by hand (Image::clear would make a renderer on every frame), and only where the last
+    // composite drew when that is known.
+    const auto clearArea = [&data] (juce::Rectangle<int> area)
+    {
+        area = area.getIntersection ({ data.width, data.height });
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)) + area.getX(), area.getWidth(),
                          juce::PixelARGB (0, 0, 0, 0));
-    blit (data.data, data.lineStride, originX * cell, originY * cell, w, h);
+    };
+    if (reuse && drawnKnown)
+        for (const auto& area : drawn)
+            clearArea (area);
+    else if (reuse)
+        clearArea ({ data.width, data.height });
+    renderGlow();
+    // Every composite cell is written whole, from its lit and gap pixels alone (on the cleared
+    // canvas an unlit cell is its glow on alpha 0); then the spans.
+    const uint32_t* const litCells = litColour.data();
+    const uint32_t* const gapCells = gapColour.data();
+    const int x0 = composite.x0, n = composite.x1 - composite.x0;
+    for (int y = composite.y0; y < composite.y1; ++y)
+    {
+        const uint32_t* const litRow = litCells + (size_t) y * (size_t) cols + (size_t) x0;
+        const uint32_t* const gapRow = gapCells + (size_t) y * (size_t) cols + (size_t) x0;
+        for (int row = 0; row < cell; ++row)
+        {
+            auto* const line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y * cell + row)) + x0 * cell;
+            const int litEnd = row < lit ? lit : 0;
+            for (int x = 0; x < n; ++x)
+                for (int k = 0; k < cell; ++k)
+                    put (line + x * cell + k, k < litEnd ? litRow[x] : gapRow[x]);
+        }
+    }
+    drawSpans (data.data, data.lineStride, originX * cell, originY * cell, w, h);
+    collectDrawnAreas();
+}
+
+void PixelGrid::collectDrawnAreas()
+{
+    // Bands of a few cell rows; in each, runs of columns that hold a lit cell, glow or a span, with
+    // short empty gaps bridged so that a band needs few blits. Bands and runs do not overlap, so
+    // no pixel is blended twice.
+    constexpr int bandRows = 8, bridgedGap = 12;
+    drawn.clear();
+    drawnKnown = true;
+    bandColumns.assign ((size_t) cols, 0);
+    const int canvasWidth = cols * cell;
+    for (int band = 0; band < rowCount; band += bandRows)
+    {
+        const int bandEnd = std::min (rowCount, band + bandRows);
+        std::fill (bandColumns.begin(), bandColumns.end(), (uint8_t) 0);
+        bool any = false;
+        const int y0 = std::max (band, composite.y0), y1 = std::min (bandEnd, composite.y1);
+        for (int y = y0; y < y1; ++y)
+        {
+            const uint8_t* const solidRow = solid.data() + (size_t) y * (size_t) cols;
+            const uint32_t* const addedRow = addedColour.data() + (size_t) y * (size_t) cols;
+            uint8_t* const marks = bandColumns.data();
+            for (int x = composite.x0; x < composite.x1; ++x)
+                if (solidRow[x] != 0 || addedRow[x] != 0)
+                {
+                    marks[x] = 1;
+                    any = true;
+                }
+        }
+        for (int i = 0; i < spansAdded; ++i)
+        {
+            const auto& span = spans[(size_t) i];
+            if (span.lastRow < band || span.firstRow >= bandEnd)
+                continue;
+            const int left = std::max (span.x0 - originX * cell, 0),
+                      right = std::min (span.x1 - originX * cell, canvasWidth);
+            if (right <= left)
+                continue;
+            std::fill (bandColumns.begin() + left / cell, bandColumns.begin() + (right + cell - 1) / cell, (uint8_t) 1);
+            any = true;
+        }
+        if (! any)
+            continue;
+        int x = 0;
+        while (x < cols)
+        {
+            if (bandColumns[(size_t) x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1, gap = 0;
+            for (int k = end; k < cols && gap <= bridgedGap; ++k)
+            {
+                if (bandColumns[(size_t) k] != 0)
+                {
+                    end = k + 1;
+                    gap = 0;
+                }
+                else
+                    ++gap;
+            }
+            drawn.push_back ({ x * cell, band * cell, (end - x) * cell, (bandEnd - band) * cell });
+            x = end;
+        }
+    }
 }
 
 void PixelGrid::blit (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height)
@@ -545,9 +727,22 @@ void PixelGrid::drawImage (juce::Graphics& g) const
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto place = canvasBounds();
-    g.drawImageTransformed (
-        image, juce::AffineTransform::scale (1.0f / pixelScale).translated (place.getX(), place.getY()), false);
+    // At a power-of-two scale the physical pixel grid maps exactly, so the drawn parts can be
+    // blitted alone; elsewhere the whole canvas goes as before.
+    const bool exactScale = pixelScale == 1.0f || pixelScale == 2.0f || pixelScale == 4.0f;
+    if (! drawnKnown || ! exactScale)
+    {
+        const auto place = canvasBounds();
+        g.drawImageTransformed (
+            image, juce::AffineTransform::scale (1.0f / pixelScale).translated (place.getX(), place.getY()), false);
+        return;
+    }
+    g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
+    const int x0 = originX * cell, y0 = originY * cell;
+    for (const auto& area : drawn)
+        g.drawImageTransformed (
+            image.getClippedImage (area),
+            juce::AffineTransform::translation ((float) (x0 + area.getX()), (float) (y0 + area.getY())), false);
 }
 
 float PixelGrid::valueAt (int layer, int x, int y) const

@@ -49,14 +49,19 @@ public:
     // Composites over background (physical pixels, pixel (0, 0) at the logical origin; may be
     // invalid) and writes the whole canvas.
     void render (const juce::Image& background);
-    // Composites onto a transparent canvas: lit cells opaque, glow as colour on alpha 0.
+    // Composites onto a transparent canvas: lit cells opaque, glow as colour on alpha 0. Only the
+    // parts the last composite drew are cleared, and the parts this one draws are remembered.
     void renderToImage();
     // Composites straight into a 32-bit bitmap whose pixels are juce::PixelARGB values (the byte
     // order of a JUCE ARGB image); (originX, originY) is the absolute physical pixel its (0, 0)
     // shows. Only cells wholly inside the bitmap are drawn; glow keeps each pixel's alpha.
     void blit (uint8_t* pixels, int lineStride, int originX, int originY, int width, int height);
-    // Draws the canvas at its place; nothing before the first output.
+    // Draws the canvas at its place; nothing before the first output. After renderToImage only the
+    // parts that hold something are blended (the rest is transparent and would change nothing).
     void drawImage (juce::Graphics& g) const;
+    // Canvas pixel areas that may hold something after renderToImage (disjoint, cell-aligned);
+    // empty when the last output was render.
+    const std::vector<juce::Rectangle<int>>& drawnAreas() const noexcept { return drawn; }
 
     const juce::Image& canvas() const noexcept { return image; }
     int cellOriginX() const noexcept { return originX; }
@@ -111,9 +116,12 @@ private:
     void drawCells (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height,
                     bool opaqueGlow) const;
     void drawSpans (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height) const;
+    void collectDrawnAreas();
 
     std::vector<float> halfScratch;
-    std::vector<juce::PixelARGB> litColour, gapColour;
+    std::vector<uint32_t> litColour, gapColour;  // native juce::PixelARGB values
+    std::vector<float> rowScratch;
+    std::vector<uint32_t> rowAlpha;
     std::vector<uint32_t> addedColour;  // 0x00rrggbb
     std::vector<uint8_t> solid;
     std::vector<int8_t> owner;
@@ -136,6 +144,11 @@ private:
     float unit = 12.0f;
     SkinColours colourSet;
     juce::Image image;
+    // What renderToImage drew, so that the next one clears and drawImage blends only that; valid
+    // while drawnKnown (render paints the whole canvas opaque).
+    std::vector<juce::Rectangle<int>> drawn;
+    std::vector<uint8_t> bandColumns;
+    bool drawnKnown = false;
 };
 
 // Draws the grid's image with its glow turned into ordinary coverage (alpha from the brightest

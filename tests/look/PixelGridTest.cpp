@@ -402,6 +402,81 @@ TEST (PixelGrid, ReusedGridMatchesAFreshOne)
     }
 }
 
+TEST (PixelGrid, DrawingOnlyTheDrawnPartsMatchesTheWholeCanvas)
+{
+    // Random frames on one grid (lit cells, glow, spans, now and then an opaque render between),
+    // each drawn over a busy page: the grid's own draw, which blends only the parts it drew, must
+    // give the bytes of the whole canvas blended at its place, and the canvas must stay the one a
+    // fresh grid makes (nothing left from the frames before).
+    std::mt19937 random (20261215);
+    const auto uniform = [&] (float a, float b) { return std::uniform_real_distribution<float> (a, b) (random); };
+    const auto pick = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    const auto page = [] (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0, 0, juce::Colours::teal, 160, 120, false));
+        g.fillAll();
+    };
+    const juce::Image background (juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+
+    PixelGrid reused;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        const juce::Rectangle<float> area { uniform (0, 20), uniform (0, 20), uniform (20, 130), uniform (20, 90) };
+        const float scale = std::array { 1.0f, 2.0f, 1.5f }[(size_t) pick (0, 2)];
+        const int layerCount = pick (0, 4);
+        std::vector<std::tuple<Rgb, float, juce::Rectangle<float>, float>> fills;
+        for (int i = 0; i < layerCount; ++i)
+            fills.emplace_back (Rgb { uniform (0, 1), uniform (0, 1), uniform (0, 1) },
+                                pick (0, 1) == 0 ? 0.0f : uniform (0, 3),
+                                juce::Rectangle<float> { uniform (-10, 140), uniform (-10, 100), uniform (0, 50),
+                                                         uniform (0, 30) },
+                                uniform (0, 1));
+        const int spanCount = pick (0, 3);
+        const bool opaqueFirst = pick (0, 5) == 0;
+        const auto run = [&] (PixelGrid& grid)
+        {
+            for (int pass = opaqueFirst ? 0 : 1; pass < 2; ++pass)
+            {
+                grid.begin (area, scale, 12.0f, skin);
+                for (const auto& [colour, glow, rect, value] : fills)
+                    grid.fillRoundedRectDithered (grid.addLayer (colour, glow), rect, 3.0f, value);
+                for (int i = 0; i < spanCount && grid.layerCount() > 0; ++i)
+                    grid.addSpan (0, 8 * i + 3, 8 * i + 40, 2 * i, 2 * i + 3, 0.5f);
+                if (pass == 0)
+                    grid.render (background);
+                else
+                    grid.renderToImage();
+            }
+        };
+        run (reused);
+        PixelGrid fresh;
+        run (fresh);
+        ASSERT_EQ (bytesOf (reused.canvas()), bytesOf (fresh.canvas())) << "frame " << frame;
+
+        const auto drawn = Wembrix::Testing::drawnImage (
+            160, 120,
+            [&] (juce::Graphics& g)
+            {
+                page (g);
+                reused.drawImage (g);
+            },
+            scale);
+        const auto whole = Wembrix::Testing::drawnImage (
+            160, 120,
+            [&] (juce::Graphics& g)
+            {
+                page (g);
+                const auto place = reused.canvasBounds();
+                g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+                g.drawImageTransformed (
+                    reused.canvas(),
+                    juce::AffineTransform::scale (1.0f / scale).translated (place.getX(), place.getY()));
+            },
+            scale);
+        ASSERT_EQ (bytesOf (drawn), bytesOf (whole)) << "frame " << frame << " at scale " << scale;
+    }
+}
+
 TEST (PixelGrid, StaleValuesAfterAGeometryChangeAreCleared)
 {
     // Layer 1 lights a cell in a wide grid, sits out the frame that narrows the grid, and comes
