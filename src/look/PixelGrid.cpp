@@ -64,20 +64,26 @@ void put (juce::PixelARGB* pixel, uint32_t native)
     std::memcpy (static_cast<void*> (pixel), &native, sizeof (native));
 }
 
-// One row of composite cells from their glow (red, green, blue) and their owners' colours (base:
-// the lit colours' red, green and blue rows of n, gapFrom the same for the gap, alpha): the lit
-// and gap pixels, and the glow alone as 0x00rrggbb. Free of branches and lookups, so that it runs
-// vectorised; the arithmetic is the per-cell one, so the bytes are the same.
+// One row of composite cells from their glow (red, green, blue), their owners (-1: none) and the
+// owners' colours (base: red, green and blue rows of n; 0 where none): the lit and gap pixels, and
+// the glow alone as 0x00rrggbb. Free of branches and lookups, so that it runs vectorised; the
+// arithmetic is the per-cell one, so the bytes are the same.
 void compositeRow (int n, const float* __restrict red, const float* __restrict green, const float* __restrict blue,
-                   const float* __restrict base, const float* __restrict gapFrom, const uint32_t* __restrict alpha,
-                   uint32_t* __restrict lit, uint32_t* __restrict gap, uint32_t* __restrict added)
+                   const int8_t* __restrict owners, const float* __restrict base, Rgb ground, uint32_t* __restrict lit,
+                   uint32_t* __restrict gap, uint32_t* __restrict added)
 {
+    const float groundRed = 0.372f * ground.red, groundGreen = 0.372f * ground.green, groundBlue = 0.372f * ground.blue;
     for (int x = 0; x < n; ++x)
     {
+        const bool owned = owners[x] >= 0;
+        const uint32_t alpha = owned ? 255u : 0u;
         const float r = red[x], g = green[x], b = blue[x];
-        lit[x] = packed (alpha[x], toByte (base[x] + r), toByte (base[n + x] + g), toByte (base[2 * n + x] + b));
-        gap[x] =
-            packed (alpha[x], toByte (gapFrom[x] + r), toByte (gapFrom[n + x] + g), toByte (gapFrom[2 * n + x] + b));
+        const float cr = base[x], cg = base[n + x], cb = base[2 * n + x];
+        // Unlit, the gap shows the glow alone, like the lit part.
+        const float gr = owned ? groundRed + 0.38f * cr : 0.0f, gg = owned ? groundGreen + 0.38f * cg : 0.0f,
+                    gb = owned ? groundBlue + 0.38f * cb : 0.0f;
+        lit[x] = packed (alpha, toByte (cr + r), toByte (cg + g), toByte (cb + b));
+        gap[x] = packed (alpha, toByte (gr + r), toByte (gg + g), toByte (gb + b));
         added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
     }
 }
@@ -391,10 +397,22 @@ void PixelGrid::renderGlow()
     };
     if (cols == clearedColumns && rowCount == clearedRows)
     {
+        // The cells of the last composite that this one does not cover.
+        const auto clearRun = [&clearCell, this] (int y, int x0, int x1)
+        {
+            for (int x = x0; x < x1; ++x)
+                clearCell ((size_t) y * (size_t) cols + (size_t) x);
+        };
         for (int y = composite.y0; y < composite.y1; ++y)
-            for (int x = composite.x0; x < composite.x1; ++x)
-                if (! (x >= region.x0 && x < region.x1 && y >= region.y0 && y < region.y1))
-                    clearCell ((size_t) y * (size_t) cols + (size_t) x);
+        {
+            if (y < region.y0 || y >= region.y1 || region.x1 <= region.x0)
+            {
+                clearRun (y, composite.x0, composite.x1);
+                continue;
+            }
+            clearRun (y, composite.x0, std::min (composite.x1, region.x0));
+            clearRun (y, std::max (composite.x0, region.x1), composite.x1);
+        }
     }
     else
     {
@@ -410,7 +428,17 @@ void PixelGrid::renderGlow()
     float* const red = accumRed.data();
     float* const green = accumGreen.data();
     float* const blue = accumBlue.data();
-    const auto& table = thresholds();
+    // The dither thresholds of the grid's columns, one row for each of the 8 row phases.
+    if (thresholdColumns != cols || thresholdOriginX != originX)
+    {
+        const auto& table = thresholds();
+        thresholdRows.resize ((size_t) cols * 8);
+        for (int phase = 0; phase < 8; ++phase)
+            for (int x = 0; x < cols; ++x)
+                thresholdRows[(size_t) (phase * cols + x)] = table[(size_t) (phase * 8 + ((originX + x) & 7))];
+        thresholdColumns = cols;
+        thresholdOriginX = originX;
+    }
     for (int i = 0; i < layersAdded; ++i)
     {
         const auto& layer = layers[(size_t) i];
@@ -422,12 +450,12 @@ void PixelGrid::renderGlow()
         const auto own = (int8_t) i;
         for (int y = layer.minY; y < layer.endY; ++y)
         {
-            const float* const rowThresholds = table.data() + ((originY + y) & 7) * 8;
+            const float* const rowThresholds = thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols;
             const size_t rowStart = (size_t) y * (size_t) cols;
             for (int x = layer.minX; x < layer.endX; ++x)
             {
                 const size_t index = rowStart + (size_t) x;
-                const bool lights = values[index] > rowThresholds[(originX + x) & 7];
+                const bool lights = values[index] > rowThresholds[x];
                 owners[index] = lights ? own : owners[index];
                 red[index] = lights ? 0.0f : red[index];
                 green[index] = lights ? 0.0f : green[index];
@@ -436,51 +464,33 @@ void PixelGrid::renderGlow()
         }
     }
 
-    // Per owner (index 0: no layer lit the cell): its colour, the part of the gap colour that does
-    // not come from glow, and the alpha. An unlit cell's lit and gap pixels are both its glow on
-    // alpha 0, which is what the transparent canvas shows there.
-    std::array<Rgb, maxLayers + 1> ownColour {}, gapBase {};
-    std::array<uint32_t, maxLayers + 1> ownAlpha {};
-    const auto& b = background;
+    // Per owner (index 0: no layer lit the cell), its colour.
+    std::array<Rgb, maxLayers + 1> ownColour {};
     for (int i = 0; i < layersAdded; ++i)
-    {
-        const auto& c = layers[(size_t) i].colour;
-        ownColour[(size_t) i + 1] = c;
-        gapBase[(size_t) i + 1] = { 0.372f * b.red + 0.38f * c.red, 0.372f * b.green + 0.38f * c.green,
-                                    0.372f * b.blue + 0.38f * c.blue };
-        ownAlpha[(size_t) i + 1] = 255;
-    }
+        ownColour[(size_t) i + 1] = layers[(size_t) i].colour;
 
     composite = region;
     const int n = region.x1 - region.x0;
     if (n <= 0)
         return;
-    if (rowScratch.size() < (size_t) n * 6)
-        rowScratch.resize ((size_t) n * 6);
-    if (rowAlpha.size() < (size_t) n)
-        rowAlpha.resize ((size_t) n);
-    float* const litBase = rowScratch.data();
-    float* const gapFrom = litBase + 3 * n;
-    uint32_t* const alphas = rowAlpha.data();
+    if (rowScratch.size() < (size_t) n * 3)
+        rowScratch.resize ((size_t) n * 3);
+    float* const base = rowScratch.data();
     for (int y = region.y0; y < region.y1; ++y)
     {
         const size_t rowStart = (size_t) y * (size_t) cols + (size_t) region.x0;
-        // The owners' colours first, apart, so that the arithmetic below runs without a lookup.
+        // The owners' colours first, apart, so that the arithmetic runs without a lookup.
         for (int x = 0; x < n; ++x)
         {
-            const auto o = (size_t) (owners[rowStart + (size_t) x] + 1);
-            litBase[x] = ownColour[o].red;
-            litBase[n + x] = ownColour[o].green;
-            litBase[2 * n + x] = ownColour[o].blue;
-            gapFrom[x] = gapBase[o].red;
-            gapFrom[n + x] = gapBase[o].green;
-            gapFrom[2 * n + x] = gapBase[o].blue;
-            alphas[x] = ownAlpha[o];
+            const auto& c = ownColour[(size_t) (owners[rowStart + (size_t) x] + 1)];
+            base[x] = c.red;
+            base[n + x] = c.green;
+            base[2 * n + x] = c.blue;
         }
-        compositeRow (n, red + rowStart, green + rowStart, blue + rowStart, litBase, gapFrom, alphas,
+        compositeRow (n, red + rowStart, green + rowStart, blue + rowStart, owners + rowStart, base, background,
                       litColour.data() + rowStart, gapColour.data() + rowStart, addedColour.data() + rowStart);
         for (int x = 0; x < n; ++x)
-            solid[rowStart + (size_t) x] = alphas[x] != 0 ? 1 : 0;
+            solid[rowStart + (size_t) x] = owners[rowStart + (size_t) x] >= 0 ? 1 : 0;
         std::fill_n (owners + rowStart, n, (int8_t) -1);
         std::fill_n (red + rowStart, n, 0.0f);
         std::fill_n (green + rowStart, n, 0.0f);
@@ -627,11 +637,21 @@ void PixelGrid::renderToImage()
         const uint32_t* const gapRow = gapCells + (size_t) y * (size_t) cols + (size_t) x0;
         for (int row = 0; row < cell; ++row)
         {
-            auto* const line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y * cell + row)) + x0 * cell;
-            const int litEnd = row < lit ? lit : 0;
-            for (int x = 0; x < n; ++x)
-                for (int k = 0; k < cell; ++k)
-                    put (line + x * cell + k, k < litEnd ? litRow[x] : gapRow[x]);
+            // The canvas is plain 32-bit pixels in juce::PixelARGB's native order.
+            auto* const line = reinterpret_cast<uint32_t*> (data.getLinePointer (y * cell + row)) + x0 * cell;
+            if (row >= lit)
+                for (int x = 0; x < n; ++x)
+                    std::fill_n (line + x * cell, cell, gapRow[x]);
+            else if (cell == 2)
+                for (int x = 0; x < n; ++x)
+                {
+                    line[2 * x] = litRow[x];
+                    line[2 * x + 1] = gapRow[x];
+                }
+            else
+                for (int x = 0; x < n; ++x)
+                    for (int k = 0; k < cell; ++k)
+                        line[x * cell + k] = k < lit ? litRow[x] : gapRow[x];
         }
     }
     drawSpans (data.data, data.lineStride, originX * cell, originY * cell, w, h);

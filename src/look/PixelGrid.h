@@ -120,8 +120,8 @@ private:
 
     std::vector<float> halfScratch;
     std::vector<uint32_t> litColour, gapColour;  // native juce::PixelARGB values
-    std::vector<float> rowScratch;
-    std::vector<uint32_t> rowAlpha;
+    std::vector<float> rowScratch, thresholdRows;
+    int thresholdColumns = -1, thresholdOriginX = 0;
     std::vector<uint32_t> addedColour;  // 0x00rrggbb
     std::vector<uint8_t> solid;
     std::vector<int8_t> owner;

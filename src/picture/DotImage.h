@@ -1,11 +1,13 @@
 // The DOME picture's dot image: one square block of physical pixels per grid cell, each lit cell
 // written opaque straight into the image's pixels, the others transparent. Only the cells of the
-// last paint are cleared and only the box of this paint's cells is drawn. Message thread only.
+// last paint are cleared and only the parts of the image that hold cells are drawn. Message
+// thread only.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
+#include <vector>
 
 namespace Wembrix::UI
 {
@@ -27,8 +29,8 @@ public:
     void write (int column, int row, juce::Colour colour);
     // Writes the cell when the dither lights it at density.
     void dither (int column, int row, float density, juce::Colour colour);
-    // Closes the paint and draws the written box (nothing when empty) with its top-left pixel at
-    // origin, the image scaled by 1 / scale.
+    // Closes the paint and draws the written parts (runs of columns in bands of rows; nothing when
+    // empty) as the image with its top-left pixel at origin, scaled by 1 / scale, would show them.
     void end (juce::Graphics& g, juce::Point<float> origin, float scale);
     // A paint that writes no cells and draws nothing (the NEEDLE look).
     void skip();
@@ -40,7 +42,17 @@ public:
     int columns() const noexcept { return columnCount; }
 
 private:
+    static constexpr int bandRows = 8;
+    // Each band's columns that hold a written cell, as whole-cell pixel areas of the image.
+    template <typename Visit>
+    void forEachWrittenArea (Visit&& visit) const;
+    void clearWritten();
+
     juce::Image pixels;
+    std::vector<uint8_t> written;  // per band of rows, per column: a cell was written
+    juce::Colour lastColour;
+    juce::PixelARGB lastPixel;
+    bool lastPixelValid = false;
     std::optional<juce::Image::BitmapData> data;
     juce::Rectangle<int> box;
     int columnCount = 0, rowCount = 0, cell = 1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 using namespace Wembrix::UI;
 using Wembrix::DSP::WorkBand;
@@ -75,6 +76,68 @@ TEST (DotImage, CellsBoxAndClearing)
     // Another size makes a new image.
     dots.begin (4, 4, 2);
     EXPECT_EQ (dots.image().getWidth(), 8);
+}
+
+TEST (DotImage, DrawingTheWrittenPartsMatchesTheWholeImage)
+{
+    // Random paints on one dot image (changing geometry now and then, at scale 1 and 2): drawn over
+    // a busy page, the written parts alone must give the bytes of the whole image drawn at the
+    // origin, and no cell of an earlier paint may stay in the image.
+    std::mt19937 random (20261215);
+    const auto pick = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    const auto page = [] (juce::Graphics& g)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0, 0, juce::Colours::teal, 200, 150, false));
+        g.fillAll();
+    };
+    const auto bytes = [] (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        std::vector<uint8_t> out;
+        for (int y = 0; y < data.height; ++y)
+            out.insert (out.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
+        return out;
+    };
+    DotImage dots;
+    int columns = 40, rows = 30, cell = 2;
+    for (int paint = 0; paint < 120; ++paint)
+    {
+        if (pick (0, 9) == 0)
+        {
+            columns = pick (5, 60);
+            rows = pick (5, 40);
+            cell = pick (1, 3);
+        }
+        dots.begin (columns, rows, cell);
+        std::vector<std::pair<int, int>> cells;
+        for (int i = pick (0, 60); i > 0; --i)
+        {
+            cells.emplace_back (pick (0, columns - 1), pick (0, rows - 1));
+            dots.write (cells.back().first, cells.back().second, juce::Colour (0xff102030u + (juce::uint32) i * 977u));
+        }
+        const std::set<std::pair<int, int>> distinct (cells.begin(), cells.end());
+        EXPECT_EQ (Wembrix::Testing::inkCount (dots.image()), (int) distinct.size() * cell * cell) << "paint " << paint;
+        const float scale = pick (0, 1) == 0 ? 1.0f : 2.0f;
+        const juce::Point<float> origin { (float) pick (0, 20), (float) pick (0, 20) };
+        const auto whole = Wembrix::Testing::drawnImage (
+            200, 150,
+            [&] (juce::Graphics& g)
+            {
+                page (g);
+                g.drawImageTransformed (dots.image(),
+                                        juce::AffineTransform::scale (1.0f / scale).translated (origin.x, origin.y));
+            },
+            scale);
+        const auto drawn = Wembrix::Testing::drawnImage (
+            200, 150,
+            [&] (juce::Graphics& g)
+            {
+                page (g);
+                dots.end (g, origin, scale);
+            },
+            scale);
+        ASSERT_EQ (bytes (drawn), bytes (whole)) << "paint " << paint;
+    }
 }
 
 TEST (BandLevels, TargetColours)
