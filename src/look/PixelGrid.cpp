@@ -64,24 +64,44 @@ void put (juce::PixelARGB* pixel, uint32_t native)
     std::memcpy (static_cast<void*> (pixel), &native, sizeof (native));
 }
 
-// One row of composite cells from their glow (red, green, blue), their owners (-1: none) and the
-// owners' colours (base: red, green and blue rows of n; 0 where none): the lit and gap pixels, and
-// the glow alone as 0x00rrggbb. Free of branches and lookups, so that it runs vectorised; the
-// arithmetic is the per-cell one, so the bytes are the same.
+// The cells of one row that a layer lights (value above the dither threshold) take the layer:
+// owned, its colour as their base, and no glow from the layers before.
+void lightRow (int n, const float* __restrict values, const float* __restrict thresholds, Rgb colour,
+               uint32_t* __restrict owned, float* __restrict red, float* __restrict green, float* __restrict blue,
+               float* __restrict baseRed, float* __restrict baseGreen, float* __restrict baseBlue)
+{
+    for (int x = 0; x < n; ++x)
+    {
+        const bool lights = values[x] > thresholds[x];
+        owned[x] = lights ? 1u : owned[x];
+        red[x] = lights ? 0.0f : red[x];
+        green[x] = lights ? 0.0f : green[x];
+        blue[x] = lights ? 0.0f : blue[x];
+        baseRed[x] = lights ? colour.red : baseRed[x];
+        baseGreen[x] = lights ? colour.green : baseGreen[x];
+        baseBlue[x] = lights ? colour.blue : baseBlue[x];
+    }
+}
+
+// One row of composite cells from their glow (red, green, blue), whether a layer owns them and the
+// owner's colour (base, 0 where none): the lit and gap pixels, and the glow alone as 0x00rrggbb.
+// Free of branches and lookups, so that it runs vectorised; the arithmetic is the per-cell one, so
+// the bytes are the same.
 void compositeRow (int n, const float* __restrict red, const float* __restrict green, const float* __restrict blue,
-                   const int8_t* __restrict owners, const float* __restrict base, Rgb ground, uint32_t* __restrict lit,
-                   uint32_t* __restrict gap, uint32_t* __restrict added)
+                   const uint32_t* __restrict owned, const float* __restrict baseRed, const float* __restrict baseGreen,
+                   const float* __restrict baseBlue, Rgb ground, uint32_t* __restrict lit, uint32_t* __restrict gap,
+                   uint32_t* __restrict added)
 {
     const float groundRed = 0.372f * ground.red, groundGreen = 0.372f * ground.green, groundBlue = 0.372f * ground.blue;
     for (int x = 0; x < n; ++x)
     {
-        const bool owned = owners[x] >= 0;
-        const uint32_t alpha = owned ? 255u : 0u;
+        const bool isOwned = owned[x] != 0;
+        const uint32_t alpha = isOwned ? 255u : 0u;
         const float r = red[x], g = green[x], b = blue[x];
-        const float cr = base[x], cg = base[n + x], cb = base[2 * n + x];
+        const float cr = baseRed[x], cg = baseGreen[x], cb = baseBlue[x];
         // Unlit, the gap shows the glow alone, like the lit part.
-        const float gr = owned ? groundRed + 0.38f * cr : 0.0f, gg = owned ? groundGreen + 0.38f * cg : 0.0f,
-                    gb = owned ? groundBlue + 0.38f * cb : 0.0f;
+        const float gr = isOwned ? groundRed + 0.38f * cr : 0.0f, gg = isOwned ? groundGreen + 0.38f * cg : 0.0f,
+                    gb = isOwned ? groundBlue + 0.38f * cb : 0.0f;
         lit[x] = packed (alpha, toByte (cr + r), toByte (cg + g), toByte (cb + b));
         gap[x] = packed (alpha, toByte (gr + r), toByte (gg + g), toByte (gb + b));
         added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
@@ -297,7 +317,14 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
     const float* const values = layer.values.data();
     float* const half = halfScratch.data();
     for (int j = 0; j < hh; ++j)
-        for (int i = 0; i < hw; ++i)
+    {
+        // Inside, all four cells are there: the same sum in the same order, without the tests.
+        const int inner = 2 * j + 1 < h ? w / 2 : 0;
+        const float* const upper = values + (size_t) (region.y0 + 2 * j) * (size_t) cols + (size_t) region.x0;
+        const float* const lower = upper + cols;
+        for (int i = 0; i < inner; ++i)
+            half[j * hw + i] = (upper[2 * i] + upper[2 * i + 1] + lower[2 * i] + lower[2 * i + 1]) / 4.0f;
+        for (int i = inner; i < hw; ++i)
         {
             float sum = 0.0f;
             int n = 0;
@@ -313,6 +340,7 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
                 }
             half[j * hw + i] = sum / (float) n;
         }
+    }
 
     gaussianBlur (halfScratch.data(), blurTemp.data(), hw, hh, layer.glow * 0.5f, false);
 
@@ -364,7 +392,10 @@ void PixelGrid::renderGlow()
     const auto cells = (size_t) cols * (size_t) rowCount;
     if (owner.size() < cells)
     {
-        owner.resize (cells, -1);
+        owner.resize (cells, 0);
+        ownerRed.resize (cells, 0.0f);
+        ownerGreen.resize (cells, 0.0f);
+        ownerBlue.resize (cells, 0.0f);
         accumRed.resize (cells, 0.0f);
         accumGreen.resize (cells, 0.0f);
         accumBlue.resize (cells, 0.0f);
@@ -424,10 +455,13 @@ void PixelGrid::renderGlow()
 
     // Raw pointers from here on: the stores below would otherwise make the compiler reload every
     // vector's data on each cell.
-    int8_t* const owners = owner.data();
+    uint32_t* const owned = owner.data();
     float* const red = accumRed.data();
     float* const green = accumGreen.data();
     float* const blue = accumBlue.data();
+    float* const baseRed = ownerRed.data();
+    float* const baseGreen = ownerGreen.data();
+    float* const baseBlue = ownerBlue.data();
     // The dither thresholds of the grid's columns, one row for each of the 8 row phases.
     if (thresholdColumns != cols || thresholdOriginX != originX)
     {
@@ -446,55 +480,33 @@ void PixelGrid::renderGlow()
             continue;
         if (layer.glow > 0.0f)
             glowLayer (layer, glowReach (layer), scaled (layer.colour, 0.3f));
-        const float* const values = layer.values.data();
-        const auto own = (int8_t) i;
+        const int x0 = layer.minX, n = layer.endX - layer.minX;
         for (int y = layer.minY; y < layer.endY; ++y)
         {
-            const float* const rowThresholds = thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols;
-            const size_t rowStart = (size_t) y * (size_t) cols;
-            for (int x = layer.minX; x < layer.endX; ++x)
-            {
-                const size_t index = rowStart + (size_t) x;
-                const bool lights = values[index] > rowThresholds[x];
-                owners[index] = lights ? own : owners[index];
-                red[index] = lights ? 0.0f : red[index];
-                green[index] = lights ? 0.0f : green[index];
-                blue[index] = lights ? 0.0f : blue[index];
-            }
+            const size_t start = (size_t) y * (size_t) cols + (size_t) x0;
+            lightRow (n, layer.values.data() + start,
+                      thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) x0, layer.colour,
+                      owned + start, red + start, green + start, blue + start, baseRed + start, baseGreen + start,
+                      baseBlue + start);
         }
     }
-
-    // Per owner (index 0: no layer lit the cell), its colour.
-    std::array<Rgb, maxLayers + 1> ownColour {};
-    for (int i = 0; i < layersAdded; ++i)
-        ownColour[(size_t) i + 1] = layers[(size_t) i].colour;
 
     composite = region;
     const int n = region.x1 - region.x0;
     if (n <= 0)
         return;
-    if (rowScratch.size() < (size_t) n * 3)
-        rowScratch.resize ((size_t) n * 3);
-    float* const base = rowScratch.data();
     for (int y = region.y0; y < region.y1; ++y)
     {
-        const size_t rowStart = (size_t) y * (size_t) cols + (size_t) region.x0;
-        // The owners' colours first, apart, so that the arithmetic runs without a lookup.
+        const size_t start = (size_t) y * (size_t) cols + (size_t) region.x0;
+        compositeRow (n, red + start, green + start, blue + start, owned + start, baseRed + start, baseGreen + start,
+                      baseBlue + start, background, litColour.data() + start, gapColour.data() + start,
+                      addedColour.data() + start);
         for (int x = 0; x < n; ++x)
-        {
-            const auto& c = ownColour[(size_t) (owners[rowStart + (size_t) x] + 1)];
-            base[x] = c.red;
-            base[n + x] = c.green;
-            base[2 * n + x] = c.blue;
-        }
-        compositeRow (n, red + rowStart, green + rowStart, blue + rowStart, owners + rowStart, base, background,
-                      litColour.data() + rowStart, gapColour.data() + rowStart, addedColour.data() + rowStart);
-        for (int x = 0; x < n; ++x)
-            solid[rowStart + (size_t) x] = owners[rowStart + (size_t) x] >= 0 ? 1 : 0;
-        std::fill_n (owners + rowStart, n, (int8_t) -1);
-        std::fill_n (red + rowStart, n, 0.0f);
-        std::fill_n (green + rowStart, n, 0.0f);
-        std::fill_n (blue + rowStart, n, 0.0f);
+            solid[start + (size_t) x] = owned[start + (size_t) x] != 0 ? 1 : 0;
+        // Ready for the next composite.
+        std::fill_n (owned + start, n, 0u);
+        for (float* plane : { red, green, blue, baseRed, baseGreen, baseBlue })
+            std::fill_n (plane + start, n, 0.0f);
     }
 }
 
@@ -679,12 +691,14 @@ void PixelGrid::collectDrawnAreas()
             const uint8_t* const solidRow = solid.data() + (size_t) y * (size_t) cols;
             const uint32_t* const addedRow = addedColour.data() + (size_t) y * (size_t) cols;
             uint8_t* const marks = bandColumns.data();
+            uint8_t seen = 0;
             for (int x = composite.x0; x < composite.x1; ++x)
-                if (solidRow[x] != 0 || addedRow[x] != 0)
-                {
-                    marks[x] = 1;
-                    any = true;
-                }
+            {
+                const auto holds = (uint8_t) ((solidRow[x] != 0) | (addedRow[x] != 0));
+                marks[x] |= holds;
+                seen |= holds;
+            }
+            any = any || seen != 0;
         }
         for (int i = 0; i < spansAdded; ++i)
         {

@@ -120,11 +120,12 @@ private:
 
     std::vector<float> halfScratch;
     std::vector<uint32_t> litColour, gapColour;  // native juce::PixelARGB values
-    std::vector<float> rowScratch, thresholdRows;
+    std::vector<float> thresholdRows;
     int thresholdColumns = -1, thresholdOriginX = 0;
     std::vector<uint32_t> addedColour;  // 0x00rrggbb
     std::vector<uint8_t> solid;
-    std::vector<int8_t> owner;
+    std::vector<uint32_t> owner;  // 1 where a layer lit the cell
+    std::vector<float> ownerRed, ownerGreen, ownerBlue;  // that layer's colour
     std::vector<float> accumRed, accumGreen, accumBlue;
     Region composite;
     int clearedColumns = -1, clearedRows = -1;
