@@ -85,10 +85,28 @@ void EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, dou
     }
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto transform = stretching ? juce::AffineTransform::scale ((float) w / (float) art.image.getWidth(),
-                                                                      (float) h / (float) art.image.getHeight())
-                                      : juce::AffineTransform::scale (1.0f / s);
-    g.drawImageTransformed (art.image, transform, false);
+    if (stretching)
+    {
+        g.drawImageTransformed (art.image,
+                                juce::AffineTransform::scale ((float) w / (float) art.image.getWidth(),
+                                                              (float) h / (float) art.image.getHeight()),
+                                false);
+        return;
+    }
+    g.drawImageTransformed (opaqueArt(), juce::AffineTransform::scale (1.0f / s), false);
+}
+
+const juce::Image& EditorBackground::opaqueArt()
+{
+    // The art is opaque, so an RGB copy draws the same pixels; the renderer copies RGB pixels
+    // where it blends ARGB ones, several times faster for the editor's largest draw.
+    if (opaqueSource != art.image)
+    {
+        opaqueSource = art.image;
+        opaque = art.image.convertedToFormat (juce::Image::RGB);
+        ++opaqueCopies;
+    }
+    return opaque;
 }
 
 void EditorBackground::adoptFinishedJob (const BackgroundView& view)
