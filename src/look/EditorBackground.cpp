@@ -93,21 +93,11 @@ void EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, dou
                                 false);
         return;
     }
+    // The art is opaque: its RGB copy draws the same pixels, copied instead of blended.
     g.drawImageTransformed (opaqueArt(), juce::AffineTransform::scale (1.0f / s), false);
 }
 
-const juce::Image& EditorBackground::opaqueArt()
-{
-    // The art is opaque, so an RGB copy draws the same pixels; the renderer copies RGB pixels
-    // where it blends ARGB ones, several times faster for the editor's largest draw.
-    if (opaqueSource != art.image)
-    {
-        opaqueSource = art.image;
-        opaque = art.image.convertedToFormat (juce::Image::RGB);
-        ++opaqueCopies;
-    }
-    return opaque;
-}
+const juce::Image& EditorBackground::opaqueArt() { return opaque.of (art.image); }
 
 void EditorBackground::adoptFinishedJob (const BackgroundView& view)
 {

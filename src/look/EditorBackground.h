@@ -5,6 +5,7 @@
 #pragma once
 
 #include "look/BackgroundArt.h"
+#include "look/OpaqueCopy.h"
 #include "look/ParallelFor.h"
 
 #include <atomic>
@@ -71,7 +72,7 @@ public:
 
     // The image paint draws: the current art as RGB, made again whenever the art changes.
     const juce::Image& opaqueArt();
-    int opaqueArtCopies() const { return opaqueCopies; }
+    int opaqueArtCopies() const { return opaque.copies(); }
 
     // Renders made inside paint (on the calling thread), and worker jobs started.
     int paintRenders() const { return renders; }
@@ -108,8 +109,7 @@ private:
     float artJobScale = 1.0f;
     std::thread artWorker;
 
-    juce::Image opaque, opaqueSource;
-    int opaqueCopies = 0;
+    OpaqueCopy opaque;
 
     int renders = 0, jobs = 0;
 };

@@ -4,6 +4,7 @@
 #include "look/ImageEffects.h"
 #include "look/SkinText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wembrix::UI
@@ -42,13 +43,29 @@ juce::Path roundedBox (juce::Rectangle<float> r, float corner)
     return p;
 }
 
-void drawLayerAt (juce::Graphics& g, const StripLayer& layer, float dy, float scale, float reveal)
-{
-    drawCachedLayer (g, layer.image, { layer.bounds.getX(), layer.bounds.getY() + dy }, scale, std::min (reveal, 1.0f));
-}
 }  // namespace
 
 void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, float scale)
+{
+    // The row's layers are drawn together at the end: baked onto the art when all are fully shown.
+    pending.clear();
+    paintLayers (state, scale);
+    const BackgroundArtImage art { state.background, state.backgroundKey, state.width, state.height, scale };
+    const bool bakeable = state.backgroundDrawnAsIs
+        && std::all_of (pending.begin(), pending.end(), [] (const Pending& p) { return p.alpha >= 1.0f; });
+    if (bakeable)
+    {
+        std::vector<PlacedLayer> layers;
+        for (const auto& p : pending)
+            layers.push_back ({ p.image, p.origin });
+        if (baked.draw (g, layers, art, scale))
+            return;
+    }
+    for (const auto& p : pending)
+        drawCachedLayer (g, p.image, p.origin, scale, p.alpha);
+}
+
+void ExtraRowPainter::paintLayers (const StripPaintState& state, float scale)
 {
     if (! state.tallLayout)
         return;
@@ -78,7 +95,7 @@ void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, fl
                 lg.fillRect (juce::Rectangle<float> (x - t / 2.0f, row.getY() + 10.0f * d, t,
                                                      std::max (0.0f, row.getHeight() - 20.0f * d)));
         }
-        drawLayerAt (g, dividers, 0.0f, scale, frost);
+        drawLayerAt (dividers, 0.0f, frost);
     }
 
     for (int c = 0; c < mixColumn; ++c)
@@ -87,7 +104,7 @@ void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, fl
         if (f <= 0.0f)
             continue;
         renderCell (state, layout, scale, c);
-        drawLayerAt (g, cells[(size_t) c], (1.0f - f) * 4.0f * d, scale, f);
+        drawLayerAt (cells[(size_t) c], (1.0f - f) * 4.0f * d, f);
     }
 
     // MIX and OUT come in together, as one image, once OUT is revealed.
@@ -115,7 +132,14 @@ void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, fl
                             (int) std::lround ((cell->bounds.getY() - area.getY()) * scale));
     }
     const float m = std::max (finiteOr0 (state.drawerCell[mixColumn]), outReveal);
-    drawLayerAt (g, mixOut, (1.0f - m) * 4.0f * d, scale, m);
+    drawLayerAt (mixOut, (1.0f - m) * 4.0f * d, m);
+}
+
+void ExtraRowPainter::drawLayerAt (const StripLayer& layer, float dy, float reveal)
+{
+    const float alpha = std::min (reveal, 1.0f);
+    if (layer.image.isValid() && alpha > 0.0f)
+        pending.push_back ({ layer.image, { layer.bounds.getX(), layer.bounds.getY() + dy }, alpha });
 }
 
 bool ExtraRowPainter::renderCell (const StripPaintState& state, const StripPanelLayout& layout, float scale, int c)

@@ -4,11 +4,13 @@
 // row's reveal, each cell rising into place with its own. Cached layer images; message thread.
 #pragma once
 
+#include "look/BakedLayers.h"
 #include "look/StripLayers.h"
 #include "look/StripLayout.h"
 #include "look/StripPaintState.h"
 
 #include <array>
+#include <vector>
 
 namespace Wembrix::UI
 {
@@ -27,12 +29,25 @@ public:
     const RenderCounts& renderCounts() const noexcept { return counts; }
 
 private:
+    // A layer drawn this frame, in order.
+    struct Pending
+    {
+        juce::Image image;
+        juce::Point<float> origin;
+        float alpha = 1.0f;
+    };
+
+    // Renders what changed and queues the row's layers.
+    void paintLayers (const StripPaintState& state, float scale);
+    void drawLayerAt (const StripLayer& layer, float dy, float reveal);
     bool renderCell (const StripPaintState& state, const StripPanelLayout& layout, float scale, int column);
 
     StripLayer dividers;
     std::array<StripLayer, 6> cells;
     StripLayer mixOut;
     RenderCounts counts;
+    std::vector<Pending> pending;
+    BakedLayers baked;
 };
 
 // Draws the tilt section into g (logical pixels of the editor): the lamp, the pair labels and the

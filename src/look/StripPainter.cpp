@@ -115,7 +115,8 @@ void StripPainter::paintBase (juce::Graphics& g, const Frame& f)
     }
     else
     {
-        drawCachedLayer (g, base.image, base.bounds.getPosition(), f.scale, 1.0f);
+        // The base is rendered over the background art, so it is usually opaque: copied, not blended.
+        drawCachedLayer (g, baseOpaque.of (base.image), base.bounds.getPosition(), f.scale, 1.0f);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "look/ExtraRowPainter.h"
+#include "look/OpaqueCopy.h"
 #include "look/PixelGrid.h"
 #include "look/StripLayers.h"
 #include "look/StripLayout.h"
@@ -58,6 +59,7 @@ private:
 
     PixelGrid baseGrid;
     StripLayer base;
+    OpaqueCopy baseOpaque;
     juce::uint64 staticHash = 0, dynamicHash = 0;
     int lastHovered = -1, lastDragged = -1;
     juce::Image fade;
