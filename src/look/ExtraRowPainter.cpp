@@ -4,7 +4,6 @@
 #include "look/ImageEffects.h"
 #include "look/SkinText.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Wembrix::UI
@@ -45,24 +44,24 @@ juce::Path roundedBox (juce::Rectangle<float> r, float corner)
 
 }  // namespace
 
+BackgroundArtImage artUnder (const StripPaintState& state, float scale)
+{
+    return { state.background, state.backgroundKey, state.width, state.height, scale };
+}
+
 void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, float scale)
 {
-    // The row's layers are drawn together at the end: baked onto the art when all are fully shown.
-    pending.clear();
+    std::vector<PlacedLayer> layers;
+    queueLayers (state, scale, layers);
+    const auto art = artUnder (state, scale);
+    baked.drawOrBlend (g, layers, state.backgroundDrawnAsIs ? &art : nullptr, scale);
+}
+
+void ExtraRowPainter::queueLayers (const StripPaintState& state, float scale, std::vector<PlacedLayer>& layers)
+{
+    pending = &layers;
     paintLayers (state, scale);
-    const BackgroundArtImage art { state.background, state.backgroundKey, state.width, state.height, scale };
-    const bool bakeable = state.backgroundDrawnAsIs
-        && std::all_of (pending.begin(), pending.end(), [] (const Pending& p) { return p.alpha >= 1.0f; });
-    if (bakeable)
-    {
-        std::vector<PlacedLayer> layers;
-        for (const auto& p : pending)
-            layers.push_back ({ p.image, p.origin });
-        if (baked.draw (g, layers, art, scale))
-            return;
-    }
-    for (const auto& p : pending)
-        drawCachedLayer (g, p.image, p.origin, scale, p.alpha);
+    pending = nullptr;
 }
 
 void ExtraRowPainter::paintLayers (const StripPaintState& state, float scale)
@@ -137,9 +136,7 @@ void ExtraRowPainter::paintLayers (const StripPaintState& state, float scale)
 
 void ExtraRowPainter::drawLayerAt (const StripLayer& layer, float dy, float reveal)
 {
-    const float alpha = std::min (reveal, 1.0f);
-    if (layer.image.isValid() && alpha > 0.0f)
-        pending.push_back ({ layer.image, { layer.bounds.getX(), layer.bounds.getY() + dy }, alpha });
+    queueLayer (*pending, layer.image, { layer.bounds.getX(), layer.bounds.getY() + dy }, reveal);
 }
 
 bool ExtraRowPainter::renderCell (const StripPaintState& state, const StripPanelLayout& layout, float scale, int c)

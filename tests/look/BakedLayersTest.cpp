@@ -1,6 +1,6 @@
 // Layers baked onto the background art draw exactly what blending them over the art draws, and
-// the baked image follows every change of a layer, its place or the art; layers that cannot be
-// baked are refused so that the caller blends them.
+// the baked image follows every change of a layer, its place or the art (a changed set is left to
+// the caller for a frame); layers that cannot be baked are refused so that the caller blends them.
 #include "look/BakedLayers.h"
 #include "LookTestSupport.h"
 #include "look/ImageEffects.h"
@@ -117,8 +117,13 @@ TEST (BakedLayers, DrawsWhatTheBlendDrewAndFollowsEveryChange)
             SCOPED_TRACE (step.what);
             if (step.newArt)
                 art = artOf (120, 60, scale, seed += 50);
+            // A set new since the last frame is left to the caller once; baked on its second frame.
+            const bool changed = step.bakes != bake.bakes();
             bool drew = false;
-            const auto frame = baked (bake, art, step.layers, scale, drew);
+            auto frame = baked (bake, art, step.layers, scale, drew);
+            EXPECT_EQ (drew, ! changed);
+            if (! drew)
+                frame = baked (bake, art, step.layers, scale, drew);
             ASSERT_TRUE (drew);
             EXPECT_EQ (bake.bakes(), step.bakes);
             EXPECT_EQ (differingPixels (frame, blended (art, step.layers, scale)), 0);
@@ -142,14 +147,21 @@ TEST (BakedLayers, RefusesWhatItCannotBake)
         { "another scale than the art's", { { layer, { 10.0f, 5.0f } } }, 1.0f },
         { "reaching outside the art", { { layer, { 110.0f, 5.0f } } }, 2.0f },
         { "an invalid layer", { { juce::Image(), { 10.0f, 5.0f } } }, 2.0f },
+        { "a layer not fully shown", { { layer, { 10.0f, 5.0f }, 0.5f } }, 2.0f },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         BakedLayers bake;
-        bool drew = true;
+        bool drew = false;
         const auto frame = drawnImage (
-            240, 120, [&] (juce::Graphics& g) { drew = bake.draw (g, c.layers, art, c.scale); }, c.scale);
+            240, 120,
+            [&] (juce::Graphics& g)
+            {
+                for (int frameCount = 0; frameCount < 3; ++frameCount)
+                    drew = drew || bake.draw (g, c.layers, art, c.scale);
+            },
+            c.scale);
         EXPECT_FALSE (drew);
         EXPECT_EQ (inkCount (frame), 0);  // nothing drawn
     }
