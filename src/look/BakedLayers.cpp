@@ -35,7 +35,10 @@ bool BakedLayers::draw (juce::Graphics& g, const std::vector<PlacedLayer>& layer
     std::vector<Source> wanted;
     wanted.reserve (layers.size());
     juce::Rectangle<int> area;
-    bool bakeable = ! layers.empty() && art.image.isValid() && std::abs (art.scale - scale) < 0.001f;
+    // Drawn one to one: resampled, the baked image would not give the blends' pixels.
+    const float frameScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    bool bakeable = ! layers.empty() && art.image.isValid() && std::abs (art.scale - scale) < 0.001f
+        && std::abs (frameScale - scale) < 0.001f;
     for (const auto& layer : layers)
     {
         Source s { layer.image, {} };

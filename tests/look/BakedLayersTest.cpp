@@ -140,14 +140,16 @@ TEST (BakedLayers, RefusesWhatItCannotBake)
         const char* what;
         std::vector<PlacedLayer> layers;
         float scale;
+        float frameScale = 2.0f;
     };
     const Case cases[] = {
         { "no layers", {}, 2.0f },
         { "off whole physical pixels", { { layer, { 10.25f, 5.0f } } }, 2.0f },
-        { "another scale than the art's", { { layer, { 10.0f, 5.0f } } }, 1.0f },
+        { "another scale than the art's", { { layer, { 10.0f, 5.0f } } }, 1.0f, 1.0f },
         { "reaching outside the art", { { layer, { 110.0f, 5.0f } } }, 2.0f },
         { "an invalid layer", { { juce::Image(), { 10.0f, 5.0f } } }, 2.0f },
         { "a layer not fully shown", { { layer, { 10.0f, 5.0f }, 0.5f } }, 2.0f },
+        { "a frame resampled (scale 5 taken as 4)", { { layer, { 10.0f, 5.0f } } }, 2.0f, 5.0f },
     };
     for (const auto& c : cases)
     {
@@ -161,7 +163,7 @@ TEST (BakedLayers, RefusesWhatItCannotBake)
                 for (int frameCount = 0; frameCount < 3; ++frameCount)
                     drew = drew || bake.draw (g, c.layers, art, c.scale);
             },
-            c.scale);
+            c.frameScale);
         EXPECT_FALSE (drew);
         EXPECT_EQ (inkCount (frame), 0);  // nothing drawn
     }
