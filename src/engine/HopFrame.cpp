@@ -666,9 +666,10 @@ void HushwardenEngine::processFrame (int numChannels)
         }
     }
 
-    // P7 to P9. Inverse transforms, mid and side back, overlap-add.
+    // P7 to P9. Inverse transforms, mid and side back, overlap-add. Only the frame's first N
+    // samples are added: the rest of the transform's output is never scaled.
     for (int c = 0; c < channels; ++c)
-        fft.inverse (fftWork[(size_t) c].data(), fftWork[(size_t) c].data());
+        fft.inverse (fftWork[(size_t) c].data(), fftWork[(size_t) c].data(), N);
     if (isMidSide)
     {
         for (int i = 0; i < N; ++i)
