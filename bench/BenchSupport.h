@@ -73,10 +73,7 @@ inline std::array<DSP::WorkBand, DSP::workBandCount> freshStartBands()
 
 // Samples of a pass over the material: whole multiples of 8192, so that every pass spans whole
 // hops and whole bass-series periods at every rate and resolution.
-inline int passSamples (const juce::AudioBuffer<float>& material)
-{
-    return material.getNumSamples() / 8192 * 8192;
-}
+inline int passSamples (const juce::AudioBuffer<float>& material) { return material.getNumSamples() / 8192 * 8192; }
 
 // The q-quantile (0..1) of the values, by rank; 0 for none. Reorders the values.
 inline double quantile (std::vector<double>& values, double q)
@@ -98,21 +95,29 @@ inline double threadCpuSeconds()
     return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
 }
 
-// Times this thread was switched out against its will.
-inline long involuntarySwitches()
+// Times this thread was switched out against its will, and page faults it took (first touches of
+// memory included).
+struct ThreadEvents
 {
-    rusage usage {};
-    ::getrusage (RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
-}
+    long switches = 0, faults = 0;
+
+    static ThreadEvents now()
+    {
+        rusage usage {};
+        ::getrusage (RUSAGE_THREAD, &usage);
+        return { usage.ru_nivcsw, usage.ru_minflt + usage.ru_majflt };
+    }
+};
 
 // One timed block: wall and thread CPU seconds, whether a hop ran in it and which hop it was (from
-// the first block of the benchmark), and whether the thread was switched out during it.
+// the first block of the benchmark), whether the thread was switched out during it, and the page
+// faults it took.
 struct BlockRecord
 {
     double wall, cpu;
     int64_t hopIndex;  // -1: no hop in the block
     bool switched;
+    long faults;
 };
 
 // Block times of a run: all blocks, those in which a hop ran, and the quiet ones without a hop.
@@ -153,21 +158,22 @@ template <typename Process>
 void timeBlock (BlockTimes& times, int64_t& hops, const DSP::HushwardenEngine& e, int blockSamples, Process process)
 {
     const int hopCounter = e.hopCounter;
-    const long switches0 = involuntarySwitches();
+    const auto events0 = ThreadEvents::now();
     const double cpu0 = threadCpuSeconds();
     const auto t0 = Clock::now();
     process();
     const double wall = secondsSince (t0);
     const double cpu = threadCpuSeconds() - cpu0;
-    const bool switched = involuntarySwitches() != switches0;
+    const auto events = ThreadEvents::now();
     const bool hop = e.hopCounter != hopCounter + blockSamples;
-    times.add ({ wall, cpu, hop ? hops : -1, switched }, blockSamples);
+    times.add ({ wall, cpu, hop ? hops : -1, events.switches != events0.switches, events.faults - events0.faults },
+               blockSamples);
     hops += hop ? 1 : 0;
 }
 
 // With HUSH_BENCH_BLOCK_LOG set to a folder, every block of the benchmark goes to NAME.csv there
-// (block, hop index or -1, wall and CPU microseconds, switched out or not), for study of which
-// hops cost the most.
+// (block, hop index or -1, wall and CPU microseconds, switched out or not, page faults), for study
+// of which hops cost the most.
 inline void writeBlockLog (const std::string& name, const BlockTimes& times)
 {
     const char* folder = std::getenv ("HUSH_BENCH_BLOCK_LOG");
@@ -179,12 +185,12 @@ inline void writeBlockLog (const std::string& name, const BlockTimes& times)
             c = '_';
     if (auto* f = std::fopen (file.c_str(), "w"))
     {
-        std::fprintf (f, "block,hop,wall_us,cpu_us,switched\n");
+        std::fprintf (f, "block,hop,wall_us,cpu_us,switched,faults\n");
         for (size_t i = 0; i < times.records.size(); ++i)
         {
             const auto& r = times.records[i];
-            std::fprintf (f, "%zu,%lld,%.3f,%.3f,%d\n", i, (long long) r.hopIndex, 1e6 * r.wall, 1e6 * r.cpu,
-                          r.switched ? 1 : 0);
+            std::fprintf (f, "%zu,%lld,%.3f,%.3f,%d,%ld\n", i, (long long) r.hopIndex, 1e6 * r.wall, 1e6 * r.cpu,
+                          r.switched ? 1 : 0, r.faults);
         }
         std::fclose (f);
     }
@@ -313,8 +319,22 @@ inline void reportBlocks (benchmark::State& state, const std::string& name, Bloc
             cheapest[i % times.blocksPerPass] = std::min (cheapest[i % times.blocksPerPass], times.records[i].cpu);
         state.counters["repeat_worst_64_block_pct"] =
             100.0 * *std::max_element (cheapest.begin(), cheapest.end()) / period;
-        state.counters["repeat_p999_64_block_pct"] = 100.0 * quantile (cheapest, 0.999) / period;
+        // The hops alternate (the bass series runs every other hop): the costliest of each kind.
+        std::array<double, 2> costliestHop {};
+        for (size_t i = 0; i < times.blocksPerPass; ++i)
+            if (const auto hop = times.records[i].hopIndex; hop >= 0)
+                costliestHop[(size_t) (hop % 2)] = std::max (costliestHop[(size_t) (hop % 2)], cheapest[i]);
+        state.counters["repeat_even_hop_us_worst"] = 1e6 * costliestHop[0];
+        state.counters["repeat_odd_hop_us_worst"] = 1e6 * costliestHop[1];
+        state.counters["repeat_p999_64_block_pct"] = 100.0 * quantile (cheapest, 0.999) / period;  // reorders
     }
+    // The blocks right after prepare run with cold caches: the first block and the first two hops.
+    if (! times.records.empty())
+        state.counters["first_block_cpu_us"] = 1e6 * times.records.front().cpu;
+    int firstHops = 0;
+    for (const auto& r : times.records)
+        if (r.hopIndex >= 0 && firstHops < 2)
+            state.counters[firstHops++ == 0 ? "first_hop_cpu_us" : "second_hop_cpu_us"] = 1e6 * r.cpu;
     state.counters["cpu_hop_block_us_median"] = 1e6 * quantile (cpuHops, 0.5);
     state.counters["cpu_hop_block_us_p99"] = 1e6 * quantile (cpuHops, 0.99);
     writeBlockLog (name, times);
