@@ -119,8 +119,8 @@ void StripPainter::paintBase (const Frame& f)
     }
     else
     {
-        // The base is rendered over the background art, so it is usually opaque: blended, its RGB copy
-        // is copied instead.
+        // Rendered over the background art, the base is opaque: when it is blended, its RGB copy is
+        // copied instead.
         queueLayer (layers, baseOpaque.of (base.image), base.bounds.getPosition(), 1.0f);
     }
 }
