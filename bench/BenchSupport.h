@@ -1,5 +1,6 @@
 // Shared pieces of the engine and processor benchmarks: the test material, quantiles of block
-// times, the per-block statistics against the real-time period, and the price of exactly the
+// times, the per-block statistics against the real-time period (by wall time and by the thread's
+// own CPU time, so that compute can be told from preemption), and the price of exactly the
 // transforms a piece of processing ran, measured on the same transform objects in the same run.
 #pragma once
 
@@ -8,12 +9,18 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace Wembrix::Bench
@@ -64,6 +71,10 @@ inline std::array<DSP::WorkBand, DSP::workBandCount> freshStartBands()
     return bands;
 }
 
+// Samples of a pass over the material: whole multiples of 8192, so that every pass spans whole
+// hops and whole bass-series periods at every rate and resolution.
+inline int passSamples (const juce::AudioBuffer<float>& material) { return material.getNumSamples() / 8192 * 8192; }
+
 // The q-quantile (0..1) of the values, by rank; 0 for none. Reorders the values.
 inline double quantile (std::vector<double>& values, double q)
 {
@@ -74,26 +85,67 @@ inline double quantile (std::vector<double>& values, double q)
     return values[rank];
 }
 
+// CPU time this thread has run: unlike the wall clock it stands still while the thread is
+// preempted (on a virtual machine, also while the host runs something else in the guest's place,
+// where the kernel accounts steal time).
+inline double threadCpuSeconds()
+{
+    timespec t {};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+}
+
+// Times this thread was switched out against its will, and page faults it took (first touches of
+// memory included).
+struct ThreadEvents
+{
+    long switches = 0, faults = 0;
+
+    static ThreadEvents now()
+    {
+        rusage usage {};
+        ::getrusage (RUSAGE_THREAD, &usage);
+        return { usage.ru_nivcsw, usage.ru_minflt + usage.ru_majflt };
+    }
+};
+
+// One timed block: wall and thread CPU seconds, whether a hop ran in it and which hop it was (from
+// the first block of the benchmark), whether the thread was switched out during it, and the page
+// faults it took.
+struct BlockRecord
+{
+    double wall, cpu;
+    int64_t hopIndex;  // -1: no hop in the block
+    bool switched;
+    long faults;
+};
+
 // Block times of a run: all blocks, those in which a hop ran, and the quiet ones without a hop.
 struct BlockTimes
 {
     std::vector<double> all, hops, quiet;
+    std::vector<BlockRecord> records;
     double busy = 0.0, worst = 0.0;
     int64_t samples = 0;
+    // Blocks in one pass over the material; passes span whole hops (and whole bass-series
+    // periods), so the same position in every pass runs the same work on the same input.
+    size_t blocksPerPass = 0;
 
     void reserve (size_t blocks)
     {
         all.reserve (blocks);
         hops.reserve (blocks);
         quiet.reserve (blocks);
+        records.reserve (blocks);
     }
 
-    void add (double seconds, int blockSamples, bool hop)
+    void add (const BlockRecord& r, int blockSamples)
     {
-        all.push_back (seconds);
-        (hop ? hops : quiet).push_back (seconds);
-        busy += seconds;
-        worst = std::max (worst, seconds);
+        all.push_back (r.wall);
+        (r.hopIndex >= 0 ? hops : quiet).push_back (r.wall);
+        records.push_back (r);
+        busy += r.wall;
+        worst = std::max (worst, r.wall);
         samples += blockSamples;
     }
 
@@ -106,11 +158,42 @@ template <typename Process>
 void timeBlock (BlockTimes& times, int64_t& hops, const DSP::HushwardenEngine& e, int blockSamples, Process process)
 {
     const int hopCounter = e.hopCounter;
+    const auto events0 = ThreadEvents::now();
+    const double cpu0 = threadCpuSeconds();
     const auto t0 = Clock::now();
     process();
+    const double wall = secondsSince (t0);
+    const double cpu = threadCpuSeconds() - cpu0;
+    const auto events = ThreadEvents::now();
     const bool hop = e.hopCounter != hopCounter + blockSamples;
-    times.add (secondsSince (t0), blockSamples, hop);
+    times.add ({ wall, cpu, hop ? hops : -1, events.switches != events0.switches, events.faults - events0.faults },
+               blockSamples);
     hops += hop ? 1 : 0;
+}
+
+// With HUSH_BENCH_BLOCK_LOG set to a folder, every block of the benchmark goes to NAME.csv there
+// (block, hop index or -1, wall and CPU microseconds, switched out or not, page faults), for study
+// of which hops cost the most.
+inline void writeBlockLog (const std::string& name, const BlockTimes& times)
+{
+    const char* folder = std::getenv ("HUSH_BENCH_BLOCK_LOG");
+    if (folder == nullptr || *folder == 0)
+        return;
+    std::string file = std::string (folder) + "/" + name + ".csv";
+    for (auto& c : file)
+        if (c == '<' || c == '>' || c == ':' || c == ' ')
+            c = '_';
+    if (auto* f = std::fopen (file.c_str(), "w"))
+    {
+        std::fprintf (f, "block,hop,wall_us,cpu_us,switched,faults\n");
+        for (size_t i = 0; i < times.records.size(); ++i)
+        {
+            const auto& r = times.records[i];
+            std::fprintf (f, "%zu,%lld,%.3f,%.3f,%d,%ld\n", i, (long long) r.hopIndex, 1e6 * r.wall, 1e6 * r.cpu,
+                          r.switched ? 1 : 0, r.faults);
+        }
+        std::fclose (f);
+    }
 }
 
 // The transforms the engine ran, as counts per transform object.
@@ -192,8 +275,8 @@ inline double bareTransformSeconds (DSP::HushwardenEngine& e, const TransformCou
 }
 
 // The counters every block benchmark reports.
-inline void reportBlocks (benchmark::State& state, BlockTimes& times, double rate, double bareSeconds,
-                          const TransformCounts& counts, int64_t hops)
+inline void reportBlocks (benchmark::State& state, const std::string& name, BlockTimes& times, double rate,
+                          double bareSeconds, const TransformCounts& counts, int64_t hops)
 {
     const double perSample = times.perSample();
     state.counters["ns_per_sample"] = perSample * 1e9;
@@ -202,6 +285,59 @@ inline void reportBlocks (benchmark::State& state, BlockTimes& times, double rat
     const double period = 64.0 / rate;
     state.counters["worst_64_block_pct"] = 100.0 * times.worst / period;
     state.counters["p999_64_block_pct"] = 100.0 * quantile (times.all, 0.999) / period;
+    // The same by the thread's CPU time, and the worst wall time of the blocks during which the
+    // thread was never switched out: what the work itself costs, without preemption.
+    std::vector<double> cpu, cpuHops, unswitched;
+    cpu.reserve (times.records.size());
+    cpuHops.reserve (times.hops.size());
+    unswitched.reserve (times.records.size());
+    int64_t switchedBlocks = 0;
+    for (const auto& r : times.records)
+    {
+        cpu.push_back (r.cpu);
+        if (r.hopIndex >= 0)
+            cpuHops.push_back (r.cpu);
+        if (r.switched)
+            ++switchedBlocks;
+        else
+            unswitched.push_back (r.wall);
+    }
+    const double worstCpu = cpu.empty() ? 0.0 : *std::max_element (cpu.begin(), cpu.end());
+    const double worstUnswitched = unswitched.empty() ? 0.0 : *std::max_element (unswitched.begin(), unswitched.end());
+    state.counters["cpu_worst_64_block_pct"] = 100.0 * worstCpu / period;
+    state.counters["cpu_p999_64_block_pct"] = 100.0 * quantile (cpu, 0.999) / period;
+    state.counters["unswitched_worst_64_block_pct"] = 100.0 * worstUnswitched / period;
+    state.counters["unswitched_p999_64_block_pct"] = 100.0 * quantile (unswitched, 0.999) / period;
+    state.counters["switched_blocks"] = (double) switchedBlocks;
+    // The work of a block repeats in every pass over the same material; interference does not. The
+    // cheapest CPU time each block position took over the passes is the cost of its work alone (as
+    // long as one pass ran it undisturbed); the worst of those is the costliest work any block has.
+    if (times.blocksPerPass > 0 && times.records.size() >= 2 * times.blocksPerPass)
+    {
+        std::vector<double> cheapest (times.blocksPerPass, 1e30);
+        for (size_t i = 0; i < times.records.size(); ++i)
+            cheapest[i % times.blocksPerPass] = std::min (cheapest[i % times.blocksPerPass], times.records[i].cpu);
+        state.counters["repeat_worst_64_block_pct"] =
+            100.0 * *std::max_element (cheapest.begin(), cheapest.end()) / period;
+        // The hops alternate (the bass series runs every other hop): the costliest of each kind.
+        std::array<double, 2> costliestHop {};
+        for (size_t i = 0; i < times.blocksPerPass; ++i)
+            if (const auto hop = times.records[i].hopIndex; hop >= 0)
+                costliestHop[(size_t) (hop % 2)] = std::max (costliestHop[(size_t) (hop % 2)], cheapest[i]);
+        state.counters["repeat_even_hop_us_worst"] = 1e6 * costliestHop[0];
+        state.counters["repeat_odd_hop_us_worst"] = 1e6 * costliestHop[1];
+        state.counters["repeat_p999_64_block_pct"] = 100.0 * quantile (cheapest, 0.999) / period;  // reorders
+    }
+    // The blocks right after prepare run with cold caches: the first block and the first two hops.
+    if (! times.records.empty())
+        state.counters["first_block_cpu_us"] = 1e6 * times.records.front().cpu;
+    int firstHops = 0;
+    for (const auto& r : times.records)
+        if (r.hopIndex >= 0 && firstHops < 2)
+            state.counters[firstHops++ == 0 ? "first_hop_cpu_us" : "second_hop_cpu_us"] = 1e6 * r.cpu;
+    state.counters["cpu_hop_block_us_median"] = 1e6 * quantile (cpuHops, 0.5);
+    state.counters["cpu_hop_block_us_p99"] = 1e6 * quantile (cpuHops, 0.99);
+    writeBlockLog (name, times);
     state.counters["hop_block_us_median"] = 1e6 * quantile (times.hops, 0.5);
     state.counters["hop_block_us_p99"] = 1e6 * quantile (times.hops, 0.99);
     state.counters["quiet_block_us_median"] = 1e6 * quantile (times.quiet, 0.5);

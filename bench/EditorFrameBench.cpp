@@ -20,7 +20,8 @@ namespace
 using namespace Wembrix::Hushwarden;
 using Wembrix::Bench::Clock;
 
-// The message thread is the benchmark's thread; files the editor writes go to a fresh home.
+// The message thread is the benchmark's thread (JUCE is set up by the binary's main); files the
+// editor writes go to a fresh home.
 void setUpProcess()
 {
     static const bool done = []
@@ -30,7 +31,6 @@ void setUpProcess()
         home.createDirectory();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        static juce::ScopedJuceInitialiser_GUI juce;
         return true;
     }();
     juce::ignoreUnused (done);

@@ -45,17 +45,18 @@ void setUp (HushwardenEngine& e, const Setting& s)
     e.duck = s.key ? 0.5f : 0.0f;
 }
 
-void engineBlocks (benchmark::State& state, Setting setting)
+void engineBlocks (benchmark::State& state, Setting setting, const char* name)
 {
     HushwardenEngine e;
     setUp (e, setting);
     const int seconds = 10;
     const auto input = material (setting.rate, seconds);
-    const int n = input.getNumSamples();
+    const int n = passSamples (input);
     juce::AudioBuffer<float> block (2, 64);
     auto bands = freshStartBands();
     BlockTimes times;
     times.reserve ((size_t) state.max_iterations * (size_t) (n / 64 + 1));
+    times.blocksPerPass = (size_t) (n / 64);
     int64_t hops = 0, blocks = 0;
     const auto before = TransformCounts::of (e);
 
@@ -84,31 +85,31 @@ void engineBlocks (benchmark::State& state, Setting setting)
     }
 
     const auto counts = TransformCounts::of (e) - before;
-    reportBlocks (state, times, setting.rate, bareTransformSeconds (e, counts), counts, hops);
+    reportBlocks (state, name, times, setting.rate, bareTransformSeconds (e, counts), counts, hops);
 }
 }  // namespace
 
-BENCHMARK_CAPTURE (engineBlocks, link48k_key, Setting { 48000.0, false, 0, true })
+BENCHMARK_CAPTURE (engineBlocks, link48k_key, Setting { 48000.0, false, 0, true }, "engine_link48k_key")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, split48k_key, Setting { 48000.0, false, 1, true })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (engineBlocks, split48k_key, Setting { 48000.0, false, 1, true }, "engine_split48k_key")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, midside48k_key, Setting { 48000.0, false, 2, true })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (engineBlocks, midside48k_key, Setting { 48000.0, false, 2, true }, "engine_midside48k_key")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, link96kHigh, Setting { 96000.0, true, 0, false })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (engineBlocks, link96kHigh, Setting { 96000.0, true, 0, false }, "engine_link96kHigh")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, split96kHigh, Setting { 96000.0, true, 1, false })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (engineBlocks, split96kHigh, Setting { 96000.0, true, 1, false }, "engine_split96kHigh")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, link48k_drag, Setting { 48000.0, false, 0, false, true })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (engineBlocks, link48k_drag, Setting { 48000.0, false, 0, false, true }, "engine_link48k_drag")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (engineBlocks, link96kHigh_drag, Setting { 96000.0, true, 0, false, true })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (engineBlocks, link96kHigh_drag, Setting { 96000.0, true, 0, false, true }, "engine_link96kHigh_drag")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
+    ->Iterations (5);
 
 namespace
 {

@@ -50,7 +50,7 @@ void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
             ranged->setValueNotifyingHost (normalised);
 }
 
-void processorBlocks (benchmark::State& state, Setting setting)
+void processorBlocks (benchmark::State& state, Setting setting, const char* name)
 {
     hostEnvironment();
     auto p = std::make_unique<HushwardenProcessor>();
@@ -63,12 +63,13 @@ void processorBlocks (benchmark::State& state, Setting setting)
 
     const int seconds = 10;
     const auto input = material (setting.rate, seconds);
-    const int n = input.getNumSamples();
+    const int n = passSamples (input);
     const int channels = p->getTotalNumInputChannels();
     juce::AudioBuffer<float> block (channels, 64);
     juce::MidiBuffer midi;
     BlockTimes times;
     times.reserve ((size_t) state.max_iterations * (size_t) (n / 64 + 1));
+    times.blocksPerPass = (size_t) (n / 64);
     int64_t hops = 0, blocks = 0;
     auto dragged = freshStartBands()[1];
     const auto before = TransformCounts::of (engine);
@@ -92,28 +93,35 @@ void processorBlocks (benchmark::State& state, Setting setting)
     }
 
     const auto counts = TransformCounts::of (engine) - before;
-    reportBlocks (state, times, setting.rate, bareTransformSeconds (engine, counts), counts, hops);
+    reportBlocks (state, name, times, setting.rate, bareTransformSeconds (engine, counts), counts, hops);
 }
 }  // namespace
 
-BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link, Setting { 48000.0, false, 0.0f })
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link, Setting { 48000.0, false, 0.0f },
+                   "processor_freshStart48k_link")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (processorBlocks, freshStart48k_split, Setting { 48000.0, false, 0.5f })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_split, Setting { 48000.0, false, 0.5f },
+                   "processor_freshStart48k_split")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (processorBlocks, freshStart48k_midside, Setting { 48000.0, false, 1.0f })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_midside, Setting { 48000.0, false, 1.0f },
+                   "processor_freshStart48k_midside")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_solo, Setting { 48000.0, false, 0.0f, 2 })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_solo, Setting { 48000.0, false, 0.0f, 2 },
+                   "processor_freshStart48k_link_solo")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link, Setting { 96000.0, true, 0.0f })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link, Setting { 96000.0, true, 0.0f },
+                   "processor_freshStart96kHigh_link")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_drag, Setting { 48000.0, false, 0.0f, 0, true })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (processorBlocks, freshStart48k_link_drag, Setting { 48000.0, false, 0.0f, 0, true },
+                   "processor_freshStart48k_link_drag")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
-BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link_drag, Setting { 96000.0, true, 0.0f, 0, true })
+    ->Iterations (5);
+BENCHMARK_CAPTURE (processorBlocks, freshStart96kHigh_link_drag, Setting { 96000.0, true, 0.0f, 0, true },
+                   "processor_freshStart96kHigh_link_drag")
     ->Unit (benchmark::kMillisecond)
-    ->Iterations (3);
+    ->Iterations (5);

@@ -85,7 +85,13 @@ void HeaderBar::paintHeader (juce::Graphics& g, const HeaderFacts& facts)
         layer.addTransform (UI::layerTransform (area.getPosition(), scale));
         paintPresetBar (layer, facts, hover, ab, scale);
     }
-    UI::drawCachedLayer (g, image, area.getPosition(), scale, 1.0f);
+    // The editor draws the header straight after the background art: baked onto it, the layer is
+    // copied instead of blended.
+    const auto* art = context.backgroundArt ? context.backgroundArt() : nullptr;
+    const bool baked = art != nullptr && UI::artDrawnAsIs (*art, context.width, context.height, scale)
+        && overArt.draw (g, { { image, area.getPosition() } }, *art, scale);
+    if (! baked)
+        UI::drawCachedLayer (g, image, area.getPosition(), scale, 1.0f);
 
     paintAbTabs (g, facts);
     paintLiveAccents (g, facts, scale);

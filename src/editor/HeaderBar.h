@@ -6,6 +6,7 @@
 
 #include "editor/EditorLayers.h"
 #include "editor/HeaderText.h"
+#include "look/BakedLayers.h"
 #include "look/PixelGrid.h"
 
 namespace Wembrix::Hushwarden
@@ -37,5 +38,6 @@ private:
     bool keyed = false;
     int rebuilds = 0;
     UI::PixelGrid lampGrid;
+    UI::BakedLayers overArt;
 };
 }  // namespace Wembrix::Hushwarden

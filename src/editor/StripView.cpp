@@ -2,6 +2,7 @@
 #include "editor/StripView.h"
 
 #include "look/BackgroundArt.h"
+#include "look/BakedLayers.h"
 #include "look/StripControls.h"
 #include "shell/HushwardenProcessor.h"
 
@@ -119,6 +120,7 @@ UI::StripPaintState StripView::paintState()
         {
             s.background = art->image;
             s.backgroundKey = art->key;
+            s.backgroundDrawnAsIs = UI::artDrawnAsIs (*art, context.width, context.height, context.physicalScale);
         }
     s.hoveredControl = state.hoveredControl;
     s.knobDrag = state.drag.kind == dragKnob;

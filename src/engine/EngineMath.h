@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 
@@ -83,6 +84,18 @@ inline int roundNonNegative (double x) noexcept
 {
     const auto whole = (int) x;
     return x - (double) whole >= 0.5 ? whole + 1 : whole;
+}
+
+// a x b as std::complex computes it for finite operands, without the NaN recovery the compiler
+// wraps around it: that path is a library call, which costs every vector register the loop around
+// it holds. One product per statement, so that no build contracts them into fused multiply-adds.
+inline std::complex<double> multiplyFinite (const std::complex<double>& a, const std::complex<double>& b) noexcept
+{
+    const double ac = a.real() * b.real();
+    const double bd = a.imag() * b.imag();
+    const double ad = a.real() * b.imag();
+    const double bc = a.imag() * b.real();
+    return { ac - bd, ad + bc };
 }
 
 // An input sample as the analysis reads it: beyond +-10000 or not a number counts as silence.

@@ -453,8 +453,8 @@ void HushwardenEngine::processFrame (int numChannels)
             for (int k = 1; k < slidingBinCount; ++k)
             {
                 const auto turn = std::conj (slidingTwiddle[(size_t) binPhase[(size_t) k]]);
-                const auto a0 = acc0[(size_t) k] * turn;
-                const auto a1 = acc1[(size_t) k] * turn;
+                const auto a0 = multiplyFinite (acc0[(size_t) k], turn);
+                const auto a1 = multiplyFinite (acc1[(size_t) k], turn);
                 if (isMidSide)
                     z0[(size_t) k] = row == 0 ? (a0 + a1) * sqrtHalfD : (a0 - a1) * sqrtHalfD;
                 else
@@ -666,9 +666,10 @@ void HushwardenEngine::processFrame (int numChannels)
         }
     }
 
-    // P7 to P9. Inverse transforms, mid and side back, overlap-add.
+    // P7 to P9. Inverse transforms, mid and side back, overlap-add. Only the frame's first N
+    // samples are added: the rest of the transform's output is never scaled.
     for (int c = 0; c < channels; ++c)
-        fft.inverse (fftWork[(size_t) c].data(), fftWork[(size_t) c].data());
+        fft.inverse (fftWork[(size_t) c].data(), fftWork[(size_t) c].data(), N);
     if (isMidSide)
     {
         for (int i = 0; i < N; ++i)

@@ -117,7 +117,7 @@ struct RealFft::Impl
         }
     }
 
-    void inverse (const float* in, float* out) noexcept
+    void inverse (const float* in, float* out, int outputs) noexcept
     {
         const float scale = 1.0f / (float) size;
 #if HUSH_HAVE_FFTW
@@ -133,7 +133,7 @@ struct RealFft::Impl
             bins[1] = 0.0f;
             bins[size + 1] = 0.0f;
             fftwf_execute_dft_c2r (inversePlan, reinterpret_cast<fftwf_complex*> (bins), timeBuffer.data());
-            juce::FloatVectorOperations::multiply (out, timeBuffer.data(), scale, size);
+            juce::FloatVectorOperations::multiply (out, timeBuffer.data(), scale, outputs);
             return;
         }
 #endif
@@ -143,7 +143,7 @@ struct RealFft::Impl
         for (int k = 1; k < half; ++k)
             freqData[(size_t) (size - k)] = std::conj (freqData[(size_t) k]);
         juceFft->perform (freqData.data(), timeData.data(), true);  // scales by 1/size itself
-        for (int i = 0; i < size; ++i)
+        for (int i = 0; i < outputs; ++i)
             out[i] = timeData[(size_t) i].real();
         juce::ignoreUnused (scale);
     }
@@ -204,11 +204,11 @@ void RealFft::forward (const float* in, float* out) noexcept
     ++forwards;
 }
 
-void RealFft::inverse (const float* in, float* out) noexcept
+void RealFft::inverse (const float* in, float* out, int outputs) noexcept
 {
     if (impl == nullptr)
         return;
-    impl->inverse (in, out);
+    impl->inverse (in, out, outputs >= 0 && outputs < impl->size ? outputs : impl->size);
     ++inverses;
 }
 }  // namespace Wembrix::DSP

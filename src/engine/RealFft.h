@@ -40,8 +40,9 @@ public:
     void forward (const float* in, float* out) noexcept;
     // in: getSize()/2 + 1 complex bins as forward gives them (the imaginary parts of bin 0 and
     // bin getSize()/2 are ignored). out: getSize() real samples, scaled by 1/getSize() so that
-    // inverse (forward (x)) == x. in and out may be the same buffer.
-    void inverse (const float* in, float* out) noexcept;
+    // inverse (forward (x)) == x. in and out may be the same buffer. With `outputs` from 0 to
+    // getSize(), only the first `outputs` samples are written (the rest of out is left as it is).
+    void inverse (const float* in, float* out, int outputs = -1) noexcept;
 
     static bool fftwAvailable() noexcept;
 

@@ -236,7 +236,7 @@ void advanceBins (HushwardenEngine& engine, const double (&diff)[count][2], bool
             if (weights != nullptr && k >= 2 && k < (size_t) lowBinCount + 2 && weights[i].active[k - 2] != 0)
             {
                 // Turns the bin's phase from the newest sample to the window centre, slidingHalf back.
-                const auto turn = std::conj (twiddle[phase]) * engine.binTwiddle[k];
+                const auto turn = multiplyFinite (std::conj (twiddle[phase]), engine.binTwiddle[k]);
                 synthesiseBin (engine, *setup, weights[i], k, left, right, turn, scale, sums[i][0], sums[i][1]);
             }
         }

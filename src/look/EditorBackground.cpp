@@ -85,11 +85,19 @@ void EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, dou
     }
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    const auto transform = stretching ? juce::AffineTransform::scale ((float) w / (float) art.image.getWidth(),
-                                                                      (float) h / (float) art.image.getHeight())
-                                      : juce::AffineTransform::scale (1.0f / s);
-    g.drawImageTransformed (art.image, transform, false);
+    if (stretching)
+    {
+        g.drawImageTransformed (art.image,
+                                juce::AffineTransform::scale ((float) w / (float) art.image.getWidth(),
+                                                              (float) h / (float) art.image.getHeight()),
+                                false);
+        return;
+    }
+    // The art is opaque: its RGB copy draws the same pixels, copied instead of blended.
+    g.drawImageTransformed (opaqueArt(), juce::AffineTransform::scale (1.0f / s), false);
 }
+
+const juce::Image& EditorBackground::opaqueArt() { return opaque.of (art.image); }
 
 void EditorBackground::adoptFinishedJob (const BackgroundView& view)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "look/BackgroundArt.h"
+#include "look/OpaqueCopy.h"
 #include "look/ParallelFor.h"
 
 #include <atomic>
@@ -69,6 +70,10 @@ public:
     const juce::Image& spareImage() const { return spare; }
     juce::uint64 spareKey() const { return spareArtKey; }
 
+    // The image paint draws: the current art as RGB, made again whenever the art changes.
+    const juce::Image& opaqueArt();
+    int opaqueArtCopies() const { return opaque.copies(); }
+
     // Renders made inside paint (on the calling thread), and worker jobs started.
     int paintRenders() const { return renders; }
     int jobsStarted() const { return jobs; }
@@ -103,6 +108,8 @@ private:
     juce::uint64 artJobKey = 0;
     float artJobScale = 1.0f;
     std::thread artWorker;
+
+    OpaqueCopy opaque;
 
     int renders = 0, jobs = 0;
 };

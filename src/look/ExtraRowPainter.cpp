@@ -42,13 +42,29 @@ juce::Path roundedBox (juce::Rectangle<float> r, float corner)
     return p;
 }
 
-void drawLayerAt (juce::Graphics& g, const StripLayer& layer, float dy, float scale, float reveal)
-{
-    drawCachedLayer (g, layer.image, { layer.bounds.getX(), layer.bounds.getY() + dy }, scale, std::min (reveal, 1.0f));
-}
 }  // namespace
 
+BackgroundArtImage artUnder (const StripPaintState& state, float scale)
+{
+    return { state.background, state.backgroundKey, state.width, state.height, scale };
+}
+
 void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, float scale)
+{
+    std::vector<PlacedLayer> layers;
+    queueLayers (state, scale, layers);
+    const auto art = artUnder (state, scale);
+    baked.drawOrBlend (g, layers, state.backgroundDrawnAsIs ? &art : nullptr, scale);
+}
+
+void ExtraRowPainter::queueLayers (const StripPaintState& state, float scale, std::vector<PlacedLayer>& layers)
+{
+    pending = &layers;
+    paintLayers (state, scale);
+    pending = nullptr;
+}
+
+void ExtraRowPainter::paintLayers (const StripPaintState& state, float scale)
 {
     if (! state.tallLayout)
         return;
@@ -78,7 +94,7 @@ void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, fl
                 lg.fillRect (juce::Rectangle<float> (x - t / 2.0f, row.getY() + 10.0f * d, t,
                                                      std::max (0.0f, row.getHeight() - 20.0f * d)));
         }
-        drawLayerAt (g, dividers, 0.0f, scale, frost);
+        drawLayerAt (dividers, 0.0f, frost);
     }
 
     for (int c = 0; c < mixColumn; ++c)
@@ -87,7 +103,7 @@ void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, fl
         if (f <= 0.0f)
             continue;
         renderCell (state, layout, scale, c);
-        drawLayerAt (g, cells[(size_t) c], (1.0f - f) * 4.0f * d, scale, f);
+        drawLayerAt (cells[(size_t) c], (1.0f - f) * 4.0f * d, f);
     }
 
     // MIX and OUT come in together, as one image, once OUT is revealed.
@@ -115,7 +131,12 @@ void ExtraRowPainter::paint (juce::Graphics& g, const StripPaintState& state, fl
                             (int) std::lround ((cell->bounds.getY() - area.getY()) * scale));
     }
     const float m = std::max (finiteOr0 (state.drawerCell[mixColumn]), outReveal);
-    drawLayerAt (g, mixOut, (1.0f - m) * 4.0f * d, scale, m);
+    drawLayerAt (mixOut, (1.0f - m) * 4.0f * d, m);
+}
+
+void ExtraRowPainter::drawLayerAt (const StripLayer& layer, float dy, float reveal)
+{
+    queueLayer (*pending, layer.image, { layer.bounds.getX(), layer.bounds.getY() + dy }, reveal);
 }
 
 bool ExtraRowPainter::renderCell (const StripPaintState& state, const StripPanelLayout& layout, float scale, int c)

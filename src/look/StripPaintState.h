@@ -32,6 +32,8 @@ struct StripPaintState
     // The background art (physical pixels, (0, 0) at the editor's origin; may be invalid) and its key.
     juce::Image background;
     juce::uint64 backgroundKey = 0;
+    // The frame shows that art as it is (not stretched over a resize), at the paint's scale.
+    bool backgroundDrawnAsIs = false;
 
     int hoveredControl = -1;  // StripControlId under the pointer
     bool knobDrag = false;  // a knob-type drag runs

@@ -74,17 +74,21 @@ void StripPainter::paint (juce::Graphics& g, const StripPaintState& state, doubl
     // Only ATTACK and RELEASE drags light the base; the big knobs have layers of their own.
     f.dragged = state.knobDrag && (state.dragTarget == 8 || state.dragTarget == 9) ? state.dragTarget : -1;
 
-    paintBase (g, f);
-    paintTitle (g, f);
-    paintPill (g, f);
-    paintSwitches (g, f);
-    paintModeWords (g, f);
+    layers.clear();
+    paintBase (f);
+    paintTitle (f);
+    paintPill (f);
+    paintSwitches (f);
+    paintModeWords (f);
     for (int k = 0; k < 3; ++k)
-        paintKnob (g, f, k);
-    row.paint (g, state, f.scale);
+        paintKnob (f, k);
+    row.queueLayers (state, f.scale, layers);
+    // Every layer lies on the background art: at rest they are baked onto it and copied.
+    const auto art = artUnder (state, f.scale);
+    baked.drawOrBlend (g, layers, state.backgroundDrawnAsIs ? &art : nullptr, f.scale);
 }
 
-void StripPainter::paintBase (juce::Graphics& g, const Frame& f)
+void StripPainter::paintBase (const Frame& f)
 {
     const auto staticText = f.key ("split|") + "|1|1|" + juce::String (f.state.backgroundKey) + "|1|" + f.valueText (8)
         + "|" + f.valueText (9);
@@ -110,12 +114,14 @@ void StripPainter::paintBase (juce::Graphics& g, const Frame& f)
     const float fadeLevel = plateLight.valueAt (f.now, plateLightProfile);
     if (plateLight.isMoving() && fade.isValid())
     {
-        drawCachedLayer (g, fade, base.bounds.getPosition(), f.scale, 1.0f);
-        drawCachedLayer (g, base.image, base.bounds.getPosition(), f.scale, fadeLevel);
+        queueLayer (layers, fade, base.bounds.getPosition(), 1.0f);
+        queueLayer (layers, base.image, base.bounds.getPosition(), fadeLevel);
     }
     else
     {
-        drawCachedLayer (g, base.image, base.bounds.getPosition(), f.scale, 1.0f);
+        // Rendered over the background art, the base is opaque: when it is blended, its RGB copy is
+        // copied instead.
+        queueLayer (layers, baseOpaque.of (base.image), base.bounds.getPosition(), 1.0f);
     }
 }
 
@@ -215,7 +221,7 @@ void StripPainter::startOrStopFade (const Frame& f, const juce::Image& oldImage,
     plateLight.initialised = true;
 }
 
-void StripPainter::paintTitle (juce::Graphics& g, const Frame& f)
+void StripPainter::paintTitle (const Frame& f)
 {
     const auto& skin = f.skin();
     const float frost = (float) quantised (f.state.drawerFrost, 64.0f) / 64.0f;
@@ -234,10 +240,10 @@ void StripPainter::paintTitle (juce::Graphics& g, const Frame& f)
         lg.addTransform (layerTransform (title.bounds.getPosition(), f.scale));
         drawSkinLabel (lg, r.getX(), r.getY(), "time & limits", 11.0f * f.d, 2.0f * f.d, colour);
     }
-    drawCachedLayer (g, title.image, title.bounds.getPosition(), f.scale, 1.0f);
+    queueLayer (layers, title.image, title.bounds.getPosition(), 1.0f);
 }
 
-void StripPainter::paintPill (juce::Graphics& g, const Frame& f)
+void StripPainter::paintPill (const Frame& f)
 {
     const auto& mode = f.layout.control (stripMode);
     const juce::Rectangle<float> left (mode.getX(), mode.getY(), std::max (0.0f, mode.getWidth() / 2.0f),
@@ -259,11 +265,10 @@ void StripPainter::paintPill (juce::Graphics& g, const Frame& f)
     }
     // Whole cells only: during the MODE glide the pill steps across.
     const int offset = (int) std::lround (clamp01 (f.state.modeValue) * (float) travel);
-    drawCachedLayer (g, pill.image, { pill.bounds.getX() + (float) offset * pillCellSize, pill.bounds.getY() }, f.scale,
-                     1.0f);
+    queueLayer (layers, pill.image, { pill.bounds.getX() + (float) offset * pillCellSize, pill.bounds.getY() }, 1.0f);
 }
 
-void StripPainter::paintSwitches (juce::Graphics& g, const Frame& f)
+void StripPainter::paintSwitches (const Frame& f)
 {
     struct Key
     {
@@ -326,10 +331,10 @@ void StripPainter::paintSwitches (juce::Graphics& g, const Frame& f)
                           opaque (colour), juce::Justification::centred, false);
         }
     }
-    drawCachedLayer (g, switches.image, switches.bounds.getPosition(), f.scale, 1.0f);
+    queueLayer (layers, switches.image, switches.bounds.getPosition(), 1.0f);
 }
 
-void StripPainter::paintModeWords (juce::Graphics& g, const Frame& f)
+void StripPainter::paintModeWords (const Frame& f)
 {
     const auto& mode = f.layout.control (stripMode);
     const int m = (int) std::lround ((std::isfinite (f.state.modeValue) ? f.state.modeValue : 0.0f) * 1000.0f);
@@ -356,10 +361,10 @@ void StripPainter::paintModeWords (juce::Graphics& g, const Frame& f)
                           juce::Justification::centred, false);
         }
     }
-    drawCachedLayer (g, modeWords.image, modeWords.bounds.getPosition(), f.scale, 1.0f);
+    queueLayer (layers, modeWords.image, modeWords.bounds.getPosition(), 1.0f);
 }
 
-void StripPainter::paintKnob (juce::Graphics& g, const Frame& f, int k)
+void StripPainter::paintKnob (const Frame& f, int k)
 {
     const auto& skin = f.skin();
     const auto& l = f.layout;
@@ -426,7 +431,7 @@ void StripPainter::paintKnob (juce::Graphics& g, const Frame& f, int k)
         lg.strokePath (pointer,
                        juce::PathStrokeType (3.0f * d, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     }
-    drawCachedLayer (g, dial.image, dial.bounds.getPosition(), f.scale, 1.0f);
+    queueLayer (layers, dial.image, dial.bounds.getPosition(), 1.0f);
 
     auto& number = numbers[(size_t) k];
     const auto text = f.valueText (stripAmount + k);
@@ -452,6 +457,6 @@ void StripPainter::paintKnob (juce::Graphics& g, const Frame& f, int k)
             { at.x + (tw + 4.0f) * d, top2 + 49.0f * d, (textWidth ("%", 11.0f, 1.0f) + 1.0f) * d, 11.0f * 1.2f * d },
             "%", 11.0f * d, 1.0f * d, opaque (skin.skinInkMid), juce::Justification::left, false);
     }
-    drawCachedLayer (g, number.image, number.bounds.getPosition(), f.scale, 1.0f);
+    queueLayer (layers, number.image, number.bounds.getPosition(), 1.0f);
 }
 }  // namespace Wembrix::UI

@@ -1,10 +1,12 @@
 // The control strip's three panels drawn as a stack of cached layer images: the base (captions,
 // dividers, MODE track, ATTACK and RELEASE readouts, crossfaded when only the pointer changed),
 // the title, the sliding MODE pill, the DELTA and BYPASS keys, the MODE words, and per big knob
-// a dial and a number; then the extra row. Message thread; one painter per editor.
+// a dial and a number; then the extra row. The layers of a frame are drawn together at its end,
+// baked onto the background art while they rest. Message thread; one painter per editor.
 #pragma once
 
 #include "look/ExtraRowPainter.h"
+#include "look/OpaqueCopy.h"
 #include "look/PixelGrid.h"
 #include "look/StripLayers.h"
 #include "look/StripLayout.h"
@@ -43,21 +45,22 @@ public:
 private:
     struct Frame;
 
-    void paintBase (juce::Graphics& g, const Frame& f);
+    void paintBase (const Frame& f);
     void renderBase (const Frame& f);
     void startOrStopFade (const Frame& f, const juce::Image& oldImage, juce::Rectangle<float> oldBounds,
                           bool candidate);
-    void paintTitle (juce::Graphics& g, const Frame& f);
-    void paintPill (juce::Graphics& g, const Frame& f);
-    void paintSwitches (juce::Graphics& g, const Frame& f);
-    void paintModeWords (juce::Graphics& g, const Frame& f);
-    void paintKnob (juce::Graphics& g, const Frame& f, int k);
+    void paintTitle (const Frame& f);
+    void paintPill (const Frame& f);
+    void paintSwitches (const Frame& f);
+    void paintModeWords (const Frame& f);
+    void paintKnob (const Frame& f, int k);
 
     Tween& plateLight;
     TweenProfile& plateLightProfile;
 
     PixelGrid baseGrid;
     StripLayer base;
+    OpaqueCopy baseOpaque;
     juce::uint64 staticHash = 0, dynamicHash = 0;
     int lastHovered = -1, lastDragged = -1;
     juce::Image fade;
@@ -75,5 +78,7 @@ private:
 
     ExtraRowPainter row;
     RenderCounts counts;
+    std::vector<PlacedLayer> layers;  // this frame's, in drawing order
+    BakedLayers baked;
 };
 }  // namespace Wembrix::UI

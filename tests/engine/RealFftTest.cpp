@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -77,6 +78,27 @@ TEST (RealFft, InverseUndoesForwardOnEveryPathAndSize)
             for (int i = 0; i < n; ++i)
                 worst = std::max (worst, std::abs (inPlace[(size_t) i] - x[(size_t) i]));
             EXPECT_LT (worst, 1e-4f);
+        }
+}
+
+TEST (RealFft, PartialInverseWritesOnlyItsSamplesBitForBit)
+{
+    const int order = 11, n = 1 << order;
+    for (auto backend : backends())
+        for (int outputs : { 0, 1, n / 2, n - 1, n, n + 5 })
+        {
+            SCOPED_TRACE (testing::Message() << "outputs " << outputs << " backend " << (int) backend);
+            RealFft fft;
+            fft.prepare (order, backend);
+            auto spectrum = testSignal (n);
+            fft.forward (spectrum.data(), spectrum.data());
+            auto whole = spectrum;
+            fft.inverse (whole.data(), whole.data());
+            std::vector<float> part ((size_t) n, -7.0f);
+            fft.inverse (spectrum.data(), part.data(), outputs);
+            const int written = std::min (outputs, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (part[(size_t) i], i < written ? whole[(size_t) i] : -7.0f) << i;
         }
 }
 

@@ -184,6 +184,55 @@ TEST (EditorBackground, AnotherScaleRendersAtOnce)
     EXPECT_FLOAT_EQ (background.current().scale, 4.0f);
 }
 
+// Paint draws an RGB copy of the art: it must follow every change of the art (a render after a
+// resize, a swap back, another scale, the other look) and be made only once per art.
+TEST (EditorBackground, TheDrawnCopyFollowsTheArt)
+{
+    FakeArt art;
+    EditorBackground background (art.renderer());
+    const auto small = viewOf (300, 197), wide = viewOf (325, 213);
+    settle (background, small, 1.0f);
+    EXPECT_EQ (background.opaqueArtCopies(), 1);
+    EXPECT_FALSE (background.opaqueArt().hasAlphaChannel());
+
+    struct Step
+    {
+        const char* what;
+        BackgroundView view;
+        float scale;
+        int pictureMode;
+        int colour;  // of the art that must show
+        int copies;
+    };
+    const Step steps[] = {
+        { "the same frame again", small, 1.0f, pictureModeNeedle, 1, 1 },
+        { "a resize renders", wide, 1.0f, pictureModeNeedle, 2, 2 },
+        { "the first size swaps back", small, 1.0f, pictureModeNeedle, 1, 3 },
+        { "another scale renders", small, 2.0f, pictureModeNeedle, 3, 4 },
+        { "the other look renders", small, 2.0f, pictureModeDome, 4, 5 },
+        { "and once more, nothing new", small, 2.0f, pictureModeDome, 4, 5 },
+    };
+    double now = 1000.0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        ScopedPictureMode mode (step.pictureMode);
+        const auto frame = paint (background, step.view, step.scale, now += 500.0);
+        EXPECT_FALSE (background.isStretching());
+        EXPECT_EQ (frame.getPixelAt (10, 10), FakeArt::colourOf (step.colour));
+        EXPECT_EQ (background.opaqueArtCopies(), step.copies);
+        // The copy holds the art's pixels, also where the meter wells were drawn into it.
+        const auto& current = background.current().image;
+        const auto& copy = background.opaqueArt();
+        ASSERT_EQ (copy.getBounds(), current.getBounds());
+        int differing = 0;
+        for (int y = 0; y < current.getHeight(); y += 3)
+            for (int x = 0; x < current.getWidth(); x += 3)
+                differing += copy.getPixelAt (x, y) != current.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST (EditorBackground, IdleWorkerPreparesTheOtherLayoutForASwap)
 {
     FakeArt art;
