@@ -12,7 +12,8 @@
 
 namespace Wembrix::UI
 {
-// A cached layer image, where its pixel (0, 0) goes (logical pixels) and its opacity.
+// A cached layer image, where its pixel (0, 0) goes (logical pixels) and its opacity. Layers are
+// told apart by their images: a layer drawn anew must come in a new image, not redrawn in place.
 struct PlacedLayer
 {
     juce::Image image;

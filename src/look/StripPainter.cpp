@@ -396,11 +396,8 @@ void StripPainter::paintKnob (const Frame& f, int k)
                            E * (0.1f * G + 0.42f));
 
         const int w = grid.columns() * grid.cellSize(), h = grid.rows() * grid.cellSize();
-        if (dial.image.isValid() && dial.image.isARGB() && dial.image.getWidth() == w && dial.image.getHeight() == h)
-            dial.image.clear (dial.image.getBounds());
-        else
-            dial.image =
-                juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
+        // A new image every time: the baked strip tells layers apart by their images.
+        dial.image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
         {
             juce::Image::BitmapData data (dial.image, juce::Image::BitmapData::readWrite);
             grid.blit (data.data, data.lineStride, grid.cellOriginX() * grid.cellSize(),

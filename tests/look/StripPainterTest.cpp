@@ -1,6 +1,7 @@
 // The control strip painter: which frames re-render which layer, the base layer's crossfades,
 // the MODE pill's whole-cell steps, the knobs' pointers and lit states.
 #include "StripTestSupport.h"
+#include "../editor/EditorPictureChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -254,4 +255,27 @@ TEST (StripPainter, KnobPointersAndLitStates)
     EXPECT_EQ (amberIn (low, { 649, 632, 50, 50 }), 0);
     s.knobLetGo[1] = 1.0f;
     EXPECT_GT (amberIn (paintStrip (rig.painter, s, 0.0), { 253, 632, 50, 50 }), 100);
+}
+
+// At rest the strip's layers are baked onto the art; a dial that turns without its number changing
+// must still show its new pointer.
+TEST (StripPainter, BakedStripFollowsADialAlone)
+{
+    StripRig rig;
+    auto s = makeStripState (1200);
+    s.knobLetGo = { 0.0f, 0.0f, 0.0f };
+    s.background = stripBackground (s.width, s.height, 1.0f, s.skin);
+    s.backgroundKey = 1;
+    s.backgroundDrawnAsIs = true;
+    for (int i = 0; i < 3; ++i)
+        paintStrip (rig.painter, s, 0.0);
+    s.knobValues = { 1.0f, 1.0f, 1.0f };
+    const auto baked = paintStrip (rig.painter, s, 0.0);
+    paintStrip (rig.painter, s, 0.0);
+    const auto bakedAgain = paintStrip (rig.painter, s, 0.0);
+
+    StripRig fresh;
+    const auto blended = paintStrip (fresh.painter, s, 0.0);
+    EXPECT_EQ (changedPixels (baked, blended, { 0.0f, 0.0f, 1200.0f, 786.0f }), 0);
+    EXPECT_EQ (changedPixels (bakedAgain, blended, { 0.0f, 0.0f, 1200.0f, 786.0f }), 0);
 }
