@@ -60,7 +60,7 @@ SettingsFacts HushwardenEditor::settingsFacts() const
     return facts;
 }
 
-void HushwardenEditor::settingsAction (int kind, int, juce::Point<float> position)
+void HushwardenEditor::settingsAction (int kind, int, juce::Point<float>)
 {
     const auto rows = buildSettingsRows();
     const int i = Hushwarden::findSettingsRow (rows, kind);
@@ -69,15 +69,6 @@ void HushwardenEditor::settingsAction (int kind, int, juce::Point<float> positio
     const auto& row = rows[(size_t) i];
     switch (kind)
     {
-        case rowSpeed:
-            if (const int choice =
-                    speedChoiceAt (getWidth(), i, Hushwarden::findSettingsRow (rows, rowSound) >= 0, position);
-                choice >= 0)
-            {
-                state.viewSpeed = choice;
-                markDirty();
-            }
-            break;
         case rowResolution:
             // Never waits for the audio thread: the engine is rebuilt on a later tick.
             processor.requestResolution (! engineHighResolution());
@@ -93,7 +84,8 @@ void HushwardenEditor::settingsAction (int kind, int, juce::Point<float> positio
             if (row.action.isEmpty())
                 break;
             const auto status = updateStatus();
-            const bool elsewhere = (! Standalone::hasExpectedPublisher() && status.present && status.status == 7)
+            const bool elsewhere = (! Standalone::hasExpectedPublisher() && status.present
+                                    && status.status == Standalone::UnitUpdate::available)
                 || isCannotVerifyStatus (status, Standalone::cannotVerifyMessage());
             if (elsewhere)
             {

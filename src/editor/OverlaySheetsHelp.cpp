@@ -2,20 +2,19 @@
 #include "editor/HushwardenEditor.h"
 #include "editor/OverlaySheets.h"
 #include "editor/SheetHelp.h"
+#include "services/UnitUpdate.h"
 
 namespace Wembrix::Hushwarden
 {
 namespace
 {
-constexpr int updateWaitingStatus = 5;  // an update installs when the host closes
-
 SettingsHelpFacts settingsHelpFacts (HushwardenEditor& editor, int width)
 {
     SettingsHelpFacts facts;
     facts.width = width;
     facts.reportFormShown = editor.getState().report.open;
     const auto update = editor.updateStatus();
-    facts.updateWaiting = update.present && update.status == updateWaitingStatus;
+    facts.updateWaiting = update.present && update.status == Standalone::UnitUpdate::ready;
     const auto rows = editor.buildSettingsRows();
     const bool sound = editor.findSettingsRow (rowSound) >= 0;
     for (size_t i = 0; i < rows.size(); ++i)
@@ -40,7 +39,7 @@ BrowserHelpFacts browserHelpFacts (HushwardenEditor& editor, int width)
             facts.currentRow = j;
     }
     if (facts.currentRow >= 0)
-        facts.edited = library.isPresetEdited();
+        facts.edited = library.isPresetEditedCached();
     const int selected = browser.browserSelection;
     if (selected >= 0 && selected < (int) shown.size())
         facts.selectedIsFactory =

@@ -2,6 +2,8 @@
 #include "editor/SettingsRows.h"
 
 #include "look/SkinText.h"
+#include "services/UnitUpdate.h"
+#include "services/VersionRules.h"
 
 #include <algorithm>
 
@@ -35,6 +37,7 @@ SettingsRow updateRow (const SettingsFacts& facts)
     auto row = makeRow ("update", "-", rowUpdate, true);
     row.muted = true;
     row.action = "> check";
+    using Status = Standalone::UnitUpdate::Status;
     const auto& update = facts.update;
     if (! update.present)
         return row;
@@ -42,27 +45,30 @@ SettingsRow updateRow (const SettingsFacts& facts)
     const auto available = update.version.isNotEmpty() ? update.version + " available" : juce::String ("available");
     switch (update.status)
     {
-        case 1:
-        case 2:
-        case 3:
-            row.value = update.status == 1 ? "checking" : update.status == 2 ? "downloading" : "installing";
+        case Status::checking:
+        case Status::downloading:
+        case Status::installing:
+            row.value = update.status == Status::checking ? "checking"
+                : update.status == Status::downloading    ? "downloading"
+                                                          : "installing";
             row.muted = false;
             row.action.clear();
             break;
-        case 4:
+        case Status::upToDate:
             row.value = "up to date";
             row.muted = false;
             break;
-        case 5:
+        case Status::ready:
             row.muted = false;
             row.action.clear();
-            if (update.notes == readyWhenClosing)
+            // The service says it in its message; the notes may carry it too.
+            if (update.message == readyWhenClosing || update.notes == readyWhenClosing)
                 row.value =
                     (update.version.isNotEmpty() ? update.version + " " : juce::String()) + "ready when the daw closes";
             else
                 row.value = update.version.isNotEmpty() ? update.version + " ready" : juce::String ("ready");
             break;
-        case 6:
+        case Status::failed:
             if (isCannotVerifyStatus (update, facts.cannotVerifyMessage))
             {
                 row.value = available;
@@ -78,7 +84,7 @@ SettingsRow updateRow (const SettingsFacts& facts)
                 row.muted = false;
             }
             break;
-        case 7:
+        case Status::available:
             row.value = available;
             row.muted = false;
             row.action = facts.expectedPublisher ? "> install" : "> get";
@@ -126,10 +132,8 @@ std::vector<SettingsRow> buildSettingsRows (const SettingsFacts& facts)
     latency.smallNote = true;
     rows.push_back (latency);
 
-    auto version = facts.version.toLowerCase();
-    if (facts.testStage.length() == 1 && facts.testStage[0] >= 'a' && facts.testStage[0] <= 'z')
-        version += facts.testStage;
-    rows.push_back (makeRow ("version", version, rowVersion));
+    rows.push_back (
+        makeRow ("version", Standalone::versionWithStage (facts.version.toLowerCase(), facts.testStage), rowVersion));
 
     rows.push_back (updateRow (facts));
 
@@ -155,7 +159,7 @@ int findSettingsRow (const std::vector<SettingsRow>& rows, int kind)
 
 bool isCannotVerifyStatus (const UpdateStatusCopy& status, const juce::String& cannotVerifyMessage)
 {
-    return status.present && status.status == 6 && cannotVerifyMessage.isNotEmpty()
+    return status.present && status.status == Standalone::UnitUpdate::failed && cannotVerifyMessage.isNotEmpty()
         && status.message == cannotVerifyMessage;
 }
 

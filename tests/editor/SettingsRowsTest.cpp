@@ -138,6 +138,8 @@ TEST (SettingsRows, UpdateRowFollowsTheServiceStatus)
         { true, 5, "1.1", "installs when you close your daw", "", true, "1.1 ready when the daw closes", "", false,
           false },
         { true, 5, "", "installs when you close your daw", "", true, "ready when the daw closes", "", false, false },
+        { true, 5, "1.1", "what is new", "installs when you close your daw", true, "1.1 ready when the daw closes", "",
+          false, false },
         { true, 6, "1.1", "", "no answer from the update server", true, "offline", "> check", true, false },
         { true, 6, "1.1", "", "the download did not arrive", true, "failed", "> check", false, true },
         { true, 6, "1.1", "", cannot.toRawUTF8(), true, "1.1 available", "> get", false, false },
