@@ -13,7 +13,6 @@ namespace
 {
 constexpr float lowCutBelowHz = 100.0f;
 constexpr float highCutFromHz = 14000.0f;
-constexpr double placedMs = 1800.0;
 
 void call (const std::function<void()>& hook)
 {
@@ -47,7 +46,7 @@ int BandEditing::addBandAt (juce::Point<float> point)
     if (free == all.end())
     {
         // The band-limit hint that follows ends the placement highlight at once.
-        state().bands.placedUntil = std::min (context.now(), state().bands.placedUntil);
+        state().placedTime = -1.0;
         return -1;
     }
     const int i = (int) (free - all.begin());
@@ -76,7 +75,6 @@ int BandEditing::addBandAt (juce::Point<float> point)
     selectOnly (i);
     state().placedBand = i;
     state().placedTime = now;
-    state().bands.placedUntil = now + placedMs;
     grabFocus();
     return i;
 }

@@ -30,6 +30,5 @@ struct BandUiState
     int32_t hoveredCardField = -1;
     CardDragState cardDrag;
     CardPlacement cardPlacement;
-    double placedUntil = -1.0;  // the placed band's highlight ends (UI clock)
 };
 }  // namespace Wembrix::Hushwarden

@@ -43,7 +43,7 @@ TEST (BandEditing, AddingPicksTheShapeByPosition)
     EXPECT_EQ (rig.undo.size(), 1u);
     EXPECT_EQ (rig.state().selectedBand, 0);
     EXPECT_EQ (rig.state().placedBand, 0);
-    EXPECT_DOUBLE_EQ (rig.state().bands.placedUntil, rig.clock.now + 1800.0);
+    EXPECT_DOUBLE_EQ (rig.state().placedTime, rig.clock.now);
     EXPECT_EQ (rig.focusGrabs, 1);
     EXPECT_LT (rig.clock.now, rig.state().viewChangeDeadline);
 
@@ -92,7 +92,8 @@ TEST (BandEditing, TheNinthBandIsRefusedWithTheHintAndNothingWritten)
     rig.processor.bandListenMask = 0x81;
     juce::MemoryBlock before;
     rig.processor.getStateInformation (before);
-    rig.state().bands.placedUntil = rig.clock.now + 1000.0;
+    rig.state().placedBand = 0;
+    rig.state().placedTime = rig.clock.now;
     {
         HostRecorder recorder (rig.processor);
         EXPECT_EQ (rig.editing().addBandAt (rig.at (500, 400)), -1);
@@ -104,7 +105,7 @@ TEST (BandEditing, TheNinthBandIsRefusedWithTheHintAndNothingWritten)
     rig.processor.getStateInformation (after);
     EXPECT_EQ (before, after);
 
-    EXPECT_DOUBLE_EQ (rig.state().bands.placedUntil, rig.clock.now);  // the placed marker ends
+    EXPECT_LT (rig.state().placedTime, 0.0);  // the placed marker ends
 }
 
 TEST (BandEditing, RemovingOneOrSeveralSelectedBands)
