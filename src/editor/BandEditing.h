@@ -96,7 +96,6 @@ private:
     void noteDragPoint (juce::Point<float> point);
     void selectOnly (int i);
     // Applies a selection query to slot 0's present bands.
-    uint8_t activeMask() const;
 };
 
 const char* bandShapeName (int shape);

@@ -1,4 +1,5 @@
 // Reading bands, the selection queries and the selection rules of the pointer.
+#include "editor/BandDotChannels.h"
 #include "editor/BandEditing.h"
 
 #include "editor/EditorGestures.h"
@@ -45,8 +46,6 @@ DSP::WorkBand BandEditing::band (int i) const { return DSP::workBand (context.pr
 
 bool BandEditing::isActive (int i) const { return inBandRange (i) && band (i).hz > 0.0f; }
 
-uint8_t BandEditing::activeMask() const { return BandGeometry::activeMask (bands()); }
-
 juce::Point<float> BandEditing::bandHandlePosition (int i) const
 {
     return BandGeometry::handlePosition (width(), band (i));
@@ -57,12 +56,7 @@ int BandEditing::bandHandleAt (juce::Point<float> point) const
     return BandGeometry::handleAt (width(), bands(), point);
 }
 
-uint8_t BandEditing::selectionMask() const
-{
-    const int selected = state().selectedBand;
-    const uint8_t primary = inBandRange (selected) ? (uint8_t) (1u << selected) : 0;
-    return (uint8_t) ((primary | state().selectedBandsMask) & activeMask());
-}
+uint8_t BandEditing::selectionMask() const { return selectionMaskOf (state(), bands()); }
 
 int BandEditing::currentBand() const
 {

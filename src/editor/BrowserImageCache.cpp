@@ -164,8 +164,7 @@ void BrowserImageCache::draw (juce::Graphics& g, const UI::SheetContext& context
     if (! settled)
         g.beginTransparencyLayer (opacity);
     UI::drawCachedLayer (g, staticLayer, origin, scale, 1.0f);
-    const int row = view.selection - view.scroll;
-    if (view.selection >= 0 && view.selection < (int) view.filtered.size() && row >= 0 && row <= 11)
+    if (wellVisible (view))
         UI::paintSheetPanel (g, context, wellBounds (width, well));
     UI::drawCachedLayer (g, listLayer, listLayerRegion.getPosition().toFloat(), scale, 1.0f);
     if (snapshot)

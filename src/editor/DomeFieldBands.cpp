@@ -1,6 +1,7 @@
 // The DOME dot field's bands from the processor and the editor state.
 #include "editor/DomeFieldBands.h"
 
+#include "editor/DisplayBands.h"
 #include "editor/EditorBands.h"
 #include "editor/EditorGestures.h"
 #include "shell/HushwardenProcessor.h"
@@ -13,9 +14,15 @@ UI::DomeBands domeFieldBands (const EditorContext& context)
     UI::DomeBands shown;
     // The display bands fade and glide as the dots do; without them (no band parts), the stored bands.
     const auto& rack = context.processor.getRack();
-    for (int i = 0; i < DSP::workBandCount; ++i)
-        shown.bands[(size_t) i] =
-            context.bands != nullptr ? context.bands->displayBand (i) : DSP::workBand (rack, 0, i);
+    if (context.bands != nullptr)
+    {
+        const auto stored = context.bands->editing.bands();
+        for (int i = 0; i < DSP::workBandCount; ++i)
+            shown.bands[(size_t) i] = displayBand (context.state.displayBands, i, stored);
+    }
+    else
+        for (int i = 0; i < DSP::workBandCount; ++i)
+            shown.bands[(size_t) i] = DSP::workBand (rack, 0, i);
     const auto& state = context.state;
     uint8_t mask = state.selectedBandsMask;
     if (state.selectedBand >= 0 && state.selectedBand < DSP::workBandCount)

@@ -1,15 +1,11 @@
 // The editor's hover help: the help at a point and when it is due.
+#include "editor/EditorBands.h"
 #include "editor/HelpZones.h"
 #include "editor/HoverHint.h"
 #include "editor/HushwardenEditor.h"
 
 namespace Wembrix::Hushwarden
 {
-namespace
-{
-constexpr double widthWheelBandMs = 250.0;
-}  // namespace
-
 HelpHit HushwardenEditor::helpAt (juce::Point<float> point) { return Hushwarden::helpAt (context, point); }
 
 void HushwardenEditor::connectHelp()
@@ -38,12 +34,9 @@ void HushwardenEditor::connectHelp()
 
 int HushwardenEditor::activeBandIndex() const
 {
-    if (state.drag.kind == dragBand)
-        return state.drag.index;
-    const auto& wheel = gestures.widthWheel;
-    if (wheel.band >= 0 && wheel.time >= 0.0 && clock.currentTime() - wheel.time < widthWheelBandMs)
-        return wheel.band;
-    return -1;
+    if (context.bands != nullptr)
+        return context.bands->editing.activeBandIndex();
+    return state.drag.kind == dragBand ? state.drag.index : -1;
 }
 
 bool HushwardenEditor::shouldShowHoverHint() const

@@ -192,10 +192,9 @@ BrowserView OverlaySheets::browserView() const
     return view;
 }
 
-void OverlaySheets::refreshBrowserImage (float scale)
+void OverlaySheets::refreshBrowserImage (float scale, const BrowserView& view)
 {
     auto& logic = editor().getBrowser();
-    const auto view = browserView();
     const auto sheet = sheetContext();
     const auto* entry = view.selected();
     const auto& animations = context.animations;
@@ -212,7 +211,9 @@ void OverlaySheets::paintPresetOverlay (juce::Graphics& g)
     if (! logic.isConfirmationRunning())
         logic.dropDelete();
 
-    refreshBrowserImage (scale);
+    // One view for the image and the frame: building it reads the preset files' summaries.
+    const auto view = browserView();
+    refreshBrowserImage (scale, view);
     editor().stepOverlayOpen();
     const float p = editor().overlayProgress();
     paintBackdrop (g);
@@ -220,7 +221,7 @@ void OverlaySheets::paintPresetOverlay (juce::Graphics& g)
 
     auto& animations = context.animations;
     const float flip = animations.browserCardFlip.initialised ? animations.browserCardFlip.value : 1.0f;
-    browser.draw (g, sheetContext(), browserView(), p, offset, animations.browserCursorWell.value, flip,
+    browser.draw (g, sheetContext(), view, p, offset, animations.browserCursorWell.value, flip,
                   animations.browserCursorWell.isMoving(), animations.browserCardFlip.isMoving(), context.now());
     UI::paintSheetRim (g, context.look.skin, browserPainter.rimRect.translated (0.0f, offset), p,
                        animations.paneRimBreath.value);
@@ -254,7 +255,7 @@ void OverlaySheets::prewarm()
             auto& logic = editor().getBrowser();
             logic.resetBrowserSelection (true);
             logic.centreBrowserSelection();
-            refreshBrowserImage (scale);
+            refreshBrowserImage (scale, browserView());
         }
         return;
     }

@@ -48,7 +48,7 @@ public:
     void wheelAt (juce::Point<float> point, float deltaY, bool smooth);
 
     void refreshSettingsImage (float scale);
-    void refreshBrowserImage (float scale);
+    void refreshBrowserImage (float scale, const BrowserView& view);
 
     SettingsSheetImage settings;
     BrowserImageCache browser;
