@@ -103,10 +103,11 @@ bool tick (HushwardenEditor& editor, Clock::time_point& due)
     return editor.paintRequestCount() != requests;
 }
 
-// Ticks until the background art is in place and the first frames are through.
+// Ticks until the background art is in place and what the opening started has ended (3 s: at
+// 0.5 s a late change still asked for a few repaints now and then).
 void settle (HushwardenEditor& editor, juce::Image& image, Clock::time_point& due)
 {
-    for (int i = 0; i < 600 && (i < 30 || ! editor.getLayers().background->settled()); ++i)
+    for (int i = 0; i < 600 && (i < 180 || ! editor.getLayers().background->settled()); ++i)
     {
         tick (editor, due);
         juce::Graphics g (image);

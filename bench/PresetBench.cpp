@@ -65,7 +65,6 @@ BENCHMARK (BM_SignatureOfInstalledRoot)->Unit (benchmark::kMicrosecond);
 
 void BM_ListRebuild (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
     const bool warm = state.range (0) != 0;
     const auto root = benchRoot();
     installFactoryPresets (root);

@@ -36,7 +36,6 @@ void hostEnvironment()
             ::setenv ("HOME", home, 1);
             ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
         }
-        static juce::ScopedJuceInitialiser_GUI juce;
         return true;
     }();
     juce::ignoreUnused (ready);

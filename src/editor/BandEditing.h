@@ -24,7 +24,6 @@ public:
         std::function<void()> bumpViewChange;  // the next band changes glide: they are the editor's own
     };
 
-    static constexpr int bandLimit = DSP::workBandCount;
 
     BandEditing (EditorContext& context, EditorGestures& gestures, Hooks hooks);
 
@@ -73,7 +72,6 @@ public:
     bool wheelBandWidth (juce::Point<float> point, float deltaY, bool ctrl);
 
     EditorContext& getContext() const { return context; }
-    EditorGestures& getGestures() const { return gestures; }
     const Hooks& getHooks() const { return hooks; }
 
 private:

@@ -156,13 +156,11 @@ public:
     const UI::LookColours& getLook() const noexcept { return look; }
     PresetLibrary& getPresets() noexcept { return presets; }
     PresetBrowser& getBrowser() noexcept { return browser; }
-    Standalone::BugReportForm& getReportForm() noexcept { return *reportForm; }
     EditorInput& getInput() noexcept { return input; }
     juce::TextEditor& getReportBox() noexcept { return reportBox; }
     bool hasConsent() const noexcept { return crashReportConsent; }
     const EditorServices& getServices() const noexcept { return environment.services; }
     // The window is shown and not minimised (or the test's stand-in says so).
-    bool isWindowShowing() const { return windowShowing(); }
 
     // Editors counted as showing, across every instance in the process.
     static int visibleEditorCount() noexcept;

@@ -101,7 +101,10 @@ void HushwardenEngine::applyQueuedWorkBands()
 void HushwardenEngine::settleQueuedWorkBands (int blockSamples)
 {
     if (bandsQueued == 0)
+    {
+        bandTablesHeld = 0;
         return;
+    }
     const int reached = hopCounter + blockSamples;  // hopCounter after this block, before wrapping
     const bool hopHere = reached >= hopSize;
     const bool nextQuiet = reached - hopSize + blockSamples < hopSize;

@@ -61,7 +61,6 @@ public:
     void drawImage (juce::Graphics& g) const;
     // Canvas pixel areas that may hold something after renderToImage (disjoint, cell-aligned);
     // empty when the last output was render.
-    const std::vector<juce::Rectangle<int>>& drawnAreas() const noexcept { return drawn; }
 
     const juce::Image& canvas() const noexcept { return image; }
     int cellOriginX() const noexcept { return originX; }

@@ -72,7 +72,6 @@ public:
     const BandCardLayout& layout() const { return drawn; }
     bool isFolding() const { return folding.valid; }
     juce::uint64 cardKey() const { return card.key; }
-    juce::uint64 valueKey (int k) const { return values[(size_t) k].key; }
 
     // Renders so far, for tests.
     int cardRenders = 0, glassRenders = 0;
