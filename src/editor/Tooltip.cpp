@@ -1,6 +1,7 @@
 // The tooltip bubble.
 #include "editor/Tooltip.h"
 
+#include "editor/EditorBands.h"
 #include "editor/HelpZones.h"
 #include "look/FxUnitEditor.h"
 #include "look/ImageEffects.h"
@@ -24,6 +25,11 @@ TooltipPlacement tooltipPlacement (const EditorContext& context)
     p.skin16 = UI::isSkin16();
     p.strip = UI::StripPanelLayout::build (context.width, context.tall);
     p.picture = UI::pictureBounds ((float) context.width);
+    if (context.bands != nullptr && context.bands->editing.cardBand() >= 0)
+    {
+        p.cardShows = true;
+        p.card = context.bands->card.bandCardAtHandle();
+    }
     return p;
 }
 

@@ -2,6 +2,7 @@
 // the clicks on words and the value drags, its hover and its presses.
 #include "editor/BandCard.h"
 #include "BandTestSupport.h"
+#include "editor/Tooltip.h"
 #include "shell/ValueMappings.h"
 
 #include <gtest/gtest.h>
@@ -288,4 +289,17 @@ TEST (BandCard, CardAndMenuPressesOutsideThePictureDoNothing)
     rig.bands->menu.press (rig.at (600, 700));  // the strip: the menu closes, nothing is applied
     EXPECT_EQ (rig.state().input.bandMenuBand, -1);
     EXPECT_TRUE (rig.undo.empty());
+}
+
+// The tooltip keeps clear of the card the editor shows, and only while it shows.
+TEST (BandCard, TheTooltipKnowsWhereTheCardIs)
+{
+    BandEditorRig rig;
+    rig.setBand (0, 1000.0f, 0.3f);
+    EXPECT_FALSE (tooltipPlacement (rig.editor->getContext()).cardShows);
+    rig.state().selectedBand = 0;
+    const auto placement = tooltipPlacement (rig.editor->getContext());
+    ASSERT_TRUE (placement.cardShows);
+    EXPECT_EQ (placement.card, rig.bands().card.bandCardAtHandle());
+    EXPECT_FALSE (placement.card.isEmpty());
 }
