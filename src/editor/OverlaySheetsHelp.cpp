@@ -44,7 +44,8 @@ BrowserHelpFacts browserHelpFacts (HushwardenEditor& editor, int width)
     if (selected >= 0 && selected < (int) shown.size())
         facts.selectedIsFactory =
             library.isFactoryPresetEntry (library.presetEntries[(size_t) shown[(size_t) selected]]);
-    for (const int action : { browserSave, browserSaveAs, browserReveal, browserDelete, browserLoad, browserSearch })
+    for (const int action : { PresetBrowser::save, PresetBrowser::saveAs, PresetBrowser::reveal, PresetBrowser::remove,
+                              PresetBrowser::load, PresetBrowser::search })
         facts.actions[(size_t) action] = browser.presetActionBounds (action, width);
     return facts;
 }

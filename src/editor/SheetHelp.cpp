@@ -29,12 +29,12 @@ HelpHit settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p)
             continue;
         switch (kind)
         {
-            case settingsSpeedRow: return fixedHelp ("st2");
-            case settingsResolutionRow: return fixedHelp ("st9");
-            case settingsSoundRow: return fixedHelp ("st10");
-            case settingsUpdateRow: return fixedHelp (facts.updateWaiting ? "st6r" : "st6");
-            case settingsReportRow: return fixedHelp ("st7");
-            case settingsCrashRow: return fixedHelp ("st8");
+            case rowSpeed: return fixedHelp ("st2");
+            case rowResolution: return fixedHelp ("st9");
+            case rowSound: return fixedHelp ("st10");
+            case rowUpdate: return fixedHelp (facts.updateWaiting ? "st6r" : "st6");
+            case rowReport: return fixedHelp ("st7");
+            case rowCrashReports: return fixedHelp ("st8");
             default: return {};  // latency and version
         }
     }
@@ -43,7 +43,7 @@ HelpHit settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p)
 
 HelpHit browserSheetHelp (const BrowserHelpFacts& facts, juce::Point<float> p)
 {
-    if (facts.searchLinkShows && inside (facts.actions[browserSearch], p))
+    if (facts.searchLinkShows && inside (facts.actions[PresetBrowser::search], p))
         return fixedHelp ("brs");
     for (int i = 0; i < std::min (facts.categoryCount, listRows); ++i)
         if (inside (unitsRect (facts.width, 42.0f, rowTop + rowPitch * (float) i, 124.0f, rowHeight), p))
@@ -57,11 +57,11 @@ HelpHit browserSheetHelp (const BrowserHelpFacts& facts, juce::Point<float> p)
         int action;
         const char* key;
     };
-    const ActionHelp actions[] = { { browserSave, "brv" },
-                                   { browserSaveAs, "bra" },
-                                   { browserReveal, "brl" },
-                                   { browserDelete, facts.selectedIsFactory ? "brd" : "bru" },
-                                   { browserLoad, "bro" } };
+    const ActionHelp actions[] = { { PresetBrowser::save, "brv" },
+                                   { PresetBrowser::saveAs, "bra" },
+                                   { PresetBrowser::reveal, "brl" },
+                                   { PresetBrowser::remove, facts.selectedIsFactory ? "brd" : "bru" },
+                                   { PresetBrowser::load, "bro" } };
     for (const auto& a : actions)
         if (inside (facts.actions[(size_t) a.action], p))
             return fixedHelp (a.key);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "editor/HelpTexts.h"
+#include "editor/SettingsRows.h"
+#include "presets/PresetBrowser.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -32,28 +34,6 @@ struct BrowserHelpFacts
     bool edited = false;  // the loaded preset has changed since it was loaded
     bool selectedIsFactory = false;
     std::array<juce::Rectangle<float>, 8> actions {};  // by action number; empty when not offered
-};
-
-// Action numbers of the browser whose help is given.
-enum BrowserAction : int
-{
-    browserSave = 0,
-    browserSaveAs = 1,
-    browserReveal = 2,
-    browserDelete = 3,
-    browserLoad = 6,
-    browserSearch = 7
-};
-
-// The settings row kinds that have help.
-enum SettingsHelpRow : int
-{
-    settingsSpeedRow = 2,
-    settingsUpdateRow = 6,
-    settingsReportRow = 7,
-    settingsCrashRow = 8,
-    settingsResolutionRow = 9,
-    settingsSoundRow = 10
 };
 
 HelpHit settingsSheetHelp (const SettingsHelpFacts& facts, juce::Point<float> p);

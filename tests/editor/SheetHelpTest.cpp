@@ -77,12 +77,12 @@ TEST (SheetHelp, BrowserZonesInOrder)
     facts.searchLinkShows = true;
     facts.categoryCount = 3;
     facts.currentRow = 2;
-    facts.actions[browserSave] = { 720, 540, 60, 20 };
-    facts.actions[browserSaveAs] = { 800, 540, 60, 20 };
-    facts.actions[browserReveal] = { 880, 540, 60, 20 };
-    facts.actions[browserDelete] = { 960, 540, 60, 20 };
-    facts.actions[browserLoad] = { 1040, 540, 60, 20 };
-    facts.actions[browserSearch] = { 200, 100, 100, 20 };
+    facts.actions[PresetBrowser::save] = { 720, 540, 60, 20 };
+    facts.actions[PresetBrowser::saveAs] = { 800, 540, 60, 20 };
+    facts.actions[PresetBrowser::reveal] = { 880, 540, 60, 20 };
+    facts.actions[PresetBrowser::remove] = { 960, 540, 60, 20 };
+    facts.actions[PresetBrowser::load] = { 1040, 540, 60, 20 };
+    facts.actions[PresetBrowser::search] = { 200, 100, 100, 20 };
 
     const struct
     {
