@@ -221,8 +221,7 @@ bool BandCard::press (juce::Point<float> point, bool shift)
     {
         clickBandCardField (field, point, shift);
     }
-    if (const auto& repaint = bands.getHooks().repaint)
-        repaint();
+    bands.repaint();
     return true;
 }
 
@@ -232,8 +231,7 @@ void BandCard::clickBandCardField (int field, juce::Point<float> point, bool shi
     if (b < 0 || field < 0 || field >= cardFieldCount)
         return;
     state().selectedBand = b;
-    if (const auto& grab = bands.getHooks().grabFocus)
-        grab();
+    bands.grabFocus();
     const auto rec = bands.band (b);
     auto& processor = bands.getContext().processor;
     switch (field)
@@ -257,10 +255,7 @@ void BandCard::clickBandCardField (int field, juce::Point<float> point, bool shi
         case cardFieldSolo:
         {
             const auto bit = (int32_t) (1u << b);
-            if ((processor.bandListenMask.load() & bit) != 0)
-                processor.bandListenMask.fetch_and (~bit);
-            else
-                processor.bandListenMask.fetch_or (bit);
+            processor.bandListenMask.fetch_xor (bit);
             break;
         }
         case cardFieldFrequency:
@@ -269,8 +264,7 @@ void BandCard::clickBandCardField (int field, juce::Point<float> point, bool shi
         {
             if (field != cardFieldFrequency && rec.isCutShape())
                 break;
-            if (const auto& pushUndo = bands.getHooks().pushUndo)
-                pushUndo();
+            bands.pushUndo();
             auto& drag = state().drag;
             drag = {};
             drag.kind = dragCardField;
@@ -282,8 +276,7 @@ void BandCard::clickBandCardField (int field, juce::Point<float> point, bool shi
         }
         default: break;
     }
-    if (const auto& repaint = bands.getHooks().repaint)
-        repaint();
+    bands.repaint();
 }
 
 void BandCard::dragField (juce::Point<float> point, bool ctrl)
@@ -315,8 +308,7 @@ void BandCard::dragField (juce::Point<float> point, bool ctrl)
         default: return;
     }
     bands.getContext().processor.editWorkBand (drag.index, rec);
-    if (const auto& repaint = bands.getHooks().repaint)
-        repaint();
+    bands.repaint();
 }
 
 void BandCard::releaseField()
@@ -335,8 +327,7 @@ void BandCard::hover (juce::Point<float> point)
     if (field == state().bands.hoveredCardField)
         return;
     state().bands.hoveredCardField = field;
-    if (const auto& repaint = bands.getHooks().repaint)
-        repaint();
+    bands.repaint();
 }
 
 void BandCard::updatePlacement (double now, bool animate)

@@ -24,7 +24,6 @@ public:
         std::function<void()> bumpViewChange;  // the next band changes glide: they are the editor's own
     };
 
-
     BandEditing (EditorContext& context, EditorGestures& gestures, Hooks hooks);
 
     // Reading the processor's bands and placing them.
@@ -73,6 +72,10 @@ public:
 
     EditorContext& getContext() const { return context; }
     const Hooks& getHooks() const { return hooks; }
+    // The hooks, each only when it is set.
+    void pushUndo() const;
+    void repaint() const;
+    void grabFocus() const;
 
 private:
     EditorContext& context;
@@ -84,9 +87,6 @@ private:
     // A setter: the view-change window opens, and a band that exists and changes is written after
     // an undo snapshot.
     void replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace);
-    void pushUndo() const;
-    void repaint() const;
-    void grabFocus() const;
     void bumpViewChange() const;
     void clearSoloBit (int i) const;
     void clearHelp() const;

@@ -93,8 +93,7 @@ void BandMenu::hover (juce::Point<float> point)
     if (item == hovered)
         return;
     hovered = item;
-    if (const auto& repaint = bands.getHooks().repaint)
-        repaint();
+    bands.repaint();
 }
 
 void BandMenu::press (juce::Point<float> point)
@@ -107,8 +106,7 @@ void BandMenu::press (juce::Point<float> point)
     state().help.key.clear();
     state().help.text.clear();
     applyItem (band, item);
-    if (const auto& repaint = bands.getHooks().repaint)
-        repaint();
+    bands.repaint();
 }
 
 void BandMenu::applyItem (int band, int item)
