@@ -110,7 +110,7 @@ void HeaderBar::paintPresetBar (juce::Graphics& g, const HeaderFacts& f, int hov
     {
         const auto text = headerText (f).toLowerCase();
         const bool marker = showsEditedMarker (f);
-        const float factor = nameShrinkFactor (text, marker ? HeaderUnits::nameRoom - 28.2f : HeaderUnits::nameRoom);
+        const float factor = nameShrinkFactor (text, marker ? HeaderUnits::markerRoom : HeaderUnits::nameRoom);
         const auto rgb = f.overlay == overlayBrowser || f.duckDragMoved ? colours.accent
             : f.displayName.isNotEmpty()                                ? colours.bright
                                                                         : colours.muted;

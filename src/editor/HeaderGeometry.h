@@ -15,6 +15,7 @@ constexpr float nameCentreX = 600.0f;  // the name text is centred here
 constexpr float nameSize = 16.0f, nameTracking = 3.0f;
 constexpr float nameRoom = 296.0f;  // the text box's width
 constexpr float markerSide = 6.1f, markerGap = 8.0f;
+constexpr float markerRoom = nameRoom - 2.0f * (markerSide + markerGap);  // the name beside the marker
 constexpr float letterSize = 14.0f, letterTracking = 2.0f, letterY = 22.0f;
 constexpr float scLabelSize = 12.0f, scLabelTracking = 2.0f, scLabelY = 24.0f;
 

@@ -17,7 +17,6 @@ namespace Wembrix::Hushwarden
 namespace
 {
 constexpr double receiptMs = 1400.0, pressFlashMs = 160.0, onPulseMs = 350.0;
-constexpr float markerRoom = HeaderUnits::nameRoom - 2.0f * (HeaderUnits::markerSide + HeaderUnits::markerGap);
 
 float clamp01 (float x) { return std::isfinite (x) ? std::clamp (x, 0.0f, 1.0f) : 0.0f; }
 
@@ -103,7 +102,7 @@ juce::Rectangle<float> editedMarkerBounds (const HeaderFacts& facts)
 {
     if (! showsEditedMarker (facts))
         return {};
-    const auto name = fitName (facts, markerRoom);
+    const auto name = fitName (facts, HeaderUnits::markerRoom);
     return { HeaderUnits::nameCentreX + name.width / 2.0f + HeaderUnits::markerGap, 26.95f - 0.3f * name.size,
              HeaderUnits::markerSide, HeaderUnits::markerSide };
 }
