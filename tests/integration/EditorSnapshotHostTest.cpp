@@ -1,5 +1,6 @@
 // The command-line host's snapshot of the built bundle's editor: audio played through it first,
 // the state applied, the PNG at the asked width; bad arguments are refused.
+#include "HostRun.h"
 #include "PluginHost.h"
 #include "editor/EditorPictureChecks.h"
 #include "picture/PictureSignals.h"
@@ -8,20 +9,7 @@
 
 #include <cmath>
 
-namespace
-{
-juce::String runHost (const juce::StringArray& arguments, int& exitCode)
-{
-    juce::ChildProcess host;
-    juce::StringArray command { HUSH_HOST_TOOL };
-    command.addArray (arguments);
-    EXPECT_TRUE (host.start (command));
-    const auto output = host.readAllProcessOutput();
-    EXPECT_TRUE (host.waitForProcessToFinish (120000));
-    exitCode = (int) host.getExitCode();
-    return output;
-}
-}  // namespace
+using Wembrix::Testing::runHost;
 
 TEST (EditorSnapshotHost, WritesTheEditorAsPng)
 {

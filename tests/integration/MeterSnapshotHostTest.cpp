@@ -1,6 +1,7 @@
 // The meter column of the built bundle's editor after a -14 LUFS signal has played through it
 // (bypassed, so the output keeps the level), drawn by the command-line host in both looks at two
 // widths: the loudness bar ends at the -14 dB height. The PNGs are kept under the build folder.
+#include "HostRun.h"
 #include "PluginHost.h"
 #include "look/LookTestSupport.h"
 #include "picture/MeterBarGeometry.h"
@@ -13,17 +14,6 @@
 
 namespace
 {
-int runHost (const juce::StringArray& arguments, juce::String& output)
-{
-    juce::ChildProcess host;
-    juce::StringArray command { HUSH_HOST_TOOL };
-    command.addArray (arguments);
-    EXPECT_TRUE (host.start (command));
-    output = host.readAllProcessOutput();
-    EXPECT_TRUE (host.waitForProcessToFinish (120000));
-    return (int) host.getExitCode();
-}
-
 // Six seconds of a 1 kHz sine on both channels at -14 dBFS peak: -14 LUFS momentary, short-term
 // and integrated.
 juce::AudioBuffer<float> loudnessSignal()
@@ -42,10 +32,11 @@ juce::AudioBuffer<float> loudnessSignal()
 juce::Image snapshot (const juce::File& wav, int width, const juce::String& name)
 {
     const juce::TemporaryFile png (".png");
-    juce::String output;
-    const int code = runHost ({ HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--width",
-                                juce::String (width), "--in", wav.getFullPathName(), "--param", "bypass=1" },
-                              output);
+    int code = -1;
+    const auto output =
+        Wembrix::Testing::runHost ({ HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--width",
+                                     juce::String (width), "--in", wav.getFullPathName(), "--param", "bypass=1" },
+                                   code);
     EXPECT_EQ (code, 0) << output;
     const auto image = juce::ImageFileFormat::loadFrom (png.getFile());
     if (image.isValid())
