@@ -40,7 +40,6 @@ class BandMenu
 public:
     explicit BandMenu (BandEditing& bands);
 
-    bool isOpen() const { return state().input.bandMenuBand >= 0; }
     // The first item of 0..11 under point, -1 when none or when no menu is open.
     int bandMenuItemAt (juce::Point<float> point) const;
     // The item under point of the menu at its last anchor, open or just closed by the press that

@@ -88,7 +88,8 @@ inline int roundNonNegative (double x) noexcept
 
 // a x b as std::complex computes it for finite operands, without the NaN recovery the compiler
 // wraps around it: that path is a library call, which costs every vector register the loop around
-// it holds. One product per statement, so that no build contracts them into fused multiply-adds.
+// it holds. One product per statement, so that clang (whose default contracts only within an
+// expression) keeps them apart as std::complex does.
 inline std::complex<double> multiplyFinite (const std::complex<double>& a, const std::complex<double>& b) noexcept
 {
     const double ac = a.real() * b.real();
