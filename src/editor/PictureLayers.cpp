@@ -65,13 +65,13 @@ UI::BandLayerReader makeBandLayerReader (EditorContext& context, std::shared_ptr
 void addPictureLayers (EditorContext& context, UI::PictureStages& stages,
                        std::shared_ptr<const PictureLayerHooks> hooks)
 {
-    const auto reader = makeBandLayerReader (context, hooks);
+    stages.bandLayers = makeBandLayerReader (context, hooks);
     auto curve = std::make_shared<UI::OwnCurve>();
     const auto overlayFade = [&context] { return context.editor != nullptr ? context.editor->overlayFade() : 0.0f; };
     stages.analysisLayer =
         std::make_unique<UI::AnalysisGlowStage> ([&context] { return context.display.delta; }, overlayFade);
-    stages.ownCurveLayer = std::make_unique<UI::OwnCurveStage> (curve, reader);
-    stages.bodyAroundDots = std::make_unique<UI::BodyAroundDotsStage> (curve, reader);
+    stages.ownCurveLayer = std::make_unique<UI::OwnCurveStage> (curve);
+    stages.bodyAroundDots = std::make_unique<UI::BodyAroundDotsStage> (curve);
     stages.frequencyGrid = std::make_unique<UI::FrequencyGridStage>();
     stages.frozenTag = std::make_unique<UI::FrozenTagStage>();
     stages.readoutAndStateLine = std::make_unique<UI::ReadoutStage> (
@@ -82,7 +82,7 @@ void addPictureLayers (EditorContext& context, UI::PictureStages& stages,
         },
         [&context] { return context.display.delta; });
     stages.domeReadoutLine = std::make_unique<UI::DomeReadoutStage>();
-    stages.bandCurveAndMarkers = std::make_unique<UI::BandCurveAndMarkers> (reader);
+    stages.bandCurveAndMarkers = std::make_unique<UI::BandCurveAndMarkers>();
 }
 
 std::function<void (double, bool)> makeBandDotStep (EditorContext& context,

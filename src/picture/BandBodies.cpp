@@ -319,18 +319,16 @@ void BandBodies::paint (juce::Graphics& g, const BandLayerView& view, const OwnC
                   juce::PathStrokeType (1.5f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-BodyAroundDotsStage::BodyAroundDotsStage (std::shared_ptr<OwnCurve> c, BandLayerReader r)
-    : curve (std::move (c)), reader (std::move (r))
-{
-}
+BodyAroundDotsStage::BodyAroundDotsStage (std::shared_ptr<OwnCurve> c) : curve (std::move (c)) {}
 
 void BodyAroundDotsStage::paint (juce::Graphics& g, PictureFrame& frame)
 {
-    if (! frame.needle || reader == nullptr)
+    if (! frame.needle)
         return;
-    BandLayerView view;
-    reader (view);
+    const auto* view = frame.bands();
+    if (view == nullptr)
+        return;
     const float v = frame.mainViewVisibility ? frame.mainViewVisibility() : 1.0f;
-    body.paint (g, view, curve->cache(), frame.plot, frame.width, v);
+    body.paint (g, *view, curve->cache(), frame.plot, frame.width, v);
 }
 }  // namespace Wembrix::UI

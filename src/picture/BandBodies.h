@@ -64,14 +64,13 @@ private:
 class BodyAroundDotsStage final : public PictureStage
 {
 public:
-    BodyAroundDotsStage (std::shared_ptr<OwnCurve> curve, BandLayerReader reader);
+    explicit BodyAroundDotsStage (std::shared_ptr<OwnCurve> curve);
     void paint (juce::Graphics& g, PictureFrame& frame) override;
 
     const BandBodies& bodies() const noexcept { return body; }
 
 private:
     std::shared_ptr<OwnCurve> curve;
-    BandLayerReader reader;
     BandBodies body;
 };
 }  // namespace Wembrix::UI

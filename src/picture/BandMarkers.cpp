@@ -58,8 +58,6 @@ const std::vector<float>& cutProductRow (CutProductRows& rows, const DSP::WorkBa
     return row;
 }
 
-BandCurveAndMarkers::BandCurveAndMarkers (BandLayerReader r) : reader (std::move (r)) {}
-
 const juce::Path& BandCurveAndMarkers::bandCurve (const BandLayerView& view, juce::Rectangle<float> P, float width)
 {
     auto key = juce::String (P.getX()) + " " + juce::String (P.getY()) + " " + juce::String (P.getWidth()) + " "
@@ -93,10 +91,12 @@ const juce::Path& BandCurveAndMarkers::bandCurve (const BandLayerView& view, juc
 
 void BandCurveAndMarkers::paint (juce::Graphics& g, PictureFrame& frame)
 {
-    if (frame.look == nullptr || reader == nullptr)
+    if (frame.look == nullptr)
         return;
-    BandLayerView view;
-    reader (view);
+    const auto* shown = frame.bands();
+    if (shown == nullptr)
+        return;
+    const auto& view = *shown;
     const auto& path = bandCurve (view, frame.plot, frame.width);
     if (! frame.needle)
     {

@@ -37,7 +37,6 @@ const std::vector<float>& cutProductRow (CutProductRows& rows, const DSP::WorkBa
 class BandCurveAndMarkers final : public PictureStage
 {
 public:
-    explicit BandCurveAndMarkers (BandLayerReader reader);
     void paint (juce::Graphics& g, PictureFrame& frame) override;
 
     // The curve path for the displayed bands; rebuilt only when its key changes.
@@ -50,7 +49,6 @@ public:
 private:
     void paintMarkers (juce::Graphics& g, const PictureFrame& frame, const BandLayerView& view);
 
-    BandLayerReader reader;
     juce::Path curve;
     juce::uint64 curveKey = 0;
     int rebuilds = 0;

@@ -43,12 +43,19 @@ uint8_t domeSelectedBands (uint8_t selectionMask, int dragKind, int dragIndex, i
     return selected;
 }
 
-void DomeBandCells::buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch)
+void DomeBandCells::buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch,
+                                uint8_t law)
 {
+    // The same inputs give the same rows: most paints change nothing of them.
+    const TableInputs inputs { shown.bands, area, plotTop, pitch, law, active };
+    if (built == inputs)
+        return;
+    built = inputs;
+    ++builds;
+
     const auto* bands = shown.bands.data();
     const auto rowOf = [&] (float dB)
     { return (area.getBottom() - amountToUnit (dB) * area.getHeight() - plotTop) / pitch; };
-    const uint8_t law = DSP::bandLawSetting.load (std::memory_order_relaxed);
 
     for (int j = 0; j < tablePoints; ++j)
     {
@@ -90,7 +97,7 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
     const int bandTop = std::max (0, nearestEven ((area.getY() - plotTop) / p));
     const int bandBottom = std::min (nearestEven ((area.getBottom() - plotTop) / p), grid.floorRow);
     const int zeroRow = nearestEven ((area.getBottom() - amountToUnit (0.0f) * area.getHeight() - plotTop) / p);
-    buildTable (shown, area, plotTop, p);
+    buildTable (shown, area, plotTop, p, DSP::bandLawSetting.load (std::memory_order_relaxed));
 
     struct Cell
     {

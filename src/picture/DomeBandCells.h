@@ -1,8 +1,8 @@
 // The work bands as the DOME dot image shows them: per band its response as a dotted line of cells
 // in the band's target colour, the area between that line and 0 dB for bands that act on one
 // channel or on mid or side, and the area of all bands together in the accent colour. Each band's
-// response is worked out at 421 fixed frequencies per paint; the grid columns interpolate between
-// them. Message thread only.
+// response is worked out at 421 fixed frequencies, again only when the bands or the grid change;
+// the grid columns interpolate between them. Message thread only.
 #pragma once
 
 #include "engine/WorkBand.h"
@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace Wembrix::UI
 {
@@ -40,10 +41,26 @@ public:
     // The rows of the last paint's table: one per band (-1 where a band is not active) and the
     // curve of all bands last.
     const std::array<std::array<float, tablePoints>, DSP::workBandCount + 1>& table() const noexcept { return rows; }
+    // How often the table was worked out.
+    int tableBuilds() const noexcept { return builds; }
 
 private:
-    void buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch);
+    // Everything the table is worked out from.
+    struct TableInputs
+    {
+        std::array<DSP::WorkBand, DSP::workBandCount> bands {};
+        juce::Rectangle<float> area;
+        float plotTop = 0.0f, pitch = 0.0f;
+        uint8_t law = 0;
+        std::array<bool, DSP::workBandCount> active {};
 
+        bool operator== (const TableInputs&) const = default;
+    };
+
+    void buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch, uint8_t law);
+
+    std::optional<TableInputs> built;
+    int builds = 0;
     std::array<std::array<float, tablePoints>, DSP::workBandCount + 1> rows {};
     std::array<bool, DSP::workBandCount> active {};
 };

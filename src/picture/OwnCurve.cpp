@@ -263,19 +263,17 @@ void OwnCurve::paintDots (PixelGrid& grid, const BandLayerView& view, float u, f
     }
 }
 
-OwnCurveStage::OwnCurveStage (std::shared_ptr<OwnCurve> c, BandLayerReader r)
-    : curve (std::move (c)), reader (std::move (r))
-{
-}
+OwnCurveStage::OwnCurveStage (std::shared_ptr<OwnCurve> c) : curve (std::move (c)) {}
 
 void OwnCurveStage::paint (juce::Graphics&, PictureFrame& frame)
 {
-    if (! frame.needle || frame.look == nullptr || reader == nullptr)
+    if (! frame.needle || frame.look == nullptr)
         return;
-    BandLayerView view;
-    reader (view);
-    curve->update (view, frame.plot, frame.width);
+    const auto* view = frame.bands();
+    if (view == nullptr)
+        return;
+    curve->update (*view, frame.plot, frame.width);
     const float v = frame.mainViewVisibility ? frame.mainViewVisibility() : 1.0f;
-    OwnCurve::paintDots (frame.grid, view, frame.width / 1200.0f, v, frame.look->skin);
+    OwnCurve::paintDots (frame.grid, *view, frame.width / 1200.0f, v, frame.look->skin);
 }
 }  // namespace Wembrix::UI

@@ -77,11 +77,10 @@ private:
 class OwnCurveStage final : public PictureStage
 {
 public:
-    OwnCurveStage (std::shared_ptr<OwnCurve> curve, BandLayerReader reader);
+    explicit OwnCurveStage (std::shared_ptr<OwnCurve> curve);
     void paint (juce::Graphics& g, PictureFrame& frame) override;
 
 private:
     std::shared_ptr<OwnCurve> curve;
-    BandLayerReader reader;
 };
 }  // namespace Wembrix::UI

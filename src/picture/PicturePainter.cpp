@@ -93,6 +93,7 @@ void PicturePainter::paint (juce::Graphics& g, const PictureView& view, PictureS
     frame.audioSeen = source.slotHistoryCount() != 0;
     frame.look = &look;
     frame.mainViewVisibility = visibility;
+    frame.bandReader = stages.bandLayers;
 
     // 4. Data, curves and the field, once the engine is prepared.
     if (binHz > 0.0f)

@@ -6,12 +6,14 @@
 
 #include "look/PixelGrid.h"
 #include "look/SkinColours.h"
+#include "picture/BandLayerView.h"
 #include "picture/PictureField.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Wembrix::UI
 {
@@ -51,6 +53,17 @@ struct PictureFrame
 
     // A stage sets this while something it draws still moves.
     bool keepAnimating = false;
+
+    // The band view of this paint, filled by bandReader for the first stage that asks and shared
+    // by the later ones; null without a reader.
+    const BandLayerView* bands()
+    {
+        if (! bandView && bandReader)
+            bandReader (bandView.emplace());
+        return bandView ? &*bandView : nullptr;
+    }
+    BandLayerReader bandReader;
+    std::optional<BandLayerView> bandView;
 };
 
 class PictureStage
@@ -63,6 +76,8 @@ public:
 // The call points, in paint order. Null: nothing is drawn there.
 struct PictureStages
 {
+    // Fills the band view the band layers share (PictureFrame::bands).
+    BandLayerReader bandLayers;
     // DOME, inside the field, over the cut scale and under the level curves: the dot image with its
     // cells, trails, cut bars and band cells.
     std::unique_ptr<PictureStage> domeDotField;

@@ -1,8 +1,10 @@
 // The band curve and the band markers: value labels, letters and arrows, the card's band, the
-// label's flash, and the curve's cache.
+// label's flash, the curve's cache, and the band view read once per frame by all band layers.
 #include "picture/BandMarkers.h"
 #include "LayerTestSupport.h"
 #include "engine/BandResponse.h"
+#include "picture/BandBodies.h"
+#include "picture/OwnCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +15,12 @@ namespace
 {
 juce::StringArray markersOf (LayerRig& rig, const UI::BandLayerView& view)
 {
-    UI::BandCurveAndMarkers stage ([view] (UI::BandLayerView& out) { out = view; });
+    UI::BandCurveAndMarkers stage;
+    auto frame = rig.frame;  // a paint of its own: the view is read once per frame
+    frame.bandReader = [view] (UI::BandLayerView& out) { out = view; };
     juce::Image image (juce::Image::ARGB, 1200, 786, true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    stage.paint (g, rig.frame);
+    stage.paint (g, frame);
     return stage.drawnTexts();
 }
 }  // namespace
@@ -66,7 +70,7 @@ TEST (BandMarkers, AnAddedBandsLabelFadesAfterItsFlash)
 
 TEST (BandMarkers, CurveIsRebuiltOnlyForANewKey)
 {
-    UI::BandCurveAndMarkers stage ({});
+    UI::BandCurveAndMarkers stage;
     const auto plot = UI::pictureBounds (1200.0f);
     const UI::BandLayerView none;
     const auto flat = stage.bandCurve (none, plot, 1200.0f).getBounds();
@@ -90,4 +94,30 @@ TEST (BandMarkers, CutProductRowsFillOncePerGrid)
     EXPECT_LT (row[1], 1.0f);
     rows.rows[2][1] = 7.0f;  // a row of the right length is returned as it is
     EXPECT_EQ (UI::cutProductRow (rows, view.shown.data(), grid, DSP::WorkBand::side)[1], 7.0f);
+}
+
+TEST (BandMarkers, BandLayersShareOneReadOfTheViewPerFrame)
+{
+    const auto view = viewOf ({ bandAt (440.0f, -6.0f), bandAt (3000.0f, 4.0f) });
+    int reads = 0;
+    const auto reader = [&] (UI::BandLayerView& out)
+    {
+        ++reads;
+        out = view;
+    };
+    auto curve = std::make_shared<UI::OwnCurve>();
+    UI::OwnCurveStage own (curve);
+    UI::BodyAroundDotsStage bodies (curve);
+    UI::BandCurveAndMarkers markers;
+    juce::Image image (juce::Image::ARGB, 1200, 786, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    for (int paint = 1; paint <= 2; ++paint)
+    {
+        LayerRig rig;
+        rig.frame.bandReader = reader;
+        own.paint (g, rig.frame);
+        bodies.paint (g, rig.frame);
+        markers.paint (g, rig.frame);
+        EXPECT_EQ (reads, paint);
+    }
 }

@@ -1,7 +1,9 @@
 // The DOME dot field on a measured picture field: the cut bars and their tips, the trails, the
-// band cells by target and selection, the skip variable, and repeatable images.
+// band cells by target and selection, their table kept while nothing changes, the skip variable,
+// and repeatable images.
 #include "picture/DomeDotField.h"
 #include "FieldRig.h"
+#include "engine/BandResponse.h"
 #include "look/LookTestSupport.h"
 #include "look/SkinColours.h"
 #include "picture/CutScale.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 using namespace Wembrix::UI;
 using Wembrix::DSP::WorkBand;
@@ -218,6 +221,71 @@ TEST (DomeDotField, CurveOfAllBandsFollowsTheEngineResponse)
         const float row = (area.getBottom() - amountToUnit (dB) * area.getHeight() - g.plot.getY()) / g.pitch;
         EXPECT_NEAR (table[8][(size_t) j], row, 1e-3f) << f;
         EXPECT_EQ (table[2][(size_t) j], -1.0f) << "an empty band has no row";
+    }
+}
+
+TEST (DomeDotField, BandTableIsKeptUntilAnInputChanges)
+{
+    // Two overlapping STEREO boosts, so the band law moves the curve of all bands.
+    struct Inputs
+    {
+        DomeBands shown;
+        float width = 1200.0f, pitch = 1.0f, plotShift = 0.0f;
+        uint8_t law = Wembrix::DSP::bandLawAddValue;
+    };
+    Inputs base;
+    base.shown.bands[0] = bell (1000.0f, 2.0f, WorkBand::stereo);
+    base.shown.bands[1] = bell (1200.0f, 2.0f, WorkBand::stereo);
+    base.shown.bands[2] = bell (300.0f, -0.5f, WorkBand::mid);
+
+    const auto paint = [] (DomeBandCells& cells, const Inputs& in)
+    {
+        const auto plot = pictureBounds (in.width).translated (0.0f, in.plotShift);
+        const auto grid = FieldGeometry::make (plot, plot.withTrimmedTop (270.0f), in.pitch, 1.0f, in.width);
+        DotImage dots;
+        dots.begin (grid.columns, grid.rows, grid.cellPixels);
+        Wembrix::DSP::bandLawSetting.store (in.law);
+        cells.paint (dots, grid, in.width, in.shown, makePalette());
+        Wembrix::DSP::bandLawSetting.store (Wembrix::DSP::bandLawAddValue);
+    };
+
+    DomeBandCells kept;
+    paint (kept, base);
+    paint (kept, base);
+    EXPECT_EQ (kept.tableBuilds(), 1) << "nothing changed";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (Inputs&)> apply;
+    };
+    const Change changes[] = {
+        { "band", [] (Inputs& in) { in.shown.bands[0].weight = 3.0f; } },
+        { "active", [] (Inputs& in) { in.shown.bands[2].on = 0; } },
+        { "area", [] (Inputs& in) { in.width = 1000.0f; } },
+        { "plot top", [] (Inputs& in) { in.plotShift = 4.0f; } },
+        { "pitch", [] (Inputs& in) { in.pitch = 2.0f; } },
+        { "band law", [] (Inputs& in) { in.law = Wembrix::DSP::bandLawMax; } },
+    };
+    for (const auto& change : changes)
+    {
+        auto in = base;
+        change.apply (in);
+        paint (kept, base);
+        const int before = kept.tableBuilds();
+        paint (kept, in);
+        EXPECT_EQ (kept.tableBuilds(), before + 1) << change.name;
+        DomeBandCells fresh;
+        paint (fresh, in);
+        EXPECT_EQ (kept.table(), fresh.table()) << change.name;
+        EXPECT_NE (kept.table(),
+                   [&]
+                   {
+                       DomeBandCells b;
+                       paint (b, base);
+                       return b.table();
+                   }())
+            << change.name;
     }
 }
 
