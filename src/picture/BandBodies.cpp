@@ -3,6 +3,7 @@
 
 #include "engine/BandResponse.h"
 #include "picture/PictureAxes.h"
+#include "picture/WorkBandCurve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,11 @@ namespace Wembrix::UI
 {
 namespace
 {
-constexpr float floorDb = -24.0f;
 const float ceilingDb = 12.0f * std::log2 (13.0f);
 constexpr double bigDistance = 1.0e9;
 
 float smoothstep (float x) { return x * x * (3.0f - 2.0f * x); }
-float clampLevel (float dB) { return std::clamp (dB, floorDb, ceilingDb); }
+float clampLevel (float dB) { return std::clamp (dB, amountFloorDb, ceilingDb); }
 
 int colourKindOf (int target)
 {
@@ -164,7 +164,7 @@ const BandRow& BandBodies::bandRowLayout (int i, const DSP::WorkBand& band, cons
     {
         const float p = band.target == DSP::WorkBand::stereo ? DSP::workBandWeightAt (set.data(), grid[k])
                                                              : DSP::cutProductAt (set.data(), band.target, grid[k]);
-        row.rowDb[k] = p > 0.0f ? std::max (floorDb, 12.0f * std::log2 (p)) : floorDb;
+        row.rowDb[k] = curveDb (p);
         row.rowY[k] = amountToY (editorWidth, clampLevel (row.rowDb[k]));
         row.rowLength[k] = k == 0 ? 0.0f : row.rowLength[k - 1] + std::hypot (0.5f, row.rowY[k] - row.rowY[k - 1]);
     }

@@ -17,8 +17,6 @@ using DSP::WorkBand;
 
 constexpr int tableSpans = DomeBandCells::tablePoints - 1;
 
-float responseDb (float g) { return g > 0.0f ? std::max (amountFloorDb, 12.0f * std::log2 (g)) : amountFloorDb; }
-
 // The brightest of a colour's red, green and blue, 0..1.
 float brightest (juce::Colour c) { return (float) std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) / 255.0f; }
 
@@ -70,7 +68,7 @@ void DomeBandCells::buildTable (const DomeBands& shown, juce::Rectangle<float> a
             if (bands[i].isLive() && bands[i].target == WorkBand::stereo)
                 term.add (boost[i], law);
             rows[(size_t) i][(size_t) j] =
-                active[(size_t) i] ? rowOf (responseDb ((1.0f + 1.5f * boost[i]) * cut[i])) : -1.0f;
+                active[(size_t) i] ? rowOf (curveDb ((1.0f + 1.5f * boost[i]) * cut[i])) : -1.0f;
         }
         float products[5] = { 1.0f };
         for (int t = 1; t <= 4; ++t)
@@ -79,7 +77,7 @@ void DomeBandCells::buildTable (const DomeBands& shown, juce::Rectangle<float> a
         float g = cutProductFromValues (bands, WorkBand::stereo, boost, cut) * term.value();
         if (dominant != 0)
             g *= products[dominant];
-        rows[DSP::workBandCount][(size_t) j] = rowOf (responseDb (g));
+        rows[DSP::workBandCount][(size_t) j] = rowOf (curveDb (g));
     }
 }
 

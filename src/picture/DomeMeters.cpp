@@ -4,6 +4,7 @@
 
 #include "look/ImageEffects.h"
 #include "look/Pixelated.h"
+#include "look/StripLayers.h"
 #include "look/StripText.h"
 #include "picture/MeterLayout.h"
 
@@ -13,8 +14,6 @@ namespace Wembrix::UI
 {
 namespace
 {
-constexpr float noLevelDb = -60.0f;
-const juce::Colour clipRed { 0xffff6568 };
 
 float toStep (float dB) { return std::round (dB / 0.05f) * 0.05f; }
 
@@ -31,7 +30,7 @@ juce::String rectText (juce::Rectangle<float> r)
 void paintMeterLevelSegments (juce::Graphics& g, const DomeLevels& levels, juce::Rectangle<float> rect, float level,
                               float alpha, MeterFade fade)
 {
-    if (! (level > noLevelDb))
+    if (! (level > meterNoLevelDb))
         return;
     const auto& area = levels.barArea;
     const float top = meterY (area, level);
@@ -51,7 +50,7 @@ void paintMeterLevelSegments (juce::Graphics& g, const DomeLevels& levels, juce:
 void paintPeakTick (juce::Graphics& g, juce::Rectangle<float> barArea, juce::Rectangle<float> half, float peak,
                     juce::Colour colour, float c)
 {
-    if (! (peak > noLevelDb))
+    if (! (peak > meterNoLevelDb))
         return;
     const float y = meterY (barArea, peak), t = std::max (1.0f, 0.18f * c);
     g.setColour (colour.withAlpha (0.92f));
@@ -62,10 +61,10 @@ void paintPeakTick (juce::Graphics& g, juce::Rectangle<float> barArea, juce::Rec
 void paintMeterLevels (juce::Graphics& g, const DomeLevels& levels, MeterFade fade)
 {
     const float louder = std::max (levels.rmsLeft, levels.rmsRight);
-    if (levels.peak > noLevelDb && levels.peak > levels.rmsLeft && levels.peak > levels.rmsRight)
+    if (levels.peak > meterNoLevelDb && levels.peak > levels.rmsLeft && levels.peak > levels.rmsRight)
     {
         const float top = meterY (levels.barArea, levels.peak);
-        const float bottom = meterY (levels.barArea, std::max (louder, noLevelDb));
+        const float bottom = meterY (levels.barArea, std::max (louder, meterNoLevelDb));
         g.setColour (juce::Colours::white.withAlpha (0.055f));
         g.fillRect (juce::Rectangle<float> (levels.leftBar.getX(), top, levels.leftBar.getWidth(), bottom - top));
     }
@@ -107,7 +106,7 @@ void DomeMeters::paint (juce::Graphics& g, const MeterFrame& frame, const MeterD
     {
         staticLayer.image = clearedMeterImage (bounds, scale);
         juce::Graphics image (staticLayer.image);
-        image.addTransform (meterImageTransform (bounds, scale));
+        image.addTransform (layerTransform (bounds.getPosition().toFloat(), scale));
         auto strip = layout.topStrip;
         const auto captionColour = palette.text.withMultipliedAlpha (0.42f);
         const float captionSize = std::max (5.5f, 0.777f * c);
@@ -160,12 +159,12 @@ void DomeMeters::paint (juce::Graphics& g, const MeterFrame& frame, const MeterD
                 g.drawImage (layer, area, juce::RectanglePlacement::stretchToFit);
     }
 
-    const auto tickColour = r.clipLatched ? clipRed : palette.accent;
+    const auto tickColour = r.clipLatched ? meterClipRed : palette.accent;
     paintPeakTick (g, area, leftHalf, r.peakDbLeft, tickColour, c);
     paintPeakTick (g, area, rightHalf, r.peakDbRight, tickColour, c);
     if (r.clipLatched)
     {
-        g.setColour (clipRed.withAlpha (0.95f));
+        g.setColour (meterClipRed.withAlpha (0.95f));
         const float mark = std::max (2.0f, 2.0f * pitch);
         g.fillRect (leftHalf.withHeight (mark));
         g.fillRect (rightHalf.withHeight (mark));
@@ -176,7 +175,7 @@ void DomeMeters::paint (juce::Graphics& g, const MeterFrame& frame, const MeterD
     g.fillRect (juce::Rectangle<float> (rightBar.getX() - 0.6f * c, targetY - targetThickness / 2.0f,
                                         rightBar.getWidth() + 1.2f * c, targetThickness));
 
-    if (r.integrated > noLevelDb)
+    if (r.integrated > meterNoLevelDb)
     {
         const float y = meterY (area, r.integrated);
         const float dash = std::max (1.5f, 0.42f * c);

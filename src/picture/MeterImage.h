@@ -33,9 +33,4 @@ inline juce::Image clearedMeterImage (juce::Rectangle<int> bounds, float scale)
                         std::max (1, juce::roundToInt ((float) bounds.getHeight() * scale)), true,
                         juce::SoftwareImageType());
 }
-
-inline juce::AffineTransform meterImageTransform (juce::Rectangle<int> bounds, float scale)
-{
-    return juce::AffineTransform::translation ((float) -bounds.getX(), (float) -bounds.getY()).scaled (scale);
-}
 }  // namespace Wembrix::UI

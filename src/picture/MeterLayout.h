@@ -6,6 +6,10 @@
 
 namespace Wembrix::UI
 {
+// The level the meters read as no signal, and the red of a clip in both looks.
+constexpr float meterNoLevelDb = -60.0f;
+inline const juce::Colour meterClipRed { 0xffff6568 };
+
 // The column split into its five parts (logical pixels).
 struct MeterLayout
 {

@@ -4,6 +4,7 @@
 #include "look/FxUnitEditor.h"
 #include "look/ImageEffects.h"
 #include "look/SkinText.h"
+#include "look/StripLayers.h"
 #include "picture/MeterLayout.h"
 #include "shell/ValueMappings.h"
 
@@ -13,9 +14,7 @@ namespace Wembrix::UI
 {
 namespace
 {
-constexpr float noLevelDb = -60.0f;
 constexpr double peakTextHoldMs = 100.0;
-const juce::Colour clipRed { 0xffff6568 };
 
 juce::String fixed3 (float v) { return juce::String (v, 3); }
 
@@ -39,7 +38,7 @@ void paintReadoutText (juce::Graphics& g, juce::Rectangle<float> rect, const juc
 }
 }  // namespace
 
-juce::String meterValueText (float dB) { return dB <= noLevelDb || dB != dB ? "--" : DSP::fixedText (dB, 1); }
+juce::String meterValueText (float dB) { return dB <= meterNoLevelDb || dB != dB ? "--" : DSP::fixedText (dB, 1); }
 
 juce::String outputGainText (float dB) { return dB >= 0.0f ? "+" + DSP::fixedText (dB, 1) : DSP::fixedText (dB, 1); }
 
@@ -107,11 +106,11 @@ void MeterReadouts::paintNeedle (juce::Graphics& g, const MeterFrame& frame)
     {
         needleImage.image = clearedMeterImage (bounds, scale);
         juce::Graphics image (needleImage.image);
-        image.addTransform (meterImageTransform (bounds, scale));
+        image.addTransform (layerTransform (bounds.getPosition().toFloat(), scale));
         const auto& skin = frame.look.skin;
         const auto centred = juce::Justification::centred;
         drawSkinText (image, needleValueBox (frame.width, 0), peak.text, c, 0.0f,
-                      peak.clip ? clipRed : colourFromFloats (skin.skinInk, 1.0f), centred, true);
+                      peak.clip ? meterClipRed : colourFromFloats (skin.skinInk, 1.0f), centred, true);
         drawSkinText (image, needleValueBox (frame.width, 1), loudness, c, 0.0f, colourFromFloats (skin.skinInk, 1.0f),
                       centred, true);
         drawSkinText (image, needleCaptionBox (frame.width, 0), "peak", 10.0f * u, u,
@@ -144,12 +143,12 @@ void MeterReadouts::paintDome (juce::Graphics& g, const MeterFrame& frame)
     {
         domeImage.image = clearedMeterImage (bounds, scale);
         juce::Graphics image (domeImage.image);
-        image.addTransform (meterImageTransform (bounds, scale));
+        image.addTransform (layerTransform (bounds.getPosition().toFloat(), scale));
 
         const float x = part.getX(), y = part.getY(), w = part.getWidth(), h = part.getHeight();
         const float firstRow = std::min (h, 2.6f * c);
         paintReadoutText (image, { x, y, std::max (0.0f, w / 2.0f), firstRow }, rms, "RMS",
-                          r.clipLatched ? clipRed : palette.text, r.clipLatched ? 0.95f : 0.78f, palette, c);
+                          r.clipLatched ? meterClipRed : palette.text, r.clipLatched ? 0.95f : 0.78f, palette, c);
         paintReadoutText (image, { x + w / 2.0f, y, w - w / 2.0f, firstRow }, loudness, caption, palette.text, 0.9f,
                           palette, c);
 

@@ -15,19 +15,17 @@ namespace Wembrix::UI
 namespace
 {
 constexpr double holdRepaintLeadDb = 0.01;
-constexpr float noLevelDb = -60.0f;
 constexpr float tickValue = 0.97f;
 const juce::Colour ground { 0xff181a15 };
 const juce::Colour gradientLow { 0xff8f9c7d };
 const juce::Colour gradientMid { 0xffb4ab64 };
 const juce::Colour gradientHigh { 0xffd8b94a };
 const juce::Colour tickInk { 0xffe4e5e1 };
-const juce::Colour clipRed { 0xffff6568 };
 
 // The tick ink moved toward the clip red by the channel's lamp.
 Rgb lampColour (float clip)
 {
-    const auto ink = toRgbFloats (tickInk), red = toRgbFloats (clipRed);
+    const auto ink = toRgbFloats (tickInk), red = toRgbFloats (meterClipRed);
     const float t = juce::jlimit (0.0f, 1.0f, clip);
     return { ink.red + (red.red - ink.red) * t, ink.green + (red.green - ink.green) * t,
              ink.blue + (red.blue - ink.blue) * t };
@@ -94,7 +92,7 @@ void NeedleMeters::paint (juce::Graphics& g, const MeterFrame& frame, const Mete
     {
         const float held = decayPeakHolds (holds[ch], now);
         hold[ch] = held > peak[ch] ? held : peak[ch];
-        if (hold[ch] > peak[ch] + holdRepaintLeadDb && hold[ch] > noLevelDb)
+        if (hold[ch] > peak[ch] + holdRepaintLeadDb && hold[ch] > meterNoLevelDb)
             publishedHoldEnd =
                 publishedHoldEnd < 0.0 ? holds[ch].fallTime : std::min (publishedHoldEnd, holds[ch].fallTime);
     }
@@ -109,7 +107,7 @@ void NeedleMeters::paint (juce::Graphics& g, const MeterFrame& frame, const Mete
     std::array<float, 2> tickTop {};
     for (size_t ch = 0; ch < 2; ++ch)
     {
-        if (! (hold[ch] > noLevelDb))
+        if (! (hold[ch] > meterNoLevelDb))
             continue;
         tickTop[ch] = meterY (bars[ch], hold[ch]) - 1.5f * unit;
         const int first = (int) std::ceil (tickTop[ch] / pitch - 0.5f);
@@ -125,7 +123,7 @@ void NeedleMeters::paint (juce::Graphics& g, const MeterFrame& frame, const Mete
     // No bar paints over a tick.
     g.saveState();
     for (size_t ch = 0; ch < 2; ++ch)
-        if (hold[ch] > noLevelDb)
+        if (hold[ch] > meterNoLevelDb)
         {
             const int x = (int) std::floor (bars[ch].getX()), y = (int) std::floor (tickTop[ch] - 0.5f);
             g.excludeClipRegion ({ x, y, (int) std::ceil (bars[ch].getRight()) - x,
@@ -149,8 +147,8 @@ void NeedleMeters::paint (juce::Graphics& g, const MeterFrame& frame, const Mete
 void NeedleMeters::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float peakDb, float holdDb,
                             bool channel, float unit, float s)
 {
-    const bool wantsPeak = channel && peakDb > noLevelDb && peakDb > level;
-    if (! (level > noLevelDb) && ! wantsPeak)
+    const bool wantsPeak = channel && peakDb > meterNoLevelDb && peakDb > level;
+    if (! (level > meterNoLevelDb) && ! wantsPeak)
         return;
 
     const float x0 = (float) juce::roundToInt (bar.getX() * s) / s;
@@ -158,7 +156,7 @@ void NeedleMeters::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float
     const float top = meterY (bar, std::min (level, 0.0f));
     const float height = bar.getBottom() - top;
     const auto gradient = barGradient (bar, ! channel);
-    const bool filled = level > noLevelDb && height > 0.0f;
+    const bool filled = level > meterNoLevelDb && height > 0.0f;
     if (filled)
     {
         g.setGradientFill (gradient);

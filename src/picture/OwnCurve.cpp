@@ -12,7 +12,6 @@ namespace Wembrix::UI
 namespace
 {
 constexpr double transitionHalfWidth = 1.0 / 12.0;
-constexpr float floorDb = -24.0f;
 
 float smoothstep (float x) { return x * x * (3.0f - 2.0f * x); }
 
@@ -39,7 +38,7 @@ float transitionWeight (const CurveTransition& t, const std::vector<double>& log
 
 float levelOf (double product)
 {
-    return product > 0.0 ? std::max (floorDb, (float) (12.0 * std::log2 (product))) : floorDb;
+    return product > 0.0 ? std::max (amountFloorDb, (float) (12.0 * std::log2 (product))) : amountFloorDb;
 }
 }  // namespace
 

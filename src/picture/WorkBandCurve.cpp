@@ -17,11 +17,6 @@ using DSP::WorkBand;
 bool sameBits (float a, float b) { return std::bit_cast<uint32_t> (a) == std::bit_cast<uint32_t> (b); }
 bool sameBits (double a, double b) { return std::bit_cast<uint64_t> (a) == std::bit_cast<uint64_t> (b); }
 
-float curveDb (float product)
-{
-    return product > 0.0f ? std::max (amountFloorDb, 12.0f * std::log2 (product)) : amountFloorDb;
-}
-
 int partnerOf (int target) { return target == 1 ? 2 : target == 2 ? 1 : target == 3 ? 4 : 3; }
 
 template <typename T>
@@ -60,6 +55,11 @@ void reset (PictureCurve::Tracked<T>& tracked, size_t n, T fill, bool rebuild)
     tracked.anyChanged = false;
 }
 }  // namespace
+
+float curveDb (float product)
+{
+    return product > 0.0f ? std::max (amountFloorDb, 12.0f * std::log2 (product)) : amountFloorDb;
+}
 
 int dominantTarget (const float response[5])
 {

@@ -19,6 +19,9 @@ namespace Wembrix::UI
 float bandSetCurveDb (const DSP::WorkBand* bands, double hz);
 float bandSetCurveDb (const DSP::WorkBand* bands, double hz, uint8_t law);
 
+// A product of band gains in dB: 12 log2, floored at -24 (and -24 when not positive).
+float curveDb (float product);
+
 // response[1..4]: the products of the MID, SIDE, LEFT and RIGHT bands at one frequency (response[0]
 // is not read). The target whose positive product deviates most from 1 (the earlier on a tie);
 // else the first target at or below 0 unless its partner (MID with SIDE, LEFT with RIGHT) is

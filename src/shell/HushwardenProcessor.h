@@ -98,6 +98,14 @@ private:
     void stepResolutionChange();
     // Ends the suspension of a change when no block holds the processing lock.
     bool resumeWithoutWaiting();
+    // Slot 0's engine when a resolution change to `high` has something to do, else null.
+    DSP::HushwardenEngine* engineToSwitch (bool high) const;
+    // Sets the flag alone while nothing is prepared yet (the next prepare picks it up).
+    bool setResolutionUnprepared (DSP::HushwardenEngine& engine, bool high) const;
+    // How long the audio may stay silent before a fade counts the host as stopped.
+    double fadeIdleLimitMs() const;
+    // The re-prepare at the new resolution, with processing suspended; fades in if audio ran.
+    void rebuildAtResolution (DSP::HushwardenEngine& engine, bool high, bool fadeIn);
 
     void applyStartupPreset();
     bool onAudioThread() const;

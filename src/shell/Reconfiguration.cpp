@@ -38,6 +38,37 @@ bool HushwardenProcessor::resumeWithoutWaiting()
     return true;
 }
 
+DSP::HushwardenEngine* HushwardenProcessor::engineToSwitch (bool high) const
+{
+    auto& slot = rack.slots[0];
+    auto* engine = slot.hushwarden.get();
+    if (slot.kind.load() != Type::HUSHWARDEN || engine == nullptr || (engine->highResolution.load() != 0) == high)
+        return nullptr;
+    return engine;
+}
+
+bool HushwardenProcessor::setResolutionUnprepared (DSP::HushwardenEngine& engine, bool high) const
+{
+    if (renderSampleRate > 0.0 && renderBlockSize > 0)
+        return false;
+    engine.highResolution = high ? 1 : 0;
+    return true;
+}
+
+double HushwardenProcessor::fadeIdleLimitMs() const
+{
+    return std::max (20.0, 3000.0 * renderBlockSize / renderSampleRate);
+}
+
+void HushwardenProcessor::rebuildAtResolution (DSP::HushwardenEngine& engine, bool high, bool fadeIn)
+{
+    engine.highResolution = high ? 1 : 0;
+    FxUnitProcessor::prepareToPlay (renderSampleRate, renderBlockSize);
+    if (fadeIn)
+        outputFade.fadeInDelay = std::max (0, DSP::rackLatencySamples (rack));
+    outputFade.fadeOutRequested.store (0, std::memory_order_release);
+}
+
 void HushwardenProcessor::stepResolutionChange()
 {
     auto& change = deferredResolution;
@@ -56,10 +87,9 @@ void HushwardenProcessor::stepResolutionChange()
         return;
     }
 
-    auto& slot = rack.slots[0];
-    auto* engine = slot.hushwarden.get();
     const bool high = change.target != 0;
-    if (slot.kind.load() != Type::HUSHWARDEN || engine == nullptr || (engine->highResolution.load() != 0) == high)
+    auto* engine = engineToSwitch (high);
+    if (engine == nullptr)
     {
         // Nothing (or nothing any more) to change: let the sound back in.
         if (change.fading)
@@ -69,9 +99,8 @@ void HushwardenProcessor::stepResolutionChange()
         change.setBusy (false);
         return;
     }
-    if (renderSampleRate <= 0.0 || renderBlockSize <= 0)
+    if (setResolutionUnprepared (*engine, high))
     {
-        engine->highResolution = high ? 1 : 0;
         change.target = -1;
         change.setBusy (false);
         return;
@@ -101,8 +130,7 @@ void HushwardenProcessor::stepResolutionChange()
             change.lastActivity = now;
         }
         // The same bounds as the waiting change: the host may have stopped calling us.
-        const double idleLimit = std::max (20.0, 3000.0 * renderBlockSize / renderSampleRate);
-        if (now - change.lastActivity <= idleLimit && now - change.fadeStart <= 250.0)
+        if (now - change.lastActivity <= fadeIdleLimitMs() && now - change.fadeStart <= 250.0)
             return;
     }
 
@@ -115,11 +143,7 @@ void HushwardenProcessor::stepResolutionChange()
     }
     suspendProcessing (true);
     lock.exit();
-    engine->highResolution = high ? 1 : 0;
-    FxUnitProcessor::prepareToPlay (renderSampleRate, renderBlockSize);
-    if (change.audioRan)
-        fade.fadeInDelay = std::max (0, DSP::rackLatencySamples (rack));
-    fade.fadeOutRequested.store (0, std::memory_order_release);
+    rebuildAtResolution (*engine, high, change.audioRan);
     change.fading = false;
     change.target = -1;
     change.resumePending = ! resumeWithoutWaiting();
@@ -128,16 +152,9 @@ void HushwardenProcessor::stepResolutionChange()
 
 void HushwardenProcessor::setResolution (bool high)
 {
-    auto& slot = rack.slots[0];
-    auto* engine = slot.hushwarden.get();
-    if (slot.kind.load() != Type::HUSHWARDEN || engine == nullptr || (engine->highResolution.load() != 0) == high)
+    auto* engine = engineToSwitch (high);
+    if (engine == nullptr || setResolutionUnprepared (*engine, high))
         return;
-
-    if (renderSampleRate <= 0.0 || renderBlockSize <= 0)
-    {
-        engine->highResolution = high ? 1 : 0;
-        return;
-    }
 
     // Re-preparing allocates, which the audio thread must never do: hand the request over.
     const bool callerRunsAudio = onAudioThread();
@@ -153,7 +170,7 @@ void HushwardenProcessor::setResolution (bool high)
     {
         fade.fadedOut = 0;
         fade.fadeOutRequested.store (1, std::memory_order_release);
-        const double idleLimit = std::max (20.0, 3000.0 * renderBlockSize / renderSampleRate);
+        const double idleLimit = fadeIdleLimitMs();
         const double start = juce::Time::getMillisecondCounterHiRes();
         double lastActivity = start;
         int lastCount = fade.blockCounter.load();
@@ -174,11 +191,7 @@ void HushwardenProcessor::setResolution (bool high)
     }
 
     suspendProcessing (true);
-    engine->highResolution = high ? 1 : 0;
-    FxUnitProcessor::prepareToPlay (renderSampleRate, renderBlockSize);
-    if (fadeIn)
-        fade.fadeInDelay = std::max (0, DSP::rackLatencySamples (rack));
-    fade.fadeOutRequested.store (0, std::memory_order_release);
+    rebuildAtResolution (*engine, high, fadeIn);
     suspendProcessing (false);
 }
 
