@@ -108,6 +108,24 @@ void compositeRow (int n, const float* __restrict red, const float* __restrict g
     }
 }
 
+// JUCE's blend of canvas pixels onto a row, for pixels that are either opaque (copied) or on
+// alpha 0 (their colour added, saturating, the alpha kept); free of branches so that it runs
+// vectorised.
+void blendRow (uint32_t* __restrict line, const uint32_t* __restrict source, int n)
+{
+    constexpr int alphaShift = 8 * juce::PixelARGB::indexA;
+    for (int x = 0; x < n; ++x)
+    {
+        const uint32_t s = source[x];
+        const uint32_t d = line[x] & ((s >> alphaShift & 0xffu) == 0xffu ? 0u : ~0u);
+        const uint32_t even = (d & 0x00ff00ffu) + (s & 0x00ff00ffu);
+        const uint32_t odd = (d >> 8 & 0x00ff00ffu) + (s >> 8 & 0x00ff00ffu);
+        const uint32_t evenHeld = (even | (0x01000100u - (even >> 8 & 0x00010001u))) & 0x00ff00ffu;
+        const uint32_t oddHeld = (odd | (0x01000100u - (odd >> 8 & 0x00010001u))) & 0x00ff00ffu;
+        line[x] = evenHeld | oddHeld << 8;
+    }
+}
+
 // Rounded-box signed distance: inside when <= 0.
 float roundedBoxDistance (float px, float py, float mx, float my, float hw, float hh, float r)
 {
@@ -569,7 +587,9 @@ void PixelGrid::drawSpans (uint8_t* pixels, int lineStride, int pixelX, int pixe
         const juce::PixelARGB gapPixel (255, toByte (0.372f * b.red + 0.38f * c.red),
                                         toByte (0.372f * b.green + 0.38f * c.green),
                                         toByte (0.372f * b.blue + 0.38f * c.blue));
-        const int left = std::max (span.x0 - pixelX, 0), right = std::min (span.x1 - pixelX, width);
+        // Inside the canvas's columns and the bitmap.
+        const int left = std::max (std::max (span.x0, originX * cell) - pixelX, 0),
+                  right = std::min (std::min (span.x1, (originX + cols) * cell) - pixelX, width);
         if (right <= left)
             continue;
         for (int r = span.firstRow; r <= span.lastRow; ++r)
@@ -618,6 +638,12 @@ void PixelGrid::render (const juce::Image& backgroundImage)
 
 void PixelGrid::renderToImage()
 {
+    renderGlow();
+    writeCanvas();
+}
+
+void PixelGrid::writeCanvas()
+{
     const int w = cols * cell, h = rowCount * cell;
     const bool reuse = image.isValid() && image.getWidth() == w && image.getHeight() == h && image.isARGB();
     if (! reuse)
@@ -637,7 +663,6 @@ void PixelGrid::renderToImage()
             clearArea (area);
     else if (reuse)
         clearArea ({ data.width, data.height });
-    renderGlow();
     // Every composite cell is written whole, from its lit and gap pixels alone (on the cleared
     // canvas an unlit cell is its glow on alpha 0); then the spans.
     const uint32_t* const litCells = litColour.data();
@@ -737,6 +762,110 @@ void PixelGrid::collectDrawnAreas()
             x = end;
         }
     }
+}
+
+void PixelGrid::paint (juce::Graphics& g)
+{
+    straightPaint = false;
+    if (target.find (g, pixelScale))
+    {
+        renderGlow();
+        const auto drawnArea = drawnBounds();
+        straightPaint = true;
+        if (drawnArea.isEmpty() || target.clipEmpty())
+            return;
+        if (target.covers (drawnArea))
+        {
+            const auto at = target.origin();
+            blendComposite (target.pixels(), target.lineStride(), at.x, at.y);
+            drawSpans (target.pixels(), target.lineStride(), at.x, at.y, target.width(), target.height());
+            return;
+        }
+        straightPaint = false;
+        writeCanvas();
+    }
+    else
+        renderToImage();
+    drawImage (g);
+}
+
+void PixelGrid::blendComposite (uint8_t* pixels, int lineStride, int pixelX, int pixelY)
+{
+    const int x0 = composite.x0, n = composite.x1 - composite.x0;
+    if (n <= 0)
+        return;
+    if (rowPixels.size() < (size_t) (n * cell))
+        rowPixels.resize ((size_t) (n * cell));
+    if (rowRuns.size() < (size_t) n + 1)
+        rowRuns.resize ((size_t) n + 1);
+    uint32_t* const source = rowPixels.data();
+    const int size = cell, litSize = lit;
+    // Runs closer than this are blended as one.
+    constexpr int bridgedGap = 4;
+    for (int y = composite.y0; y < composite.y1; ++y)
+    {
+        const uint32_t* const litRow = litColour.data() + (size_t) y * (size_t) cols + (size_t) x0;
+        const uint32_t* const gapRow = gapColour.data() + (size_t) y * (size_t) cols + (size_t) x0;
+        // Cells that change nothing (neither lit nor glowing) are 0 on the canvas: left out.
+        int runs = 0;
+        for (int x = 0; x < n;)
+        {
+            if (gapRow[x] == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            for (int k = end; k < n && k - end <= bridgedGap; ++k)
+                if (gapRow[k] != 0)
+                    end = k + 1;
+            rowRuns[(size_t) runs++] = { x, end };
+            x = end;
+        }
+        for (int row = 0; row < size; ++row)
+        {
+            auto* const line = reinterpret_cast<uint32_t*> (
+                pixels + (std::ptrdiff_t) ((originY + y) * size + row - pixelY) * lineStride
+                + (std::ptrdiff_t) ((originX + x0) * size - pixelX) * 4);
+            for (int r = 0; r < runs; ++r)
+            {
+                const auto [first, end] = rowRuns[(size_t) r];
+                // The canvas's pixels of the run, then blended as JUCE blends them.
+                if (row >= litSize)
+                    for (int x = first; x < end; ++x)
+                        std::fill_n (source + x * size, size, gapRow[x]);
+                else if (size == 2)
+                    for (int x = first; x < end; ++x)
+                    {
+                        source[2 * x] = litRow[x];
+                        source[2 * x + 1] = gapRow[x];
+                    }
+                else
+                    for (int x = first; x < end; ++x)
+                        for (int k = 0; k < size; ++k)
+                            source[x * size + k] = k < litSize ? litRow[x] : gapRow[x];
+                blendRow (line + first * size, source + first * size, (end - first) * size);
+            }
+        }
+    }
+}
+
+juce::Rectangle<int> PixelGrid::drawnBounds() const
+{
+    juce::Rectangle<int> area ((originX + composite.x0) * cell, (originY + composite.y0) * cell,
+                               std::max (0, composite.x1 - composite.x0) * cell,
+                               std::max (0, composite.y1 - composite.y0) * cell);
+    const juce::Rectangle<int> canvasArea (originX * cell, originY * cell, cols * cell, rowCount * cell);
+    for (int i = 0; i < spansAdded; ++i)
+    {
+        const auto& span = spans[(size_t) i];
+        const auto spanArea = juce::Rectangle<int>::leftTopRightBottom (span.x0, (originY + span.firstRow) * cell,
+                                                                        span.x1, (originY + span.lastRow + 1) * cell)
+                                  .getIntersection (canvasArea);
+        if (! spanArea.isEmpty())
+            area = area.isEmpty() ? spanArea : area.getUnion (spanArea);
+    }
+    return area;
 }
 
 void PixelGrid::blit (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height)

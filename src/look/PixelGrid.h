@@ -3,12 +3,14 @@
 // One grid per painter, reused every frame; only what the last and current frame touched is redone.
 #pragma once
 
+#include "look/RendererTarget.h"
 #include "look/SkinColours.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Wembrix::UI
@@ -56,6 +58,13 @@ public:
     // order of a JUCE ARGB image); (originX, originY) is the absolute physical pixel its (0, 0)
     // shows. Only cells wholly inside the bitmap are drawn; glow keeps each pixel's alpha.
     void blit (uint8_t* pixels, int lineStride, int originX, int originY, int width, int height);
+    // Composites and draws the grid at its place, as renderToImage and drawImage do. Where g is
+    // JUCE's software renderer drawing into an ARGB image at whole pixels and all that is drawn
+    // lies inside its clip, the composite goes straight into that image (the same bytes: lit cells
+    // are opaque, glow adds onto what is there) and the canvas is left as it was.
+    void paint (juce::Graphics& g);
+    // Whether the last paint wrote straight into the image.
+    bool paintedStraight() const noexcept { return straightPaint; }
     // Draws the canvas at its place; nothing before the first output. After renderToImage only the
     // parts that hold something are blended (the rest is transparent and would change nothing).
     void drawImage (juce::Graphics& g) const;
@@ -116,6 +125,11 @@ private:
                     bool opaqueGlow) const;
     void drawSpans (uint8_t* pixels, int lineStride, int pixelX, int pixelY, int width, int height) const;
     void collectDrawnAreas();
+    void writeCanvas();
+    // The composite blended onto a bitmap that holds every one of its cells.
+    void blendComposite (uint8_t* pixels, int lineStride, int pixelX, int pixelY);
+    // Absolute physical pixels of the composite's cells and the spans inside the canvas.
+    juce::Rectangle<int> drawnBounds() const;
 
     std::vector<float> halfScratch;
     std::vector<uint32_t> litColour, gapColour;  // native juce::PixelARGB values
@@ -148,7 +162,11 @@ private:
     // while drawnKnown (render paints the whole canvas opaque).
     std::vector<juce::Rectangle<int>> drawn;
     std::vector<uint8_t> bandColumns;
+    std::vector<uint32_t> rowPixels;
+    std::vector<std::pair<int, int>> rowRuns;
     bool drawnKnown = false;
+    RendererTarget target;
+    bool straightPaint = false;
 };
 
 // Draws the grid's image with its glow turned into ordinary coverage (alpha from the brightest

@@ -220,8 +220,7 @@ void PicturePainter::paint (juce::Graphics& g, const PictureView& view, PictureS
         if (visibility() > hiddenView)
             run (stages.ownCurveLayer, g, frame);
         // Transparent where no cell is lit, so the level curves under it stay; glow adds light.
-        grid.renderToImage();
-        grid.drawImage (g);
+        grid.paint (g);
         if (visibility() > hiddenView)
             run (stages.bodyAroundDots, g, frame);
         scaleLabels.paint (g, plot, width, scale, true, look.palette, visibility());

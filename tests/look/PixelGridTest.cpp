@@ -426,11 +426,10 @@ TEST (PixelGrid, DrawingOnlyTheDrawnPartsMatchesTheWholeCanvas)
         const int layerCount = pick (0, 4);
         std::vector<std::tuple<Rgb, float, juce::Rectangle<float>, float>> fills;
         for (int i = 0; i < layerCount; ++i)
-            fills.emplace_back (Rgb { uniform (0, 1), uniform (0, 1), uniform (0, 1) },
-                                pick (0, 1) == 0 ? 0.0f : uniform (0, 3),
-                                juce::Rectangle<float> { uniform (-10, 140), uniform (-10, 100), uniform (0, 50),
-                                                         uniform (0, 30) },
-                                uniform (0, 1));
+            fills.emplace_back (
+                Rgb { uniform (0, 1), uniform (0, 1), uniform (0, 1) }, pick (0, 1) == 0 ? 0.0f : uniform (0, 3),
+                juce::Rectangle<float> { uniform (-10, 140), uniform (-10, 100), uniform (0, 50), uniform (0, 30) },
+                uniform (0, 1));
         const int spanCount = pick (0, 3);
         const bool opaqueFirst = pick (0, 5) == 0;
         const auto run = [&] (PixelGrid& grid)
@@ -475,6 +474,88 @@ TEST (PixelGrid, DrawingOnlyTheDrawnPartsMatchesTheWholeCanvas)
             scale);
         ASSERT_EQ (bytesOf (drawn), bytesOf (whole)) << "frame " << frame << " at scale " << scale;
     }
+}
+
+TEST (PixelGrid, PaintingStraightIntoTheImageMatchesTheCanvasBlend)
+{
+    // Random frames painted by one grid with paint (straight into the image where it can, now and
+    // then through its canvas) and by another through its canvas and drawImage, over a page whose
+    // alpha varies, under origins, clips, a transparency layer and scales: the images must match
+    // byte for byte, and the canvas left behind by straight paints must not leak into later frames.
+    std::mt19937 random (20261216);
+    const auto uniform = [&] (float a, float b) { return std::uniform_real_distribution<float> (a, b) (random); };
+    const auto pick = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    PixelGrid straight, blended;
+    int straightPaints = 0, canvasPaints = 0;
+    for (int frame = 0; frame < 160; ++frame)
+    {
+        const juce::Rectangle<float> area { uniform (0, 20), uniform (0, 20), uniform (20, 130), uniform (20, 90) };
+        const float scale = std::array { 1.0f, 1.0f, 2.0f, 1.5f }[(size_t) pick (0, 3)];
+        const juce::Point<int> origin { pick (-6, 6), pick (-6, 6) };
+        const int clipKind = pick (0, 5);
+        const juce::Rectangle<int> clip { pick (0, 80), pick (0, 60), pick (10, 160), pick (10, 120) };
+        const bool viaCanvas = pick (0, 4) == 0;
+        std::vector<std::tuple<Rgb, float, juce::Rectangle<float>, float>> fills;
+        for (int i = pick (0, 4); i > 0; --i)
+            fills.emplace_back (
+                Rgb { uniform (0, 1), uniform (0, 1), uniform (0, 1) }, pick (0, 1) == 0 ? 0.0f : uniform (0, 3),
+                juce::Rectangle<float> { uniform (-10, 140), uniform (-10, 100), uniform (0, 60), uniform (0, 40) },
+                uniform (0, 1));
+        const int spanCount = pick (0, 2);
+        const auto paintOn = [&] (PixelGrid& grid, bool own)
+        {
+            juce::Image image (juce::Image::ARGB, 160, 120, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (image);
+                g.setGradientFill (juce::ColourGradient (juce::Colours::darkred.withAlpha (0.4f), 0, 0,
+                                                         juce::Colours::teal, 160, 120, false));
+                g.fillAll();
+                g.setOrigin (origin);
+                if (scale != 1.0f)
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                if (clipKind == 1)
+                    g.reduceClipRegion (clip);
+                else if (clipKind == 2)
+                    g.reduceClipRegion (juce::Rectangle<int> (20, 20, 40, 30));
+                else if (clipKind == 3)
+                {
+                    juce::Path path;
+                    path.addEllipse (clip.toFloat());
+                    g.reduceClipRegion (path);
+                }
+                else if (clipKind == 4)
+                    g.beginTransparencyLayer (0.6f);
+                grid.begin (area, scale, 12.0f, skin);
+                for (const auto& [colour, glow, rect, value] : fills)
+                    grid.fillRoundedRectDithered (grid.addLayer (colour, glow), rect, 3.0f, value);
+                for (int i = 0; i < spanCount && grid.layerCount() > 0; ++i)
+                    grid.addSpan (0, 8 * i + 3, 8 * i + 300, 2 * i, 2 * i + 3, 0.5f);
+                if (own)
+                {
+                    grid.paint (g);
+                    ++(grid.paintedStraight() ? straightPaints : canvasPaints);
+                }
+                else
+                {
+                    grid.renderToImage();
+                    grid.drawImage (g);
+                }
+                if (clipKind == 4)
+                    g.endTransparencyLayer();
+            }
+            return image;
+        };
+        const auto expected = paintOn (blended, false);
+        if (viaCanvas)
+        {
+            paintOn (straight, false);
+            ASSERT_EQ (bytesOf (straight.canvas()), bytesOf (blended.canvas())) << "frame " << frame;
+        }
+        else
+            ASSERT_EQ (bytesOf (paintOn (straight, true)), bytesOf (expected)) << "frame " << frame;
+    }
+    EXPECT_GT (straightPaints, 40);
+    EXPECT_GT (canvasPaints, 10);
 }
 
 TEST (PixelGrid, StaleValuesAfterAGeometryChangeAreCleared)
@@ -564,6 +645,8 @@ TEST (PixelGrid, SteadyFramesAllocateNothing)
         200, 100, [] (juce::Graphics&) {}, 1.0f, juce::Colours::teal);
     PixelGrid grid;
     std::vector<uint8_t> bitmap (120 * 4 * 60);
+    juce::Image page (juce::Image::ARGB, 120, 60, true, juce::SoftwareImageType());
+    juce::Graphics pageGraphics (page);
     const auto frame = [&] (int n)
     {
         grid.begin ({ 4.0f, 4.0f, 110.0f, 50.0f }, 1.0f, 24.0f, skin);
@@ -574,6 +657,8 @@ TEST (PixelGrid, SteadyFramesAllocateNothing)
         else
             grid.renderToImage();
         grid.blit (bitmap.data(), 120 * 4, 0, 0, 120, 60);
+        grid.paint (pageGraphics);
+        EXPECT_TRUE (grid.paintedStraight());
     };
     for (int n = 0; n < 6; ++n)  // every size of the ring, every output once
         frame (n);
