@@ -322,18 +322,31 @@ PixelGrid::Region PixelGrid::glowReach (const Layer& layer) const
     return r;
 }
 
-void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
+// A point of the half-size glow between samples: lower and upper sample and the fraction between.
+void PixelGrid::halfSample (int k, int n, int& lower, int& upper, float& fraction)
 {
+    const float s = std::clamp (((float) k + 0.5f) * 0.5f - 0.5f, 0.0f, (float) (n - 1));
+    lower = std::min ((int) s, n - 1);
+    upper = std::min (lower + 1, n - 1);
+    fraction = s - (float) lower;
+}
+
+void PixelGrid::prepareGlow (Layer& layer)
+{
+    const Region region = glowReach (layer);
+    layer.reach = region;
     const int w = region.x1 - region.x0, h = region.y1 - region.y0;
     if (w < 1 || h < 1)
         return;
     const int hw = (w + 1) / 2, hh = (h + 1) / 2;
-    if (halfScratch.size() < (size_t) hw * (size_t) hh)
-        halfScratch.resize ((size_t) hw * (size_t) hh);
+    if (layer.half.size() < (size_t) hw * (size_t) hh)
+        layer.half.resize ((size_t) hw * (size_t) hh);
+    layer.halfWidth = hw;
+    layer.halfHeight = hh;
 
     // Down by two: the mean of the (up to four) region cells under each sample.
     const float* const values = layer.values.data();
-    float* const half = halfScratch.data();
+    float* const half = layer.half.data();
     for (int j = 0; j < hh; ++j)
     {
         // Inside, all four cells are there: the same sum in the same order, without the tests.
@@ -360,67 +373,65 @@ void PixelGrid::glowLayer (const Layer& layer, Region region, Rgb colour)
         }
     }
 
-    gaussianBlur (halfScratch.data(), blurTemp.data(), hw, hh, layer.glow * 0.5f, false);
+    gaussianBlur (layer.half.data(), blurTemp.data(), hw, hh, layer.glow * 0.5f, false);
 
-    // Up again, bilinear; the column table serves every row.
-    upLower.resize ((size_t) w);
-    upUpper.resize ((size_t) w);
-    upFraction.resize ((size_t) w);
-    const auto sample = [] (int k, int n, int& lower, int& upper, float& fraction)
-    {
-        const float s = std::clamp (((float) k + 0.5f) * 0.5f - 0.5f, 0.0f, (float) (n - 1));
-        lower = std::min ((int) s, n - 1);
-        upper = std::min (lower + 1, n - 1);
-        fraction = s - (float) lower;
-    };
+    // The column table of the way up again serves every row.
+    layer.upLower.resize ((size_t) w);
+    layer.upUpper.resize ((size_t) w);
+    layer.upFraction.resize ((size_t) w);
     for (int k = 0; k < w; ++k)
-        sample (k, hw, upLower[(size_t) k], upUpper[(size_t) k], upFraction[(size_t) k]);
+        halfSample (k, hw, layer.upLower[(size_t) k], layer.upUpper[(size_t) k], layer.upFraction[(size_t) k]);
+}
 
-    const int* const lowerColumns = upLower.data();
-    const int* const upperColumns = upUpper.data();
-    const float* const fractions = upFraction.data();
+void PixelGrid::addGlowRow (const Layer& layer, int y, Rgb colour, float* __restrict red, float* __restrict green,
+                            float* __restrict blue) const
+{
+    // Up again, bilinear: one row of the reach, its cells from region.x0 on.
+    const Region region = layer.reach;
+    const int w = region.x1 - region.x0;
+    if (w < 1 || y < region.y0 || y >= region.y1)
+        return;
+    const int hw = layer.halfWidth, hh = layer.halfHeight;
+    int j0 = 0, j1 = 0;
+    float fy = 0.0f;
+    halfSample (y - region.y0, hh, j0, j1, fy);
+    const float* const top = layer.half.data() + (size_t) (j0 * hw);
+    const float* const bottom = layer.half.data() + (size_t) (j1 * hw);
+    const int* const lowerColumns = layer.upLower.data();
+    const int* const upperColumns = layer.upUpper.data();
+    const float* const fractions = layer.upFraction.data();
     const float colourRed = colour.red, colourGreen = colour.green, colourBlue = colour.blue;
-    for (int row = 0; row < h; ++row)
+    red += region.x0;
+    green += region.x0;
+    blue += region.x0;
+    for (int k = 0; k < w; ++k)
     {
-        int j0 = 0, j1 = 0;
-        float fy = 0.0f;
-        sample (row, hh, j0, j1, fy);
-        const float* top = halfScratch.data() + (size_t) (j0 * hw);
-        const float* bottom = halfScratch.data() + (size_t) (j1 * hw);
-        const size_t base = (size_t) (region.y0 + row) * (size_t) cols + (size_t) region.x0;
-        float* const red = accumRed.data() + base;
-        float* const green = accumGreen.data() + base;
-        float* const blue = accumBlue.data() + base;
-        for (int k = 0; k < w; ++k)
-        {
-            const int i0 = lowerColumns[k], i1 = upperColumns[k];
-            const float fx = fractions[k];
-            const float upperMix = top[i0] + (top[i1] - top[i0]) * fx;
-            const float lowerMix = bottom[i0] + (bottom[i1] - bottom[i0]) * fx;
-            const float v = upperMix + (lowerMix - upperMix) * fy;
-            red[k] += v * colourRed;
-            green[k] += v * colourGreen;
-            blue[k] += v * colourBlue;
-        }
+        const int i0 = lowerColumns[k], i1 = upperColumns[k];
+        const float fx = fractions[k];
+        const float upperMix = top[i0] + (top[i1] - top[i0]) * fx;
+        const float lowerMix = bottom[i0] + (bottom[i1] - bottom[i0]) * fx;
+        const float v = upperMix + (lowerMix - upperMix) * fy;
+        red[k] += v * colourRed;
+        green[k] += v * colourGreen;
+        blue[k] += v * colourBlue;
     }
 }
 
 void PixelGrid::renderGlow()
 {
     const auto cells = (size_t) cols * (size_t) rowCount;
-    if (owner.size() < cells)
+    if (solid.size() < cells)
     {
-        owner.resize (cells, 0);
-        ownerRed.resize (cells, 0.0f);
-        ownerGreen.resize (cells, 0.0f);
-        ownerBlue.resize (cells, 0.0f);
-        accumRed.resize (cells, 0.0f);
-        accumGreen.resize (cells, 0.0f);
-        accumBlue.resize (cells, 0.0f);
         solid.resize (cells, 0);
         addedColour.resize (cells, 0);
         litColour.resize (cells);
         gapColour.resize (cells);
+    }
+    if (rowOwned.size() < (size_t) cols)
+    {
+        rowOwned.resize ((size_t) cols, 0);
+        for (auto* plane : { &rowRed, &rowGreen, &rowBlue, &rowBaseRed, &rowBaseGreen, &rowBaseBlue })
+            plane->resize ((size_t) cols, 0.0f);
     }
 
     Region region;
@@ -471,15 +482,6 @@ void PixelGrid::renderGlow()
         clearedRows = rowCount;
     }
 
-    // Raw pointers from here on: the stores below would otherwise make the compiler reload every
-    // vector's data on each cell.
-    uint32_t* const owned = owner.data();
-    float* const red = accumRed.data();
-    float* const green = accumGreen.data();
-    float* const blue = accumBlue.data();
-    float* const baseRed = ownerRed.data();
-    float* const baseGreen = ownerGreen.data();
-    float* const baseBlue = ownerBlue.data();
     // The dither thresholds of the grid's columns, one row for each of the 8 row phases.
     if (thresholdColumns != cols || thresholdOriginX != originX)
     {
@@ -493,38 +495,51 @@ void PixelGrid::renderGlow()
     }
     for (int i = 0; i < layersAdded; ++i)
     {
-        const auto& layer = layers[(size_t) i];
-        if (! takesPart (layer))
-            continue;
-        if (layer.glow > 0.0f)
-            glowLayer (layer, glowReach (layer), scaled (layer.colour, 0.3f));
-        const int x0 = layer.minX, n = layer.endX - layer.minX;
-        for (int y = layer.minY; y < layer.endY; ++y)
-        {
-            const size_t start = (size_t) y * (size_t) cols + (size_t) x0;
-            lightRow (n, layer.values.data() + start,
-                      thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) x0, layer.colour,
-                      owned + start, red + start, green + start, blue + start, baseRed + start, baseGreen + start,
-                      baseBlue + start);
-        }
+        auto& layer = layers[(size_t) i];
+        if (takesPart (layer) && layer.glow > 0.0f)
+            prepareGlow (layer);
     }
 
     composite = region;
     const int n = region.x1 - region.x0;
     if (n <= 0)
         return;
+    // Row by row, so that the glow and the owners stay in a few rows' worth of memory: each layer
+    // in order adds its glow, then the cells it lights take its colour and drop the glow before.
+    uint32_t* const owned = rowOwned.data();
+    float* const red = rowRed.data();
+    float* const green = rowGreen.data();
+    float* const blue = rowBlue.data();
+    float* const baseRed = rowBaseRed.data();
+    float* const baseGreen = rowBaseGreen.data();
+    float* const baseBlue = rowBaseBlue.data();
+    const int x0 = region.x0;
     for (int y = region.y0; y < region.y1; ++y)
     {
-        const size_t start = (size_t) y * (size_t) cols + (size_t) region.x0;
-        compositeRow (n, red + start, green + start, blue + start, owned + start, baseRed + start, baseGreen + start,
-                      baseBlue + start, background, litColour.data() + start, gapColour.data() + start,
-                      addedColour.data() + start);
-        for (int x = 0; x < n; ++x)
-            solid[start + (size_t) x] = owned[start + (size_t) x] != 0 ? 1 : 0;
-        // Ready for the next composite.
-        std::fill_n (owned + start, n, 0u);
+        std::fill_n (owned + x0, n, 0u);
         for (float* plane : { red, green, blue, baseRed, baseGreen, baseBlue })
-            std::fill_n (plane + start, n, 0.0f);
+            std::fill_n (plane + x0, n, 0.0f);
+        for (int i = 0; i < layersAdded; ++i)
+        {
+            const auto& layer = layers[(size_t) i];
+            if (! takesPart (layer))
+                continue;
+            if (layer.glow > 0.0f)
+                addGlowRow (layer, y, scaled (layer.colour, 0.3f), red, green, blue);
+            if (y < layer.minY || y >= layer.endY)
+                continue;
+            const int from = layer.minX;
+            const size_t start = (size_t) y * (size_t) cols + (size_t) from;
+            lightRow (layer.endX - from, layer.values.data() + start,
+                      thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) from, layer.colour,
+                      owned + from, red + from, green + from, blue + from, baseRed + from, baseGreen + from,
+                      baseBlue + from);
+        }
+        const size_t start = (size_t) y * (size_t) cols + (size_t) x0;
+        compositeRow (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0, baseBlue + x0,
+                      background, litColour.data() + start, gapColour.data() + start, addedColour.data() + start);
+        for (int x = 0; x < n; ++x)
+            solid[start + (size_t) x] = owned[x0 + x] != 0 ? 1 : 0;
     }
 }
 

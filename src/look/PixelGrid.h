@@ -86,6 +86,12 @@ public:
     float valueAt (int layer, int x, int y) const;
 
 private:
+    struct Region
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const noexcept { return x1 <= x0 || y1 <= y0; }
+    };
+
     struct Layer
     {
         std::vector<float> values;
@@ -96,6 +102,12 @@ private:
         // Row stride the dirty bounds were recorded with, so that clearing them stays exact after
         // the geometry changed while this layer was not in use.
         int stride = 0;
+        // The glow of the frame: at half size over the reach, blurred, and how it goes up again.
+        Region reach;
+        std::vector<float> half;
+        int halfWidth = 0, halfHeight = 0;
+        std::vector<int> upLower, upUpper;
+        std::vector<float> upFraction;
     };
 
     struct Span
@@ -104,14 +116,12 @@ private:
         float value = 0.0f;
     };
 
-    struct Region
-    {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool empty() const noexcept { return x1 <= x0 || y1 <= y0; }
-    };
-
     void renderGlow();
-    void glowLayer (const Layer& layer, Region region, Rgb colour);
+    // A layer's glow at half size, blurred, and the column table of the way up again.
+    void prepareGlow (Layer& layer);
+    // Adds the layer's glow in colour to one grid row (arrays indexed by column).
+    void addGlowRow (const Layer& layer, int y, Rgb colour, float* red, float* green, float* blue) const;
+    static void halfSample (int k, int n, int& lower, int& upper, float& fraction);
     void raise (Layer& layer, int x, int y, float value);
     bool isUsable (int layer) const noexcept
     {
@@ -131,19 +141,17 @@ private:
     // Absolute physical pixels of the composite's cells and the spans inside the canvas.
     juce::Rectangle<int> drawnBounds() const;
 
-    std::vector<float> halfScratch;
     std::vector<uint32_t> litColour, gapColour;  // native juce::PixelARGB values
     std::vector<float> thresholdRows;
     int thresholdColumns = -1, thresholdOriginX = 0;
     std::vector<uint32_t> addedColour;  // 0x00rrggbb
     std::vector<uint8_t> solid;
-    std::vector<uint32_t> owner;  // 1 where a layer lit the cell
-    std::vector<float> ownerRed, ownerGreen, ownerBlue;  // that layer's colour
-    std::vector<float> accumRed, accumGreen, accumBlue;
+    // One composite row: 1 where a layer lit the cell, that layer's colour, and the glow.
+    std::vector<uint32_t> rowOwned;
+    std::vector<float> rowBaseRed, rowBaseGreen, rowBaseBlue;
+    std::vector<float> rowRed, rowGreen, rowBlue;
     Region composite;
     int clearedColumns = -1, clearedRows = -1;
-    std::vector<int> upLower, upUpper;
-    std::vector<float> upFraction;
     Rgb background { 0.0f, 0.0f, 0.0f };
     std::array<Layer, maxLayers> layers;
     std::array<Span, maxSpans> spans;
