@@ -381,35 +381,54 @@ void PixelGrid::prepareGlow (Layer& layer)
     layer.upFraction.resize ((size_t) w);
     for (int k = 0; k < w; ++k)
         halfSample (k, hw, layer.upLower[(size_t) k], layer.upUpper[(size_t) k], layer.upFraction[(size_t) k]);
+    if (layer.wide.size() < 2 * (size_t) w)
+        layer.wide.resize (2 * (size_t) w);
+    layer.wideRows = { -1, -1 };
 }
 
-void PixelGrid::addGlowRow (const Layer& layer, int y, Rgb colour, float* __restrict red, float* __restrict green,
-                            float* __restrict blue) const
+const float* PixelGrid::wideGlowRow (Layer& layer, int j)
+{
+    // Half rows widened to the reach's columns; the rows of a frame come in order, so the two
+    // latest serve (the two rows a grid row mixes are next to each other).
+    const int w = layer.reach.x1 - layer.reach.x0;
+    const int slot = j & 1;
+    float* const wide = layer.wide.data() + (size_t) slot * (size_t) w;
+    if (layer.wideRows[(size_t) slot] != j)
+    {
+        const float* const half = layer.half.data() + (size_t) (j * layer.halfWidth);
+        const int* const lowerColumns = layer.upLower.data();
+        const int* const upperColumns = layer.upUpper.data();
+        const float* const fractions = layer.upFraction.data();
+        for (int k = 0; k < w; ++k)
+        {
+            const int i0 = lowerColumns[k], i1 = upperColumns[k];
+            wide[k] = half[i0] + (half[i1] - half[i0]) * fractions[k];
+        }
+        layer.wideRows[(size_t) slot] = j;
+    }
+    return wide;
+}
+
+void PixelGrid::addGlowRow (Layer& layer, int y, Rgb colour, float* __restrict red, float* __restrict green,
+                            float* __restrict blue)
 {
     // Up again, bilinear: one row of the reach, its cells from region.x0 on.
     const Region region = layer.reach;
     const int w = region.x1 - region.x0;
     if (w < 1 || y < region.y0 || y >= region.y1)
         return;
-    const int hw = layer.halfWidth, hh = layer.halfHeight;
     int j0 = 0, j1 = 0;
     float fy = 0.0f;
-    halfSample (y - region.y0, hh, j0, j1, fy);
-    const float* const top = layer.half.data() + (size_t) (j0 * hw);
-    const float* const bottom = layer.half.data() + (size_t) (j1 * hw);
-    const int* const lowerColumns = layer.upLower.data();
-    const int* const upperColumns = layer.upUpper.data();
-    const float* const fractions = layer.upFraction.data();
+    halfSample (y - region.y0, layer.halfHeight, j0, j1, fy);
+    const float* const upperRow = wideGlowRow (layer, j0);
+    const float* const lowerRow = wideGlowRow (layer, j1);
     const float colourRed = colour.red, colourGreen = colour.green, colourBlue = colour.blue;
     red += region.x0;
     green += region.x0;
     blue += region.x0;
     for (int k = 0; k < w; ++k)
     {
-        const int i0 = lowerColumns[k], i1 = upperColumns[k];
-        const float fx = fractions[k];
-        const float upperMix = top[i0] + (top[i1] - top[i0]) * fx;
-        const float lowerMix = bottom[i0] + (bottom[i1] - bottom[i0]) * fx;
+        const float upperMix = upperRow[k], lowerMix = lowerRow[k];
         const float v = upperMix + (lowerMix - upperMix) * fy;
         red[k] += v * colourRed;
         green[k] += v * colourGreen;
@@ -521,7 +540,7 @@ void PixelGrid::renderGlow()
             std::fill_n (plane + x0, n, 0.0f);
         for (int i = 0; i < layersAdded; ++i)
         {
-            const auto& layer = layers[(size_t) i];
+            auto& layer = layers[(size_t) i];
             if (! takesPart (layer))
                 continue;
             if (layer.glow > 0.0f)

@@ -108,6 +108,9 @@ private:
         int halfWidth = 0, halfHeight = 0;
         std::vector<int> upLower, upUpper;
         std::vector<float> upFraction;
+        // Two half rows widened to the reach (rows wideRows, -1 for none).
+        std::vector<float> wide;
+        std::array<int, 2> wideRows { -1, -1 };
     };
 
     struct Span
@@ -120,7 +123,8 @@ private:
     // A layer's glow at half size, blurred, and the column table of the way up again.
     void prepareGlow (Layer& layer);
     // Adds the layer's glow in colour to one grid row (arrays indexed by column).
-    void addGlowRow (const Layer& layer, int y, Rgb colour, float* red, float* green, float* blue) const;
+    void addGlowRow (Layer& layer, int y, Rgb colour, float* red, float* green, float* blue);
+    const float* wideGlowRow (Layer& layer, int halfRow);
     static void halfSample (int k, int n, int& lower, int& upper, float& fraction);
     void raise (Layer& layer, int x, int y, float value);
     bool isUsable (int layer) const noexcept

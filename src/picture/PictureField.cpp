@@ -292,7 +292,7 @@ void PictureField::strokeCurves (juce::Graphics& g, const FieldInputs& in, const
         }
     }
     g.setColour (palette.text.withAlpha (0.8f));
-    g.strokePath (curve, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeReusing (g, curve, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     if (! in.needle)
         return;
@@ -312,9 +312,16 @@ void PictureField::strokeCurves (juce::Graphics& g, const FieldInputs& in, const
         open = true;
     }
     g.setColour (palette.accentDeep.withAlpha (0.85f));
-    g.strokePath (
-        cutPath,
+    strokeReusing (
+        g, cutPath,
         juce::PathStrokeType (std::max (1.0f, 0.8f * w), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void PictureField::strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
+{
+    // What Graphics::strokePath does, into an outline kept from paint to paint.
+    type.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.fillPath (outline);
 }
 
 void PictureField::rewind (double clock)

@@ -126,7 +126,10 @@ private:
     FieldGeometry grid;
     NeedleColumns needle;
     std::vector<float> scratch;
-    juce::Path curve, cutPath;
+    // Strokes path as Graphics::strokePath does, its outline made in storage kept between paints.
+    void strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type);
+
+    juce::Path curve, cutPath, outline;
     float mix = 1.0f;
 };
 }  // namespace Wembrix::UI
