@@ -1,7 +1,7 @@
 // The NEEDLE picture's dot canvas alone: a moving spectrum-like level layer with glow and a cut
 // curtain raised on the picture panel's grid, composited (renderToImage) and drawn over an editor
-// image, at 1200 and 2400 wide. What the frame bench's picture share is made of, without the noise
-// of the rest of the editor.
+// image, or painted straight into it, at 1200 and 2400 wide. What the frame bench's picture share
+// is made of, without the noise of the rest of the editor.
 #include "look/PixelGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -44,11 +44,12 @@ void raiseFrame (PixelGrid& grid, float width, int frame)
     }
 }
 
-// Args: editor width; whether the canvas is also drawn over an editor-sized image.
+// Args: editor width; draw 0: the canvas alone, 1: the canvas drawn over an editor-sized image,
+// 2: painted over that image as the picture does (straight into it).
 void pictureGrid (benchmark::State& state)
 {
     const float width = (float) state.range (0);
-    const bool draw = state.range (1) != 0;
+    const int draw = (int) state.range (1);
     juce::Image editor (juce::Image::ARGB, (int) width, (int) (width * 786.0f / 1200.0f), true,
                         juce::SoftwareImageType());
     PixelGrid grid;
@@ -58,8 +59,14 @@ void pictureGrid (benchmark::State& state)
         state.PauseTiming();
         raiseFrame (grid, width, frame++);
         state.ResumeTiming();
+        if (draw == 2)
+        {
+            juce::Graphics g (editor);
+            grid.paint (g);
+            continue;
+        }
         grid.renderToImage();
-        if (draw)
+        if (draw == 1)
         {
             juce::Graphics g (editor);
             grid.drawImage (g);
@@ -68,6 +75,6 @@ void pictureGrid (benchmark::State& state)
 }
 BENCHMARK (pictureGrid)
     ->ArgNames ({ "width", "draw" })
-    ->ArgsProduct ({ { 1200, 2400 }, { 0, 1 } })
+    ->ArgsProduct ({ { 1200, 2400 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMicrosecond);
 }  // namespace
