@@ -800,27 +800,31 @@ void PixelGrid::collectDrawnAreas()
 
 void PixelGrid::paint (juce::Graphics& g)
 {
-    straightPaint = false;
-    if (target.find (g, pixelScale))
+    straightPaint = target.find (g, pixelScale);
+    if (! straightPaint)
     {
-        renderGlow();
-        const auto drawnArea = drawnBounds();
-        straightPaint = true;
-        if (drawnArea.isEmpty() || target.clipEmpty())
-            return;
-        if (target.covers (drawnArea))
+        renderToImage();
+        drawImage (g);
+        return;
+    }
+    renderGlow();
+    const auto drawnArea = drawnBounds();
+    if (! drawnArea.isEmpty() && ! target.clipEmpty())
+    {
+        straightPaint = target.covers (drawnArea);
+        if (straightPaint)
         {
             const auto at = target.origin();
             blendComposite (target.pixels(), target.lineStride(), at.x, at.y);
             drawSpans (target.pixels(), target.lineStride(), at.x, at.y, target.width(), target.height());
-            return;
         }
-        straightPaint = false;
-        writeCanvas();
     }
-    else
-        renderToImage();
-    drawImage (g);
+    target.release();
+    if (! straightPaint)
+    {
+        writeCanvas();
+        drawImage (g);
+    }
 }
 
 void PixelGrid::blendComposite (uint8_t* pixels, int lineStride, int pixelX, int pixelY)

@@ -57,7 +57,10 @@ bool RendererTarget::find (juce::Graphics& g, float scale)
         clip = &region->clip;
     }
     data.emplace (state.image, juce::Image::BitmapData::readWrite);
-    return data->pixelStride == 4;
+    if (data->pixelStride == 4)
+        return true;
+    release();
+    return false;
 }
 
 bool RendererTarget::covers (juce::Rectangle<int> area) const

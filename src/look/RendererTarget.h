@@ -16,6 +16,13 @@ public:
     // physical pixels are logical pixels times scale. False when g cannot be written directly.
     bool find (juce::Graphics& g, float scale);
 
+    // Lets go of the image (done with it for this paint).
+    void release() noexcept
+    {
+        data.reset();
+        clip = nullptr;
+    }
+
     // Whether every pixel of area (absolute physical pixels) lies inside the image and the clip.
     bool covers (juce::Rectangle<int> area) const;
     // Nothing would be drawn at all (the clip is empty).
