@@ -83,13 +83,17 @@ void HushwardenEngine::prepareState (double rate)
     const int f = fftSize, n = slidingLength, h = hopSize;
 
     // 2. Transforms.
+    // Above the base size the transforms are most of a hop and the period is short: the
+    // inverse runs its recorded plan there. At the base size (rates below 56 kHz at normal
+    // resolution) the output stays that of the estimated plans.
     baseFft.prepare (baseOrder);
     if (m == 1)
         scaledFft.reset();
     else if (scaledFft == nullptr || scaledFft->getSize() != f)
     {
         auto next = std::make_unique<RealFft>();
-        next->prepare (baseOrder + (int) std::lround (std::log2 (m)));
+        next->prepare (baseOrder + (int) std::lround (std::log2 (m)), RealFft::Backend::automatic,
+                       RealFft::Plans::recordedInverse);
         scaledFft = std::move (next);
     }
 
