@@ -45,10 +45,18 @@ bool HushwardenEditor::showingForGovernor (double now) const
     return windowShowing() || now - state.pointer.lastInput < pointerShowsMs;
 }
 
-void HushwardenEditor::requestRepaint()
+void HushwardenEditor::requestRepaint (bool whole)
 {
     ++paintRequests;
-    repaint();
+    const PartSignatures now { layers.header->contentSignature(), layers.strip->contentSignature() };
+    if (whole)
+    {
+        regions.whole (getWidth(), getHeight(), now);
+        repaint();
+        return;
+    }
+    for (const auto& area : regions.audioOnly (getWidth(), getHeight(), now))
+        repaint (area);
 }
 
 void HushwardenEditor::pushPendingBands()
@@ -104,10 +112,11 @@ void HushwardenEditor::onFrame()
             return;
         lastIdleRepaint = now;
         dirty = false;
-        requestRepaint();
+        requestRepaint (true);
         return;
     }
 
+    const bool wasDirty = dirty;
     const bool wanted = dirty || needsRepaint();
     divider.countFrame();
     if (! wanted)
@@ -129,7 +138,9 @@ void HushwardenEditor::onFrame()
 
     dirty = false;
     divider.notePaintRequest (now, tick.budget);
-    requestRepaint();
+    // An open or fading sheet covers the picture with what it shows: the whole editor.
+    const bool sheet = state.overlay != overlayNone || display.closeFading;
+    requestRepaint (wasDirty || ! wanted || ! onlyAudioWanted || sheet);
     divider.probe (tick, paintCost);
 }
 

@@ -127,6 +127,9 @@ public:
 
 class HeaderLayer : public EditorLayer
 {
+public:
+    // A digest of everything the header would draw now: when it is unchanged, so are its pixels.
+    virtual juce::uint64 contentSignature() { return 0; }
 };
 
 // The picture panel: the picture, its band dots and the band card, and the display bands behind
@@ -164,6 +167,9 @@ public:
     virtual void syncFromProcessor() {}
     // The strip's own reveal and hover channels still move.
     virtual bool isAnimating() const { return false; }
+    // A digest of everything the strip would draw now (with the processor's values it follows at
+    // the next paint): when it is unchanged, so are its pixels.
+    virtual juce::uint64 contentSignature() { return 0; }
 };
 
 // The settings sheet and the preset browser, with their cached images.
