@@ -2,8 +2,11 @@
 // the paint request through the frame divider, and the painters in their order.
 #include "editor/HushwardenEditor.h"
 
+#include "look/BakedLayers.h"
 #include "look/ImageEffects.h"
 #include "shell/HushwardenProcessor.h"
+
+#include <array>
 
 namespace Wembrix::Hushwarden
 {
@@ -169,7 +172,22 @@ void HushwardenEditor::paint (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState saved (g);
         layer.paint (g);
     };
-    draw (*layers.background);
+    // The art under what the header's and the strip's baked layers copied on the last frame is
+    // left out: they copy the same pixels over it, and draw the art into what they no longer copy.
+    const auto bakes = std::array<UI::BakedLayers*, 2> { layers.header->bakedLayers(), layers.strip->bakedLayers() };
+    copiedOver.clear();
+    for (auto* bake : bakes)
+        if (bake != nullptr)
+            copiedOver.add (bake->reserveCopiedAreas());
+    bool leftOut = false;
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        leftOut = layers.background->paintLeavingOut (g, copiedOver);
+    }
+    if (! leftOut)
+        for (auto* bake : bakes)
+            if (bake != nullptr)
+                bake->releaseReserved();
     draw (*layers.header);
     draw (*layers.picture);
     draw (*layers.meters);

@@ -112,10 +112,8 @@ void HeaderBar::paintHeader (juce::Graphics& g, const HeaderFacts& facts)
     // The editor draws the header straight after the background art: baked onto it, the layer is
     // copied instead of blended.
     const auto* art = context.backgroundArt ? context.backgroundArt() : nullptr;
-    const bool baked = art != nullptr && UI::artDrawnAsIs (*art, context.width, context.height, scale)
-        && overArt.draw (g, { { image, area.getPosition() } }, *art, scale);
-    if (! baked)
-        UI::drawCachedLayer (g, image, area.getPosition(), scale, 1.0f);
+    const bool asIs = art != nullptr && UI::artDrawnAsIs (*art, context.width, context.height, scale);
+    overArt.drawOrBlend (g, { { image, area.getPosition() } }, asIs ? art : nullptr, scale);
 
     paintAbTabs (g, facts);
     paintLiveAccents (g, facts, scale);

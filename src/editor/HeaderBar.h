@@ -18,6 +18,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     juce::uint64 contentSignature() override;
+    UI::BakedLayers* bakedLayers() override { return &overArt; }
     // The header for explicit facts (the paint gathers them from the editor).
     void paintHeader (juce::Graphics& g, const HeaderFacts& facts);
 

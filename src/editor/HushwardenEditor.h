@@ -213,6 +213,7 @@ private:
     ProcessorCounters seen;
     bool onlyAudioWanted = false;
     RepaintRegions regions;
+    juce::RectangleList<int> copiedOver;  // what the background leaves out this paint
 
     bool windowShowing() const;
     bool showingOnScreen() const;
