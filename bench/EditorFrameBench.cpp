@@ -8,6 +8,7 @@
 #include "editor/HushwardenEditor.h"
 #include "look/LookMode.h"
 #include "shell/HushwardenProcessor.h"
+#include "support/RecordingPeer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -138,8 +139,9 @@ juce::Point<float> dragPoint (int i)
 
 // Frames, one per display tick, with audio running. Args: width, picture mode, and whether a band
 // is being dragged all the while (a band placed by a double-click, then pressed and moved a little
-// every frame). whole: every tick paints the whole editor; else each tick paints what it asked the
-// window for, through the clip the window would paint with, onto the frame before.
+// every frame). whole: every tick paints the whole editor; else the editor sits in a window that
+// records what it is asked to repaint (by the tick and by the input), and each tick paints that,
+// through the clip the window would paint with, onto the frame before.
 void runFrames (benchmark::State& state, bool whole)
 {
     setUpProcess();
@@ -150,6 +152,14 @@ void runFrames (benchmark::State& state, bool whole)
     RealtimeAudio audio (processor);
     auto editor = openEditor (processor, width);
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    Wembrix::Testing::RecordingWindow window;
+    if (! whole)
+    {
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
     auto due = Clock::now();
     settle (*editor, image, due);
     const auto start = dragPoint (0);
@@ -169,20 +179,25 @@ void runFrames (benchmark::State& state, bool whole)
         bandDragFrames += editor->getState().drag.kind == dragBand ? 1 : 0;
         const bool ticked = tick (*editor, due);
         asked += ticked ? 1 : 0;
-        const auto& region = editor->lastTickRegion();
-        if (ticked)
+        juce::RectangleList<int> region (editor->getLocalBounds());
+        if (! whole)
+        {
+            region.swapWith (window.peer->asked);
+            window.peer->asked.clear();
+        }
+        const bool painting = whole || ! region.isEmpty();
+        if (painting)
             for (const auto& area : region)
                 askedPixels += (double) area.getWidth() * area.getHeight();
         const auto t0 = Clock::now();
-        if (whole || ticked)
+        if (painting)
         {
             juce::Graphics g (image);
-            if (! whole)
-                g.reduceClipRegion (region);
+            g.reduceClipRegion (region);
             editor->paintEntireComponent (g, true);
         }
         const double seconds = Wembrix::Bench::secondsSince (t0);
-        if (whole || ticked)
+        if (painting)
             paints.push_back (seconds);  // the asked region's figures are per paint, not per tick
         state.SetIterationTime (seconds);
     }
@@ -194,15 +209,17 @@ void runFrames (benchmark::State& state, bool whole)
     const auto frames = (double) std::max<int64_t> (state.iterations(), 1);
     state.counters["repaints_asked_pct"] = 100.0 * asked / frames;
     state.counters["band_drag_pct"] = 100.0 * bandDragFrames / frames;
-    // The share of the editor's pixels the ticks asked for, over the ticks that asked.
-    state.counters["asked_area_pct"] =
-        100.0 * askedPixels / std::max (1.0, (double) asked * editor->getWidth() * editor->getHeight());
+    // The share of the editor's pixels a paint covered, over the paints.
+    state.counters["painted_area_pct"] =
+        100.0 * askedPixels / std::max (1.0, (double) paints.size() * editor->getWidth() * editor->getHeight());
     const auto label = juce::String (state.range (1) == Wembrix::UI::pictureModeDome ? "DOME" : "NEEDLE")
         + (dragging ? ", band dragged" : ", steady") + (whole ? "" : ", asked region")
         + (dragging && bandDragFrames == 0 ? " (no band drag took hold)" : "");
     state.SetLabel (label.toStdString());
     if (dragging)
         editor->mouseUp (mouseAt (*editor, dragPoint (frame), start, false, 1));
+    window.removeFromDesktop();
+    window.removeAllChildren();
     editor.reset();
     Wembrix::UI::pictureMode = Wembrix::UI::pictureModeNeedle;
 }

@@ -170,8 +170,6 @@ public:
     bool isCountedVisible() const noexcept { return countedVisible; }
     // Repaints the frame tick has asked for so far.
     int paintRequestCount() const noexcept { return paintRequests; }
-    // What the frame tick's last repaint asked the window for (logical pixels).
-    const juce::RectangleList<int>& lastTickRegion() const noexcept { return regions.last(); }
     int64_t frameCount() const noexcept { return frameCounter; }
 
 private:

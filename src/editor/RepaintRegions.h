@@ -30,11 +30,9 @@ public:
     // A tick whose only changes are the audio's: the picture and the meters, with the header and
     // the strip when their signatures moved since they were last asked for.
     const juce::RectangleList<int>& audioOnly (int width, int height, PartSignatures now);
-    // The region last asked for (kept in place: a tick allocates nothing).
-    const juce::RectangleList<int>& last() const noexcept { return region; }
 
 private:
-    juce::RectangleList<int> region;
+    juce::RectangleList<int> region;  // kept in place: a tick allocates nothing
     PartSignatures asked;
     bool known = false;
 };

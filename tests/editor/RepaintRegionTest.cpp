@@ -7,8 +7,11 @@
 #include "editor/ArtBackground.h"
 #include "editor/RepaintRegions.h"
 #include "look/LookMode.h"
+#include "support/RecordingPeer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace Wembrix::Hushwarden;
 using namespace Wembrix::Testing;
@@ -16,48 +19,6 @@ namespace UI = Wembrix::UI;
 
 namespace
 {
-// A window peer that draws nothing and records the areas it is asked to repaint.
-struct RecordingPeer final : juce::ComponentPeer
-{
-    explicit RecordingPeer (juce::Component& c) : juce::ComponentPeer (c, 0) {}
-
-    void repaint (const juce::Rectangle<int>& area) override { asked.add (area); }
-    juce::RectangleList<int> asked;
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-    juce::Rectangle<int> bounds;
-};
-
-struct RecordingWindow final : juce::Component
-{
-    juce::ComponentPeer* createNewPeer (int, void*) override { return peer = new RecordingPeer (*this); }
-    RecordingPeer* peer = nullptr;
-};
-
 struct LookScope
 {
     explicit LookScope (int mode) : saved (UI::pictureMode) { UI::pictureMode = mode; }
