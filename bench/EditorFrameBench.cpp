@@ -170,6 +170,7 @@ void runFrames (benchmark::State& state, bool whole)
     }
 
     std::vector<double> paints;
+    double askedSum = 0.0;  // the paints of the ticks that asked for one
     int asked = 0, bandDragFrames = 0, frame = 0;
     double askedPixels = 0.0;
     for (auto _ : state)
@@ -199,6 +200,8 @@ void runFrames (benchmark::State& state, bool whole)
         const double seconds = Wembrix::Bench::secondsSince (t0);
         if (painting)
             paints.push_back (seconds);  // the asked region's figures are per paint, not per tick
+        if (painting && ticked)
+            askedSum += seconds;
         state.SetIterationTime (seconds);
     }
     double sum = 0.0;
@@ -208,6 +211,9 @@ void runFrames (benchmark::State& state, bool whole)
     state.counters["p99_ms"] = 1e3 * Wembrix::Bench::quantile (paints, 0.99);
     const auto frames = (double) std::max<int64_t> (state.iterations(), 1);
     state.counters["repaints_asked_pct"] = 100.0 * asked / frames;
+    // The mean over the ticks that asked for a repaint: a whole paint there is what the window
+    // paints without repaint regions, the figure to set the asked region's beside.
+    state.counters["asked_mean_ms"] = 1e3 * askedSum / std::max (1, asked);
     state.counters["band_drag_pct"] = 100.0 * bandDragFrames / frames;
     // The share of the editor's pixels a paint covered, over the paints.
     state.counters["painted_area_pct"] =
