@@ -99,8 +99,8 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
 
     struct Cell
     {
-        juce::Colour colour;
-        float fill, edge;
+        juce::PixelARGB pixel;
+        int fill, edge;  // dither levels
         bool hasTarget;
     };
     std::array<Cell, DSP::workBandCount> cells {};
@@ -110,11 +110,13 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         const bool selected = ((shown.selected >> i) & 1) != 0;
         const auto colour = bandLevelColour (band.target);
         const float m = brightest (colour);
-        cells[(size_t) i] = { colour, m * (selected ? 0.34f : 0.24f), m * (selected ? 0.42f : 0.18f),
-                              band.target != WorkBand::stereo };
+        cells[(size_t) i] = { DotImage::ink (colour), ditherLevel (m * (selected ? 0.34f : 0.24f)),
+                              ditherLevel (m * (selected ? 0.42f : 0.18f)), band.target != WorkBand::stereo };
     }
     const auto accent = palette.accent.withAlpha ((juce::uint8) 255);
-    const float curveFill = 0.262f * brightest (accent), curveEdge = 0.3537f * brightest (accent);
+    const auto accentInk = DotImage::ink (accent);
+    const int curveFill = ditherLevel (0.262f * brightest (accent)),
+              curveEdge = ditherLevel (0.3537f * brightest (accent));
 
     std::array<int, DSP::workBandCount> previous {};
     const float plotWidth = std::max (1.0f, grid.plot.getWidth());
@@ -140,22 +142,23 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
             if (cell.hasTarget)
             {
                 const auto run = within (std::min (r, zeroRow), std::max (r, zeroRow) - 1, bandTop, bandBottom - 1);
-                for (int y = run.from; y <= run.to; ++y)
-                    dots.dither (o, y, cell.fill, cell.colour);
+                dots.ditherColumn (o, run.from, run.to, cell.fill, cell.pixel);
             }
             // The line joins the previous column's row, so a steep curve has no gaps.
             const int from = o > 0 ? previous[(size_t) i] : r;
             const auto line = within (std::min (from, r), std::max (from, r), bandTop, bandBottom - 1);
-            for (int y = line.from; y <= line.to; ++y)
-                dots.dither (o, y, cell.edge, cell.colour);
+            dots.ditherColumn (o, line.from, line.to, cell.edge, cell.pixel);
             previous[(size_t) i] = r;
         }
 
         const int r = rowAt (DSP::workBandCount);
         const auto run = within (std::min (r, zeroRow), std::max (r, zeroRow) - 1, bandTop, bandBottom - 1);
+        // The row next to the curve is its edge.
         const int nextToCurve = r < zeroRow ? r : r - 1;
-        for (int y = run.from; y <= run.to; ++y)
-            dots.dither (o, y, y == nextToCurve ? curveEdge : curveFill, accent);
+        dots.ditherColumn (o, run.from, std::min (run.to, nextToCurve - 1), curveFill, accentInk);
+        if (nextToCurve >= run.from && nextToCurve <= run.to)
+            dots.ditherColumn (o, nextToCurve, nextToCurve, curveEdge, accentInk);
+        dots.ditherColumn (o, std::max (run.from, nextToCurve + 1), run.to, curveFill, accentInk);
     }
 }
 }  // namespace Wembrix::UI

@@ -36,7 +36,7 @@ void DomeDotField::paint (juce::Graphics& g, PictureFrame& frame)
     static const Palette fallback = makePalette();
     const auto& palette = frame.look != nullptr ? frame.look->palette : fallback;
     const auto& grid = frame.field.geometry();
-    dots.begin (grid.columns, grid.rows, grid.cellPixels);
+    dots.begin (g, grid.plot.getTopLeft(), grid.scale, grid.columns, grid.rows, grid.cellPixels);
     paintLevel (frame, palette);
     paintCuts (frame, palette);
     if (*drawBandCells && shownBands)
@@ -48,17 +48,18 @@ void DomeDotField::paintLevel (const PictureFrame& frame, const Palette& palette
 {
     const auto& field = frame.field;
     const auto& grid = field.geometry();
-    const auto colour = opaque (palette.text);
+    const auto pixel = DotImage::ink (palette.text);
     const int top = nearestEven ((grid.levelArea.getY() - grid.plot.getY()) / grid.pitch);
     const float span = (float) std::max (1, grid.floorRow - top);
     const int columns = std::min (grid.columns, (int) field.columnRow.size());
-    for (int k = 0; k < columns; ++k)
-        for (int r = std::max (0, field.columnRow[(size_t) k]); r < grid.floorRow; ++r)
-        {
-            // Thins from the top of the level area down to -66 dB.
-            const float density = 0.12f - 0.093f * std::clamp ((float) (r - top) / span, 0.0f, 1.0f);
-            dots.dither (k, r, density, colour);
-        }
+    // Row by row: a row has one density, so its lit columns repeat every 16 columns; a column is
+    // filled from its level's row down to -66 dB.
+    for (int r = 0; r < grid.floorRow; ++r)
+    {
+        // Thins from the top of the level area down to -66 dB.
+        const float density = 0.12f - 0.093f * std::clamp ((float) (r - top) / span, 0.0f, 1.0f);
+        dots.ditherRowUnder (r, field.columnRow.data(), columns, ditherLevel (density), pixel);
+    }
 }
 
 void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
@@ -68,7 +69,8 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
     const auto accent = opaque (palette.accent);
     const auto light = accent.interpolatedWith (juce::Colours::white, 0.45f);
     const auto tip = light.interpolatedWith (juce::Colours::white, 0.5f);
-    const auto trailNear = opaque (palette.accentDeep), trailFar = opaque (palette.dim);
+    const auto accentInk = DotImage::ink (accent), lightInk = DotImage::ink (light), tipInk = DotImage::ink (tip);
+    const auto trailNear = DotImage::ink (palette.accentDeep), trailFar = DotImage::ink (palette.dim);
     const float fade = field.dry ? frame.cut.fade : 1.0f;
     const float range = std::max (1.0f, cutScaleRange());
     const int columns = std::min (
@@ -79,26 +81,31 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
         const float cut = field.columnCut[(size_t) k], ghost = field.columnGhost[(size_t) k];
         const int n = grid.barRows (cut), h = grid.barRows (field.columnHold[(size_t) k]), trail = grid.barRows (ghost);
 
-        // The trails lie below the bar; both cover the level fill.
-        for (int i = n; i < trail; ++i)
+        // The trails lie below the bar; both cover the level fill. Near the bar while above the
+        // held depth, fainter below it.
+        const int top = grid.cutTopRow;
+        if (n < trail)
         {
-            const int row = grid.cutTopRow + i;
-            if (row < 0 || row >= grid.rows)
-                continue;
-            const float density = ((i < h ? 0.3f : 0.15f) + shimmer (ghost)) * fade;
-            dots.dither (k, row, density, i < h ? trailNear : trailFar);
+            dots.ditherColumn (k, top + n, top + std::min (h, trail) - 1, ditherLevel ((0.3f + shimmer (ghost)) * fade),
+                               trailNear);
+            dots.ditherColumn (k, top + std::max (n, h), top + trail - 1,
+                               ditherLevel ((0.15f + shimmer (ghost)) * fade), trailFar);
         }
 
         const int tipRows = cut > range ? 2 : (cut >= 0.5f ? 1 : 0);
         const float lightRows = (float) n * (0.45f * cutToUnit (cut) + 0.25f);
+        const float sparkle = shimmer (cut);
         for (int i = 0; i < n; ++i)
         {
-            const int row = grid.cutTopRow + i;
+            const int row = top + i;
             if (i >= n - tipRows)
-                dots.write (k, row, tip);
+                dots.put (k, row, tipInk);
             else
-                dots.dither (k, row, 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows) + shimmer (cut),
-                             (float) i < lightRows ? light : accent);
+            {
+                const float density = 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows) + sparkle;
+                if ((ditherRowMasks (ditherLevel (density))[(size_t) (row & 15)] >> (k & 15)) & 1u)
+                    dots.put (k, row, (float) i < lightRows ? lightInk : accentInk);
+            }
         }
     }
 }

@@ -30,7 +30,8 @@ struct DomeRig : Wembrix::Testing::FieldRig
 {
     DomeRig() : FieldRig (false) { in.engineMaxCutDb = -20.0f; }  // the cut range: 20 dB
 
-    // Measures the field and paints the dot field once; the frame's own image.
+    // Measures the field and paints the dot field once; the frame's own image. The plot's top left
+    // lies on whole pixels and its cells are single pixels: the cells go straight into the frame.
     juce::Image paint (double now = 1000.0)
     {
         measure (now);
@@ -38,14 +39,20 @@ struct DomeRig : Wembrix::Testing::FieldRig
         frame.width = 1200.0f;
         frame.needle = false;
         frame.look = &look;
-        return Wembrix::Testing::drawnImage (1200, 786, [&] (juce::Graphics& g) { stage.paint (g, frame); });
+        painted = Wembrix::Testing::drawnImage (1200, 786, [&] (juce::Graphics& g) { stage.paint (g, frame); });
+        EXPECT_TRUE (stage.dots.wroteStraight());
+        return painted;
     }
 
     const FieldGeometry& geometry() const { return field.geometry(); }
-    juce::Colour cell (int k, int r) const { return stage.dots.image().getPixelAt (k, r); }
+    juce::Colour cell (int k, int r) const
+    {
+        const auto& g = geometry();
+        return painted.getPixelAt ((int) g.plot.getX() + k * g.cellPixels, (int) g.plot.getY() + r * g.cellPixels);
+    }
     int count (juce::Colour colour) const
     {
-        const auto& image = stage.dots.image();
+        const auto& image = painted;
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -53,6 +60,7 @@ struct DomeRig : Wembrix::Testing::FieldRig
         return n;
     }
 
+    juce::Image painted;
     PixelGrid grid;
     AnalysisSpectrum analysis;
     CutCurve curve;
@@ -332,13 +340,9 @@ TEST (DomeDotField, IdenticalInputPaintsAnIdenticalImage)
     rig.bands.bands[0] = bell (300.0f, 2.0f, WorkBand::mid);
     rig.bands.bands[6] = bell (3000.0f, -0.7f, WorkBand::stereo);
     const auto first = rig.paint (1000.0);
-    const auto firstCells = rig.stage.dots.image().createCopy();
-    const auto box = rig.stage.dots.dirty();
     const auto second = rig.paint (1000.0);
-    EXPECT_TRUE (sameImages (firstCells, rig.stage.dots.image()));
     EXPECT_TRUE (sameImages (first, second));
-    EXPECT_EQ (rig.stage.dots.dirty(), box);
-    EXPECT_FALSE (box.isEmpty());
+    EXPECT_GT (Wembrix::Testing::inkCount (first), 0);
 
     // A paint without cells (no bands, no level, dry with its fade run out, so the trails are
     // gone) leaves nothing of the last one behind and draws nothing.
@@ -349,6 +353,5 @@ TEST (DomeDotField, IdenticalInputPaintsAnIdenticalImage)
     rig.in.dryFade = 0.0f;
     rig.curve.fade = 0.0f;
     const auto empty = rig.paint (5000.0);
-    EXPECT_EQ (Wembrix::Testing::inkCount (rig.stage.dots.image()), 0);
     EXPECT_EQ (Wembrix::Testing::inkCount (empty), 0);
 }
