@@ -76,6 +76,7 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
     const int columns = std::min (
         { grid.columns, (int) field.columnCut.size(), (int) field.columnHold.size(), (int) field.columnGhost.size() });
 
+    const auto& masks = ditherMasks();
     for (int k = 0; k < columns; ++k)
     {
         const float cut = field.columnCut[(size_t) k], ghost = field.columnGhost[(size_t) k];
@@ -95,6 +96,7 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
         const int tipRows = cut > range ? 2 : (cut >= 0.5f ? 1 : 0);
         const float lightRows = (float) n * (0.45f * cutToUnit (cut) + 0.25f);
         const float sparkle = shimmer (cut);
+        const unsigned bit = 1u << (k & 15);
         for (int i = 0; i < n; ++i)
         {
             const int row = top + i;
@@ -103,7 +105,7 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
             else
             {
                 const float density = 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows) + sparkle;
-                if ((ditherRowMasks (ditherLevel (density))[(size_t) (row & 15)] >> (k & 15)) & 1u)
+                if ((masks[(size_t) ditherLevel (density)][(size_t) (row & 15)] & bit) != 0)
                     dots.put (k, row, (float) i < lightRows ? lightInk : accentInk);
             }
         }

@@ -8,12 +8,6 @@
 
 namespace Wembrix::UI
 {
-int ditherLevel (float density)
-{
-    const float d = density == density ? juce::jlimit (0.0f, 1.0f, density) : 0.0f;
-    return (int) (d * 255.0f + 0.5f);
-}
-
 bool ditherLit (int column, int row, float density)
 {
     // & 15: the residue mod 16, negative positions included.
@@ -21,12 +15,11 @@ bool ditherLit (int column, int row, float density)
     return 255 * threshold + 128 < 256 * ditherLevel (density);
 }
 
-const std::array<uint16_t, 16>& ditherRowMasks (int level)
+const DitherMasks& ditherMasks()
 {
-    using Masks = std::array<std::array<uint16_t, 16>, 256>;
-    static const Masks masks = []
+    static const DitherMasks masks = []
     {
-        Masks all {};
+        DitherMasks all {};
         const auto& matrix = ditherMatrix();
         for (int l = 0; l < 256; ++l)
             for (int r = 0; r < 16; ++r)
@@ -35,7 +28,7 @@ const std::array<uint16_t, 16>& ditherRowMasks (int level)
                         all[(size_t) l][(size_t) r] = (uint16_t) (all[(size_t) l][(size_t) r] | (1u << c));
         return all;
     }();
-    return masks[(size_t) std::clamp (level, 0, 255)];
+    return masks;
 }
 
 float shimmer (float dB)

@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -20,9 +21,18 @@ namespace Wembrix::UI
 // row; a cell at the same place and density is lit on every paint.
 bool ditherLit (int column, int row, float density);
 // The dither's level of a density, 0..255: equal levels light equal cells.
-int ditherLevel (float density);
-// Per row of the dither (row & 15) the columns (bit column & 15) a level lights.
-const std::array<uint16_t, 16>& ditherRowMasks (int level);
+inline int ditherLevel (float density)
+{
+    const float d = density == density ? juce::jlimit (0.0f, 1.0f, density) : 0.0f;
+    return (int) (d * 255.0f + 0.5f);
+}
+// Per level, per row of the dither (row & 15), the columns (bit column & 15) it lights.
+using DitherMasks = std::array<std::array<uint16_t, 16>, 256>;
+const DitherMasks& ditherMasks();
+inline const std::array<uint16_t, 16>& ditherRowMasks (int level)
+{
+    return ditherMasks()[(size_t) std::clamp (level, 0, 255)];
+}
 
 // -0.06 .. +0.06 following the value in quarter dB steps, so a bar's density moves visibly with
 // its depth.

@@ -131,6 +131,33 @@ TEST (DomeDotField, CutBarsAndTheirTips)
     }
 }
 
+TEST (DomeDotField, LevelFillLightsTheDitheredCellsUnderEachColumnsLevel)
+{
+    // Written row by row: every column from its level's row down to -66 dB, each row at its own
+    // density, nothing above the level or below the floor.
+    DomeRig rig;
+    rig.stage.drawBandCells = false;
+    for (int i = 0; i < 420; ++i)
+        rig.level[(size_t) i] = -70.0f + 64.0f * std::abs (std::sin ((float) i * 0.037f));
+    rig.paint();
+    const auto& g = rig.geometry();
+    const auto text = rig.look.palette.text.withAlpha ((juce::uint8) 255);
+    const int top = nearestEven ((g.levelArea.getY() - g.plot.getY()) / g.pitch);
+    const float span = (float) std::max (1, g.floorRow - top);
+    int lit = 0, wrong = 0;
+    for (int k = 0; k < g.columns; ++k)
+        for (int r = 0; r < g.rows; ++r)
+        {
+            const float density = 0.12f - 0.093f * std::clamp ((float) (r - top) / span, 0.0f, 1.0f);
+            const bool expected = r >= rig.field.columnRow[(size_t) k] && r < g.floorRow && ditherLit (k, r, density);
+            const auto c = rig.cell (k, r);
+            lit += expected ? 1 : 0;
+            wrong += (expected ? c != text : c.getAlpha() != 0) ? 1 : 0;
+        }
+    EXPECT_GT (lit, 1000);
+    EXPECT_EQ (wrong, 0);
+}
+
 TEST (DomeDotField, TrailsFallBelowTheBarInTheDimColours)
 {
     DomeRig rig;
