@@ -91,12 +91,40 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         return;
 
     const auto area = bandArea (editorWidth);
+    const uint8_t law = DSP::bandLawSetting.load (std::memory_order_relaxed);
+    const auto accent = palette.accent.withAlpha ((juce::uint8) 255);
+    const CellInputs inputs { { shown.bands, area, grid.plot.getY(), grid.pitch, law, active },
+                              shown.selected,
+                              grid.columns,
+                              grid.rows,
+                              grid.floorRow,
+                              grid.plot.getWidth(),
+                              accent.getARGB() };
+    if (recordedFor != inputs)
+    {
+        buildTable (shown, area, grid.plot.getY(), grid.pitch, law);
+        recorded.clear();
+        dots.recordInto (&recorded);
+        makeCells (dots, grid, area, shown, accent);
+        dots.recordInto (nullptr);
+        // Cells written outside an open paint were not kept.
+        recordedFor = dots.isOpen() && dots.columns() == grid.columns && dots.rows() == grid.rows
+            ? std::optional<CellInputs> (inputs)
+            : std::nullopt;
+        ++cellMakes;
+        return;
+    }
+    for (const auto& cell : recorded)
+        dots.put (cell.column, cell.row, cell.pixel);
+}
+
+void DomeBandCells::makeCells (DotImage& dots, const FieldGeometry& grid, juce::Rectangle<float> area,
+                               const DomeBands& shown, juce::Colour accent)
+{
     const float p = grid.pitch, plotTop = grid.plot.getY();
     const int bandTop = std::max (0, nearestEven ((area.getY() - plotTop) / p));
     const int bandBottom = std::min (nearestEven ((area.getBottom() - plotTop) / p), grid.floorRow);
     const int zeroRow = nearestEven ((area.getBottom() - amountToUnit (0.0f) * area.getHeight() - plotTop) / p);
-    buildTable (shown, area, plotTop, p, DSP::bandLawSetting.load (std::memory_order_relaxed));
-
     struct Cell
     {
         juce::PixelARGB pixel;
@@ -113,7 +141,6 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         cells[(size_t) i] = { DotImage::ink (colour), ditherLevel (m * (selected ? 0.34f : 0.24f)),
                               ditherLevel (m * (selected ? 0.42f : 0.18f)), band.target != WorkBand::stereo };
     }
-    const auto accent = palette.accent.withAlpha ((juce::uint8) 255);
     const auto accentInk = DotImage::ink (accent);
     const int curveFill = ditherLevel (0.262f * brightest (accent)),
               curveEdge = ditherLevel (0.3537f * brightest (accent));

@@ -48,6 +48,14 @@ public:
     // the same pixels, else into the image as above.
     void begin (juce::Graphics& g, juce::Point<float> origin, float scale, int columns, int rows, int cellPixels);
 
+    struct Cell
+    {
+        int column, row;
+        juce::PixelARGB pixel;
+    };
+    // While set, every cell written inside the grid is also appended to cells (nullptr: none).
+    void recordInto (std::vector<Cell>* cells) noexcept { recording = cells; }
+
     // An opaque colour as the cells hold it.
     static juce::PixelARGB ink (juce::Colour colour) noexcept
     {
@@ -76,6 +84,8 @@ public:
     // A paint that writes no cells and draws nothing (the NEEDLE look).
     void skip();
 
+    // Whether a paint is open (between begin and end).
+    bool isOpen() const noexcept { return openColumns > 0; }
     // Whether the paint went straight into the frame's pixels (the image then holds no cells).
     bool wroteStraight() const noexcept { return straight; }
     const juce::Image& image() const noexcept { return pixels; }
@@ -106,6 +116,8 @@ private:
                     store (p + i * pixelStride, pixel);
         if (marking)
             mark (column, row);
+        if (recording != nullptr)
+            recording->push_back ({ column, row, pixel });
     }
     void store (uint8_t* p, juce::PixelARGB pixel) const noexcept
     {
@@ -126,6 +138,7 @@ private:
     juce::Image pixels;
     std::vector<uint8_t> written;  // per band of rows, per column: a cell was written (image paints)
     std::optional<juce::Image::BitmapData> data;
+    std::vector<Cell>* recording = nullptr;
     // Where the cells go: the top-left pixel of cell (0, 0) and the steps to the next pixel, line,
     // cell column and cell row.
     uint8_t* cells = nullptr;

@@ -324,6 +324,81 @@ TEST (DomeDotField, BandTableIsKeptUntilAnInputChanges)
     }
 }
 
+TEST (DomeDotField, BandCellsAreWrittenAgainUntilAnInputChanges)
+{
+    // The cells of the last paint are written again while every input is the same; any change
+    // makes them anew, equal to a fresh painter's.
+    struct Inputs
+    {
+        DomeBands shown;
+        float width = 1200.0f, pitch = 1.0f, plotShift = 0.0f, narrower = 0.0f, shorter = 0.0f;
+        uint8_t law = Wembrix::DSP::bandLawAddValue;
+        juce::Colour accent = makePalette().accent;
+    };
+    Inputs base;
+    base.shown.bands[0] = bell (1000.0f, 2.0f, WorkBand::stereo);
+    base.shown.bands[1] = bell (1200.0f, 2.0f, WorkBand::stereo);
+    base.shown.bands[2] = bell (300.0f, -0.5f, WorkBand::mid);
+    base.shown.bands[5] = bell (6000.0f, 1.5f, WorkBand::left);
+
+    const auto paint = [] (DomeBandCells& cells, const Inputs& in)
+    {
+        const auto plot = pictureBounds (in.width)
+                              .translated (0.0f, in.plotShift)
+                              .withTrimmedRight (in.narrower)
+                              .withTrimmedBottom (in.shorter);
+        const auto grid = FieldGeometry::make (plot, plot.withTrimmedTop (270.0f), in.pitch, 1.0f, in.width);
+        DotImage dots;
+        dots.begin (grid.columns, grid.rows, grid.cellPixels);
+        auto palette = makePalette();
+        palette.accent = in.accent;
+        Wembrix::DSP::bandLawSetting.store (in.law);
+        cells.paint (dots, grid, in.width, in.shown, palette);
+        Wembrix::DSP::bandLawSetting.store (Wembrix::DSP::bandLawAddValue);
+        return dots.image().createCopy();
+    };
+    const auto fresh = [&] (const Inputs& in)
+    {
+        DomeBandCells cells;
+        return paint (cells, in);
+    };
+
+    DomeBandCells kept;
+    paint (kept, base);
+    EXPECT_TRUE (sameImages (paint (kept, base), fresh (base)));
+    EXPECT_EQ (kept.cellBuilds(), 1) << "nothing changed";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (Inputs&)> apply;
+    };
+    const Change changes[] = {
+        { "band", [] (Inputs& in) { in.shown.bands[2].hz = 320.0f; } },
+        { "target", [] (Inputs& in) { in.shown.bands[5].target = WorkBand::side; } },
+        { "active", [] (Inputs& in) { in.shown.bands[1].on = 0; } },
+        { "selection", [] (Inputs& in) { in.shown.selected = 1u << 2; } },
+        { "width", [] (Inputs& in) { in.width = 1000.0f; } },
+        { "plot top", [] (Inputs& in) { in.plotShift = 4.0f; } },
+        { "plot width", [] (Inputs& in) { in.narrower = 30.0f; } },
+        { "plot height", [] (Inputs& in) { in.shorter = 40.0f; } },
+        { "pitch", [] (Inputs& in) { in.pitch = 2.0f; } },
+        { "band law", [] (Inputs& in) { in.law = Wembrix::DSP::bandLawMax; } },
+        { "accent", [] (Inputs& in) { in.accent = juce::Colour (0xff30c0e0); } },
+    };
+    for (const auto& change : changes)
+    {
+        auto in = base;
+        change.apply (in);
+        const auto expected = fresh (in);
+        ASSERT_FALSE (sameImages (expected, fresh (base))) << change.name;
+        const int before = kept.cellBuilds();
+        EXPECT_TRUE (sameImages (paint (kept, in), expected)) << change.name;
+        EXPECT_EQ (kept.cellBuilds(), before + 1) << change.name;
+        EXPECT_TRUE (sameImages (paint (kept, base), fresh (base))) << change.name;
+    }
+}
+
 TEST (DomeDotField, SkipVariableLeavesOnlyLevelAndCuts)
 {
     EXPECT_TRUE (paintSkipNamesBandCells ("bandcells"));
