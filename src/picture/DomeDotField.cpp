@@ -77,6 +77,10 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
         { grid.columns, (int) field.columnCut.size(), (int) field.columnHold.size(), (int) field.columnGhost.size() });
 
     const auto& masks = ditherMasks();
+    // A bar thins from its top: its rows' densities before the shimmer.
+    barDensity.resize ((size_t) std::max (1, grid.cutRows));
+    for (int i = 0; i < (int) barDensity.size(); ++i)
+        barDensity[(size_t) i] = 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows);
     for (int k = 0; k < columns; ++k)
     {
         const float cut = field.columnCut[(size_t) k], ghost = field.columnGhost[(size_t) k];
@@ -97,18 +101,15 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
         const float lightRows = (float) n * (0.45f * cutToUnit (cut) + 0.25f);
         const float sparkle = shimmer (cut);
         const unsigned bit = 1u << (k & 15);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n - tipRows; ++i)
         {
             const int row = top + i;
-            if (i >= n - tipRows)
-                dots.put (k, row, tipInk);
-            else
-            {
-                const float density = 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows) + sparkle;
-                if ((masks[(size_t) ditherLevel (density)][(size_t) (row & 15)] & bit) != 0)
-                    dots.put (k, row, (float) i < lightRows ? lightInk : accentInk);
-            }
+            const float density = barDensity[(size_t) i] + sparkle;
+            dots.putWhen ((masks[(size_t) ditherLevel (density)][(size_t) (row & 15)] & bit) != 0, k, row,
+                          (float) i < lightRows ? lightInk : accentInk);
         }
+        for (int i = std::max (0, n - tipRows); i < n; ++i)
+            dots.put (k, top + i, tipInk);
     }
 }
 }  // namespace Wembrix::UI

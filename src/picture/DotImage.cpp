@@ -184,6 +184,7 @@ void DotImage::begin (int columns, int rows, int cellPixels)
     columnStep = pixelStride * cell;
     openColumns = columnCount;
     openRows = rowCount;
+    updateSinglePixels();
 }
 
 void DotImage::begin (juce::Graphics& g, juce::Point<float> origin, float scale, int columns, int rows, int cellPixels)
@@ -205,6 +206,7 @@ void DotImage::begin (juce::Graphics& g, juce::Point<float> origin, float scale,
     columnStep = pixelStride * cell;
     openColumns = columnCount;
     openRows = rowCount;
+    updateSinglePixels();
 }
 
 void DotImage::dither (int column, int row, float density, juce::Colour colour)

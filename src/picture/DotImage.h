@@ -54,7 +54,11 @@ public:
         juce::PixelARGB pixel;
     };
     // While set, every cell written inside the grid is also appended to cells (nullptr: none).
-    void recordInto (std::vector<Cell>* cells) noexcept { recording = cells; }
+    void recordInto (std::vector<Cell>* cells) noexcept
+    {
+        recording = cells;
+        updateSinglePixels();
+    }
 
     // An opaque colour as the cells hold it.
     static juce::PixelARGB ink (juce::Colour colour) noexcept
@@ -65,6 +69,23 @@ public:
     void put (int column, int row, juce::PixelARGB pixel) noexcept
     {
         if ((unsigned) column < (unsigned) openColumns && (unsigned) row < (unsigned) openRows)
+            putInside (column, row, pixel);
+    }
+    // Writes the cell when lit. Where a cell is one pixel of the frame this is one store whatever
+    // lit is (the pixel or the one already there), so a dither that lights cells at random costs no
+    // mispredicted branch.
+    void putWhen (bool lit, int column, int row, juce::PixelARGB pixel) noexcept
+    {
+        if ((unsigned) column >= (unsigned) openColumns || (unsigned) row >= (unsigned) openRows)
+            return;
+        if (singlePixels)
+        {
+            auto* p = reinterpret_cast<juce::PixelARGB*> (cells + (ptrdiff_t) row * rowStep
+                                                          + (ptrdiff_t) column * columnStep);
+            const auto there = *p;
+            *p = lit ? pixel : there;
+        }
+        else if (lit)
             putInside (column, row, pixel);
     }
     void write (int column, int row, juce::Colour colour) { put (column, row, ink (colour)); }
@@ -105,6 +126,7 @@ private:
     void close();
     bool openStraight (juce::Graphics& g, juce::Point<float> origin, float scale);
 
+    void updateSinglePixels() noexcept { singlePixels = cell == 1 && ! rgb && ! marking && recording == nullptr; }
     void putInside (int column, int row, juce::PixelARGB pixel) noexcept
     {
         auto* p = cells + (ptrdiff_t) row * rowStep + (ptrdiff_t) column * columnStep;
@@ -145,6 +167,7 @@ private:
     ptrdiff_t lineStride = 0, rowStep = 0;
     int pixelStride = 4, columnStep = 0;
     bool rgb = false, marking = false, straight = false;
+    bool singlePixels = false;  // a cell is one ARGB pixel, written with nothing else to do
     int lowColumn = std::numeric_limits<int>::max(), highColumn = -1, lowRow = std::numeric_limits<int>::max(),
         highRow = -1;
     int columnCount = 0, rowCount = 0, cell = 1;

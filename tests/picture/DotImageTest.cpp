@@ -262,8 +262,15 @@ TEST (DotImage, StraightIntoTheFrameDrawsWhatTheImageDraws)
                         dots.begin (g, { c.x, c.y }, c.scale, columns, rows, cell);
                     else
                         dots.begin (columns, rows, cell);
+                    // Every third write through putWhen, half of them unlit.
+                    int i = 0;
                     for (const auto& [k, r, colour] : writes)
-                        dots.write (k, r, colour);
+                        if (++i % 3 != 0)
+                            dots.write (k, r, colour);
+                        else if (throughG)
+                            dots.putWhen (i % 2 == 0, k, r, DotImage::ink (colour));
+                        else if (i % 2 == 0)
+                            dots.write (k, r, colour);
                     dots.end (g, { c.x, c.y }, c.scale);
                     if (throughG)
                         EXPECT_EQ (dots.wroteStraight(), c.straight) << c.name << " " << (int) format;
