@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Wembrix::Bench
@@ -69,6 +71,14 @@ inline std::array<DSP::WorkBand, DSP::workBandCount> freshStartBands()
     bands[1] = { 5000.0f, 0.5f, 1.4f, WorkBand::bell, WorkBand::stereo, 1 };
     bands[2] = { 16000.0f, 0.0f, 1.0f, WorkBand::highCut, WorkBand::stereo, 1 };
     return bands;
+}
+
+// HUSH_BENCH_NO_WARMUP=1 prepares the engines without their warm-up hops, for comparison of the
+// first blocks after prepare.
+inline uint8_t warmUpWanted()
+{
+    const char* off = std::getenv ("HUSH_BENCH_NO_WARMUP");
+    return off != nullptr && *off != 0 && *off != '0' ? 0 : 1;
 }
 
 // Samples of a pass over the material: whole multiples of 8192, so that every pass spans whole
@@ -152,6 +162,25 @@ struct BlockTimes
     double perSample() const { return busy / (double) std::max<int64_t> (samples, 1); }
 };
 
+// Under a real-time policy (run as `chrt -f 80 taskset -c 5 ...`, as a DAW runs its audio thread)
+// nothing else in the machine can take the core from the bench; but the kernel throttles real-time
+// threads that keep a core busy for more than 95 % of a second (50 ms stalls, sched_rt_runtime_us),
+// which a DAW's audio thread, idle between its blocks, never meets. So the bench rests 10 ms,
+// between blocks and untimed, after every 80 ms of work. Does nothing under the normal policy.
+inline void restBelowRealTimeLimit()
+{
+    static const bool realTime = []
+    {
+        const int p = ::sched_getscheduler (0);
+        return p == SCHED_FIFO || p == SCHED_RR;
+    }();
+    static auto since = Clock::now();
+    if (! realTime || Clock::now() - since < std::chrono::milliseconds (80))
+        return;
+    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    since = Clock::now();
+}
+
 // Times one block of `process`, noting whether the engine ran a hop in it (blocks are shorter than
 // a hop).
 template <typename Process>
@@ -169,6 +198,7 @@ void timeBlock (BlockTimes& times, int64_t& hops, const DSP::HushwardenEngine& e
     times.add ({ wall, cpu, hop ? hops : -1, events.switches != events0.switches, events.faults - events0.faults },
                blockSamples);
     hops += hop ? 1 : 0;
+    restBelowRealTimeLimit();
 }
 
 // With HUSH_BENCH_BLOCK_LOG set to a folder, every block of the benchmark goes to NAME.csv there

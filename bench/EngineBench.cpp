@@ -38,6 +38,7 @@ void setUp (HushwardenEngine& e, const Setting& s)
         block[index] = 1;
     e.applySwitches (block);
     e.highResolution = s.high ? 1 : 0;
+    e.warmUpOnPrepare = warmUpWanted();
     e.prepare (s.rate);
     e.setParameters (1.0f, 0.5f, 0.65f, 1.0f, 0.5f, s.stereoMode, 1.0f, 0.5f, 0.5f, 0.5f, 0);
     e.setWorkBands (freshStartBands().data(), 8);
@@ -47,10 +48,11 @@ void setUp (HushwardenEngine& e, const Setting& s)
 
 void engineBlocks (benchmark::State& state, Setting setting, const char* name)
 {
-    HushwardenEngine e;
-    setUp (e, setting);
+    // The material first, so that making it does not push out of the caches what prepare left.
     const int seconds = 10;
     const auto input = material (setting.rate, seconds);
+    HushwardenEngine e;
+    setUp (e, setting);
     const int n = passSamples (input);
     juce::AudioBuffer<float> block (2, 64);
     auto bands = freshStartBands();

@@ -1,5 +1,7 @@
 // The cost of preparing an engine on the message thread: cold (no FFTW wisdom in the process yet,
-// as for the first instance) and warm (every later preparation of the same sizes).
+// as for the first instance) and warm (every later preparation of the same sizes; above the base
+// size the transforms are planned again, since the recorded plans' wisdom is forgotten after use).
+// Both include the warm-up hops.
 #include "engine/HushwardenEngine.h"
 
 #include <benchmark/benchmark.h>

@@ -52,16 +52,19 @@ void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
 void processorBlocks (benchmark::State& state, Setting setting, const char* name)
 {
     hostEnvironment();
+    // The material first: made between prepare and the first block, it would push out of the
+    // caches whatever prepare left there.
+    const int seconds = 10;
+    const auto input = material (setting.rate, seconds);
     auto p = std::make_unique<HushwardenProcessor>();
     if (setting.high)
         p->setResolution (true);
+    p->getRack().slots[0].hushwarden->warmUpOnPrepare = warmUpWanted();
     p->prepareToPlay (setting.rate, 64);
     setHost (*p, "p4", setting.stereo);
     p->bandListenMask = setting.soloMask;
     auto& engine = *p->getRack().slots[0].hushwarden;
 
-    const int seconds = 10;
-    const auto input = material (setting.rate, seconds);
     const int n = passSamples (input);
     const int channels = p->getTotalNumInputChannels();
     juce::AudioBuffer<float> block (channels, 64);

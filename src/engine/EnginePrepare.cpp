@@ -33,6 +33,31 @@ void restDetectorRows (EngineDetector& d, size_t c)
 
 void HushwardenEngine::prepare (double rate)
 {
+    prepareState (rate);
+    if (warmUpOnPrepare == 0)
+        return;
+    warmUpHops();
+    // Everything the hops changed is signal state, which preparing again discards.
+    prepareState (rate);
+}
+
+void HushwardenEngine::warmUpHops()
+{
+    // The key path and the display feed stay out: the key detector keeps its tracks over a
+    // prepare, and the display is not all signal state.
+    const auto key = keyChannels;
+    const auto feed = displayFeedWanted;
+    keyChannels = { nullptr, nullptr };
+    displayFeedWanted = 0;
+    // Two hops: the bass series runs on every other one.
+    for (int hop = 0; hop < 2; ++hop)
+        processFrame (2);
+    keyChannels = key;
+    displayFeedWanted = feed;
+}
+
+void HushwardenEngine::prepareState (double rate)
+{
     // 1. Sizes.
     mixRampStarted = 0;
     sampleRate = rate > 0.0 ? rate : 48000.0;
@@ -58,13 +83,17 @@ void HushwardenEngine::prepare (double rate)
     const int f = fftSize, n = slidingLength, h = hopSize;
 
     // 2. Transforms.
+    // Above the base size the transforms are most of a hop and the period is short: the
+    // inverse runs its recorded plan there. At the base size (rates below 56 kHz at normal
+    // resolution) the output stays that of the estimated plans.
     baseFft.prepare (baseOrder);
     if (m == 1)
         scaledFft.reset();
     else if (scaledFft == nullptr || scaledFft->getSize() != f)
     {
         auto next = std::make_unique<RealFft>();
-        next->prepare (baseOrder + (int) std::lround (std::log2 (m)));
+        next->prepare (baseOrder + (int) std::lround (std::log2 (m)), RealFft::Backend::automatic,
+                       RealFft::Plans::recordedInverse);
         scaledFft = std::move (next);
     }
 

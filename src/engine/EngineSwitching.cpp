@@ -102,7 +102,11 @@ void HushwardenEngine::allocateBassSeries()
     bassDecimCount = 0;
     bassDecimSum = {};
 
-    bassFft.prepare (bassOrder);
+    // Above the base size, the recorded plan: the bass spectrum only places the series, and a
+    // change of rounding there moves the output by rounding alone (the frame's bins feed
+    // decisions that it can flip, so they keep their estimated forward plan).
+    bassFft.prepare (bassOrder, RealFft::Backend::automatic,
+                     sizeScale > 1 ? RealFft::Plans::recorded : RealFft::Plans::estimated);
     bassFftWork.assign (2 * (size_t) bassLength, 0.0f);
     for (auto& ring : bassRing)
         ring.assign ((size_t) bassLength, 0.0f);

@@ -59,6 +59,10 @@ public:
     // Sizes every buffer for the rate (48000 when not above 0) and the current resolution, makes
     // the transform plans and tables, and discards all signal state.
     void prepare (double rate);
+    // Prepare also runs two hops over the silent prepared buffers and then prepares again, so the
+    // audio thread's first hops find the code, tables, plans and buffers they read warm; the
+    // engine's state and output are the same as without it.
+    uint8_t warmUpOnPrepare = 1;
     // Takes a new switch block; allocates the buffers of features switched on (once prepared).
     void applySwitches (const EngineSwitches& block);
     void allocateAnchorBuffers (bool on);
@@ -553,6 +557,8 @@ private:
     void transferStereoState (int from, int to);
     void releaseUnmaskBuffers();
     void sizeHopBuffers();
+    void prepareState (double rate);
+    void warmUpHops();
     void prepareSlidingTables();
     void prepareLowBinTables();
 };

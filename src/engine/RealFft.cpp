@@ -3,6 +3,7 @@
 #include "engine/RealFft.h"
 
 #include "engine/AlignedBuffer.h"
+#include "engine/RecordedFftPlans.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -37,6 +38,7 @@ constexpr unsigned planFlags = FFTW_ESTIMATE;
 struct RealFft::Impl
 {
     Backend backend = Backend::juce;
+    Plans plans = Plans::estimated;
     int order = 0;
     int size = 0;
 
@@ -57,8 +59,17 @@ struct RealFft::Impl
         freqBuffer.assign ((size_t) size + 2, 0.0f);
         auto* bins = reinterpret_cast<fftwf_complex*> (freqBuffer.data());
         const std::lock_guard<std::mutex> guard (plannerLock());
+        // The estimating planner takes a plan from wisdom where it holds one for the problem. The
+        // recorded wisdom is forgotten again at once, so that no other transform in the process
+        // (ours with estimated plans, or anyone else's) ever plans from it.
+        if (plans == Plans::recorded)
+            fftwf_import_wisdom_from_string (recordedFftwPlans());
         forwardPlan = fftwf_plan_dft_r2c_1d (size, timeBuffer.data(), bins, planFlags);
+        if (plans == Plans::recordedInverse)
+            fftwf_import_wisdom_from_string (recordedFftwPlans());
         inversePlan = fftwf_plan_dft_c2r_1d (size, bins, timeBuffer.data(), planFlags | FFTW_DESTROY_INPUT);
+        if (plans != Plans::estimated)
+            fftwf_forget_wisdom();
         return forwardPlan != nullptr && inversePlan != nullptr;
     }
 #endif
@@ -161,17 +172,18 @@ bool RealFft::fftwAvailable() noexcept
 #endif
 }
 
-void RealFft::prepare (int order, Backend backend)
+void RealFft::prepare (int order, Backend backend, Plans plans)
 {
     jassert (order >= 1 && order <= 24);
     if (backend == Backend::automatic)
         backend = fftwAvailable() ? Backend::fftw : Backend::juce;
     if (! fftwAvailable())
         backend = Backend::juce;
-    if (impl != nullptr && impl->order == order && impl->backend == backend)
+    if (impl != nullptr && impl->order == order && impl->backend == backend && impl->plans == plans)
         return;
 
     auto next = std::make_unique<Impl>();
+    next->plans = plans;
     next->order = order;
     next->size = 1 << order;
     next->backend = backend;
@@ -182,6 +194,7 @@ void RealFft::prepare (int order, Backend backend)
     if (next == nullptr || backend == Backend::juce)
     {
         next = std::make_unique<Impl>();
+        next->plans = plans;
         next->order = order;
         next->size = 1 << order;
         next->makeJuce();

@@ -18,14 +18,25 @@ public:
         juce
     };
 
+    // FFTW's plans: estimated where made, or the plans recorded for the engine's sizes (faster,
+    // and as fixed as estimated ones; sizes without a recorded plan are estimated), for the
+    // inverse alone or for both directions. Each choice repeats bit for bit on a given machine;
+    // a recorded and an estimated plan differ by rounding.
+    enum class Plans
+    {
+        estimated,
+        recordedInverse,
+        recorded
+    };
+
     RealFft();
     ~RealFft();
     RealFft (const RealFft&) = delete;
     RealFft& operator= (const RealFft&) = delete;
 
-    // Message thread only. Plans for 2^order points; keeps the current plans when the order and
-    // the backend are unchanged. Plan creation is serialised across all instances.
-    void prepare (int order, Backend backend = Backend::automatic);
+    // Message thread only. Plans for 2^order points; keeps the current plans when the order, the
+    // backend and the plans are unchanged. Plan creation is serialised across all instances.
+    void prepare (int order, Backend backend = Backend::automatic, Plans plans = Plans::estimated);
     void release();
 
     bool isPrepared() const noexcept;

@@ -134,3 +134,45 @@ TEST (RealFft, PreparingAgainKeepsTheSamePlan)
     fft.release();
     EXPECT_EQ (fft.getSize(), 0);
 }
+
+TEST (RealFft, RecordedPlansAgreeWithEstimatedOnesAndLeaveThemAsTheyWere)
+{
+    if (! RealFft::fftwAvailable())
+        GTEST_SKIP();
+    for (int order : { 11, 13 })
+    {
+        const int n = 1 << order;
+        const auto x = testSignal (n);
+        const auto transform = [&] (RealFft::Plans plans, AlignedFloats& bins, AlignedFloats& back)
+        {
+            RealFft fft;
+            fft.prepare (order, RealFft::Backend::fftw, plans);
+            bins.assign ((size_t) n + 2, 0.0f);
+            back.assign ((size_t) n + 2, 0.0f);
+            fft.forward (x.data(), bins.data());
+            auto copy = bins;
+            fft.inverse (copy.data(), back.data());
+        };
+        AlignedFloats estimatedBins, estimatedBack;
+        transform (RealFft::Plans::estimated, estimatedBins, estimatedBack);
+        for (auto plans : { RealFft::Plans::recordedInverse, RealFft::Plans::recorded })
+        {
+            AlignedFloats bins, back, againBins, againBack;
+            transform (plans, bins, back);
+            transform (plans, againBins, againBack);
+            EXPECT_TRUE (againBins == bins && againBack == back) << order;  // the same plan every time
+            // Only the recorded direction may differ from the estimated plan, and only by rounding.
+            if (plans == RealFft::Plans::recordedInverse)
+                EXPECT_TRUE (bins == estimatedBins) << order;
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                ASSERT_NEAR (bins[i], estimatedBins[i], 2e-6f * (float) n) << order << " " << i;
+                ASSERT_NEAR (back[i], estimatedBack[i], 1e-5f) << order << " " << i;
+            }
+        }
+        // The recorded wisdom is forgotten: an estimated plan made afterwards is the first one.
+        AlignedFloats laterBins, laterBack;
+        transform (RealFft::Plans::estimated, laterBins, laterBack);
+        EXPECT_TRUE (laterBins == estimatedBins && laterBack == estimatedBack) << order;
+    }
+}
