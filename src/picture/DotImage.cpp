@@ -177,14 +177,7 @@ void DotImage::begin (int columns, int rows, int cellPixels)
     rgb = false;
     marking = true;
     straight = false;
-    cells = data->data;
-    lineStride = data->lineStride;
-    pixelStride = data->pixelStride;
-    rowStep = lineStride * cell;
-    columnStep = pixelStride * cell;
-    openColumns = columnCount;
-    openRows = rowCount;
-    updateSinglePixels();
+    aimAtData();
 }
 
 void DotImage::begin (juce::Graphics& g, juce::Point<float> origin, float scale, int columns, int rows, int cellPixels)
@@ -199,6 +192,11 @@ void DotImage::begin (juce::Graphics& g, juce::Point<float> origin, float scale,
     }
     marking = false;
     straight = true;
+    aimAtData();
+}
+
+void DotImage::aimAtData()
+{
     cells = data->data;
     lineStride = data->lineStride;
     pixelStride = data->pixelStride;

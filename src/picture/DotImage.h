@@ -124,6 +124,8 @@ private:
     void clearWritten();
     void open (int columns, int rows, int cellPixels);
     void close();
+    // Points the cell writes at the open bitmap data and opens the grid.
+    void aimAtData();
     bool openStraight (juce::Graphics& g, juce::Point<float> origin, float scale);
 
     void updateSinglePixels() noexcept { singlePixels = cell == 1 && ! rgb && ! marking && recording == nullptr; }
