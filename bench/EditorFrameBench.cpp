@@ -1,12 +1,14 @@
-// The cost of a full editor frame in JUCE's software renderer: the whole editor painted into an
-// image at 1200 and 2400 wide, NEEDLE and DOME, while audio plays through the processor in real
-// time on a thread of its own and the display ticks at 60 Hz. Reports the mean and the 99th
-// percentile of the paint, and how many repaints the frame tick asked for: with audio running, and
-// with nothing changing (no audio), where an idle editor should ask for none.
+// The cost of an editor frame in JUCE's software renderer: the whole editor painted into an image
+// at 1200 and 2400 wide, NEEDLE and DOME, while audio plays through the processor in real time on
+// a thread of its own and the display ticks at 60 Hz (editorFrame), and what the tick asked the
+// window to repaint, painted through the same clip (editorFrameRegion). Reports the mean and the
+// 99th percentile of the paint, and how many repaints the frame tick asked for: with audio
+// running, and with nothing changing (no audio), where an idle editor should ask for none.
 #include "BenchSupport.h"
 #include "editor/HushwardenEditor.h"
 #include "look/LookMode.h"
 #include "shell/HushwardenProcessor.h"
+#include "support/RecordingPeer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -135,10 +137,12 @@ juce::Point<float> dragPoint (int i)
     return { 657.0f + 150.0f * std::sin (t), 450.0f + 60.0f * std::sin (t * 0.7f) };
 }
 
-// Full frames, one per display tick, with audio running. Args: width, picture mode, and whether
-// a band is being dragged all the while (a band placed by a double-click, then pressed and moved
-// a little every frame).
-void editorFrame (benchmark::State& state)
+// Frames, one per display tick, with audio running. Args: width, picture mode, and whether a band
+// is being dragged all the while (a band placed by a double-click, then pressed and moved a little
+// every frame). whole: every tick paints the whole editor; else the editor sits in a window that
+// records what it is asked to repaint (by the tick and by the input), and each tick paints that,
+// through the clip the window would paint with, onto the frame before.
+void runFrames (benchmark::State& state, bool whole)
 {
     setUpProcess();
     const int width = (int) state.range (0);
@@ -148,6 +152,14 @@ void editorFrame (benchmark::State& state)
     RealtimeAudio audio (processor);
     auto editor = openEditor (processor, width);
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    Wembrix::Testing::RecordingWindow window;
+    if (! whole)
+    {
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
     auto due = Clock::now();
     settle (*editor, image, due);
     const auto start = dragPoint (0);
@@ -158,20 +170,38 @@ void editorFrame (benchmark::State& state)
     }
 
     std::vector<double> paints;
+    double askedSum = 0.0;  // the paints of the ticks that asked for one
     int asked = 0, bandDragFrames = 0, frame = 0;
+    double askedPixels = 0.0;
     for (auto _ : state)
     {
         if (dragging)
             editor->mouseDrag (mouseAt (*editor, dragPoint (++frame), start, true, 1));
         bandDragFrames += editor->getState().drag.kind == dragBand ? 1 : 0;
-        asked += tick (*editor, due) ? 1 : 0;
+        const bool ticked = tick (*editor, due);
+        asked += ticked ? 1 : 0;
+        juce::RectangleList<int> region (editor->getLocalBounds());
+        if (! whole)
+        {
+            region.swapWith (window.peer->asked);
+            window.peer->asked.clear();
+        }
+        const bool painting = whole || ! region.isEmpty();
+        if (painting)
+            for (const auto& area : region)
+                askedPixels += (double) area.getWidth() * area.getHeight();
         const auto t0 = Clock::now();
+        if (painting)
         {
             juce::Graphics g (image);
+            g.reduceClipRegion (region);
             editor->paintEntireComponent (g, true);
         }
         const double seconds = Wembrix::Bench::secondsSince (t0);
-        paints.push_back (seconds);
+        if (painting)
+            paints.push_back (seconds);  // the asked region's figures are per paint, not per tick
+        if (painting && ticked)
+            askedSum += seconds;
         state.SetIterationTime (seconds);
     }
     double sum = 0.0;
@@ -181,22 +211,40 @@ void editorFrame (benchmark::State& state)
     state.counters["p99_ms"] = 1e3 * Wembrix::Bench::quantile (paints, 0.99);
     const auto frames = (double) std::max<int64_t> (state.iterations(), 1);
     state.counters["repaints_asked_pct"] = 100.0 * asked / frames;
+    // The mean over the ticks that asked for a repaint: a whole paint there is what the window
+    // paints without repaint regions, the figure to set the asked region's beside.
+    state.counters["asked_mean_ms"] = 1e3 * askedSum / std::max (1, asked);
     state.counters["band_drag_pct"] = 100.0 * bandDragFrames / frames;
+    // The share of the editor's pixels a paint covered, over the paints.
+    state.counters["painted_area_pct"] =
+        100.0 * askedPixels / std::max (1.0, (double) paints.size() * editor->getWidth() * editor->getHeight());
     const auto label = juce::String (state.range (1) == Wembrix::UI::pictureModeDome ? "DOME" : "NEEDLE")
-        + (dragging ? ", band dragged" : ", steady")
+        + (dragging ? ", band dragged" : ", steady") + (whole ? "" : ", asked region")
         + (dragging && bandDragFrames == 0 ? " (no band drag took hold)" : "");
     state.SetLabel (label.toStdString());
     if (dragging)
         editor->mouseUp (mouseAt (*editor, dragPoint (frame), start, false, 1));
+    window.removeFromDesktop();
+    window.removeAllChildren();
     editor.reset();
     Wembrix::UI::pictureMode = Wembrix::UI::pictureModeNeedle;
 }
-BENCHMARK (editorFrame)
-    ->ArgNames ({ "width", "mode", "drag" })
-    ->ArgsProduct ({ { 1200, 2400 }, { Wembrix::UI::pictureModeNeedle, Wembrix::UI::pictureModeDome }, { 0, 1 } })
-    ->Iterations (600)
-    ->UseManualTime()
-    ->Unit (benchmark::kMillisecond);
+
+// The whole editor painted on every tick.
+void editorFrame (benchmark::State& state) { runFrames (state, true); }
+// What the tick asked the window to repaint, as the window paints it.
+void editorFrameRegion (benchmark::State& state) { runFrames (state, false); }
+
+void frameCases (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "width", "mode", "drag" })
+        ->ArgsProduct ({ { 1200, 2400 }, { Wembrix::UI::pictureModeNeedle, Wembrix::UI::pictureModeDome }, { 0, 1 } })
+        ->Iterations (600)
+        ->UseManualTime()
+        ->Unit (benchmark::kMillisecond);
+}
+BENCHMARK (editorFrame)->Apply (frameCases);
+BENCHMARK (editorFrameRegion)->Apply (frameCases);
 
 // Nothing changing (no audio, no input): the ticks that asked for a repaint after the editor
 // settled. Arg: width.

@@ -14,6 +14,10 @@ public:
     explicit ArtBackground (EditorContext& context) : context (context) {}
 
     void paint (juce::Graphics& g) override { background.paint (g, view(), context.now()); }
+    bool paintLeavingOut (juce::Graphics& g, const juce::RectangleList<int>& areas) override
+    {
+        return background.paint (g, view(), context.now(), areas);
+    }
     void frameTick (double now) override { background.frameTick (now, view()); }
     void noteResize (double now) override { background.noteResize (now); }
     bool needsRepaint() const override { return background.needsRepaint(); }

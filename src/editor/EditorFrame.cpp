@@ -2,8 +2,11 @@
 // the paint request through the frame divider, and the painters in their order.
 #include "editor/HushwardenEditor.h"
 
+#include "look/BakedLayers.h"
 #include "look/ImageEffects.h"
 #include "shell/HushwardenProcessor.h"
+
+#include <array>
 
 namespace Wembrix::Hushwarden
 {
@@ -45,10 +48,18 @@ bool HushwardenEditor::showingForGovernor (double now) const
     return windowShowing() || now - state.pointer.lastInput < pointerShowsMs;
 }
 
-void HushwardenEditor::requestRepaint()
+void HushwardenEditor::requestRepaint (bool whole)
 {
     ++paintRequests;
-    repaint();
+    const PartSignatures now { layers.header->contentSignature(), layers.strip->contentSignature() };
+    if (whole)
+    {
+        regions.whole (getWidth(), getHeight(), now);
+        repaint();
+        return;
+    }
+    for (const auto& area : regions.audioOnly (getWidth(), getHeight(), now))
+        repaint (area);
 }
 
 void HushwardenEditor::pushPendingBands()
@@ -104,10 +115,11 @@ void HushwardenEditor::onFrame()
             return;
         lastIdleRepaint = now;
         dirty = false;
-        requestRepaint();
+        requestRepaint (true);
         return;
     }
 
+    const bool wasDirty = dirty;
     const bool wanted = dirty || needsRepaint();
     divider.countFrame();
     if (! wanted)
@@ -129,7 +141,9 @@ void HushwardenEditor::onFrame()
 
     dirty = false;
     divider.notePaintRequest (now, tick.budget);
-    requestRepaint();
+    // An open or fading sheet covers the picture with what it shows: the whole editor.
+    const bool sheet = state.overlay != overlayNone || display.closeFading;
+    requestRepaint (wasDirty || ! wanted || ! onlyAudioWanted || sheet);
     divider.probe (tick, paintCost);
 }
 
@@ -158,7 +172,22 @@ void HushwardenEditor::paint (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState saved (g);
         layer.paint (g);
     };
-    draw (*layers.background);
+    // The art under what the header's and the strip's baked layers copied on the last frame is
+    // left out: they copy the same pixels over it, and draw the art into what they no longer copy.
+    const auto bakes = std::array<UI::BakedLayers*, 2> { layers.header->bakedLayers(), layers.strip->bakedLayers() };
+    copiedOver.clear();
+    for (auto* bake : bakes)
+        if (bake != nullptr)
+            copiedOver.add (bake->reserveCopiedAreas());
+    bool leftOut = false;
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        leftOut = layers.background->paintLeavingOut (g, copiedOver);
+    }
+    if (! leftOut)
+        for (auto* bake : bakes)
+            if (bake != nullptr)
+                bake->releaseReserved();
     draw (*layers.header);
     draw (*layers.picture);
     draw (*layers.meters);

@@ -22,7 +22,8 @@
 namespace Wembrix::UI
 {
 struct BackgroundArtImage;
-}
+class BakedLayers;
+}  // namespace Wembrix::UI
 
 namespace Wembrix::Hushwarden
 {
@@ -110,6 +111,14 @@ public:
 class BackgroundLayer : public EditorLayer
 {
 public:
+    // Paints, leaving out areas (logical pixels) that later layers copy over with the art under
+    // them; true when it left them out (the art was drawn as it is), false when it drew them.
+    virtual bool paintLeavingOut (juce::Graphics& g, const juce::RectangleList<int>& areas)
+    {
+        juce::ignoreUnused (areas);
+        paint (g);
+        return false;
+    }
     // Every frame tick, with the tick's time: adopts or starts a render.
     virtual void frameTick (double now) {}
     // A resize of the window (not the editor's own): the old image may be stretched for a while.
@@ -127,6 +136,11 @@ public:
 
 class HeaderLayer : public EditorLayer
 {
+public:
+    // A digest of everything the header would draw now: when it is unchanged, so are its pixels.
+    virtual juce::uint64 contentSignature() { return 0; }
+    // Its layers baked onto the art, if any: the background may leave out what they copy.
+    virtual UI::BakedLayers* bakedLayers() { return nullptr; }
 };
 
 // The picture panel: the picture, its band dots and the band card, and the display bands behind
@@ -164,6 +178,11 @@ public:
     virtual void syncFromProcessor() {}
     // The strip's own reveal and hover channels still move.
     virtual bool isAnimating() const { return false; }
+    // A digest of everything the strip would draw now (with the processor's values it follows at
+    // the next paint): when it is unchanged, so are its pixels.
+    virtual juce::uint64 contentSignature() { return 0; }
+    // Its layers baked onto the art, if any: the background may leave out what they copy.
+    virtual UI::BakedLayers* bakedLayers() { return nullptr; }
 };
 
 // The settings sheet and the preset browser, with their cached images.

@@ -22,11 +22,11 @@ bool HushwardenEditor::needsRepaint()
     const double ui = uiNow();
     const double now = clock.currentTime();
     auto& picture = state.picture;
-    bool wanted = false;
+    bool audio = false;  // what only the picture and the meters show (and the header's and strip's readings)
 
     // New engine frames and slot-history rows, and the decay of a picture whose audio stopped.
     const bool newFrame = counters.displayFrames != seen.displayFrames;
-    wanted |= newFrame;
+    audio |= newFrame;
     if (! newFrame && counters.historyRows != seen.historyRows)
     {
         seen.historyRows = counters.historyRows;
@@ -34,10 +34,13 @@ bool HushwardenEditor::needsRepaint()
         picture.lastHistoryRow = ui;
     }
     const double hold = std::max (2.5 * picture.rowInterval, 60.0);
-    wanted |= ! picture.settled || ui - picture.lastHistoryRow < hold;
-    wanted |= counters.analysisHops != picture.drawnHopCount;
-    wanted |= picture.signalVisible && ui - picture.lastEngineFrame >= hold && ui - picture.lastHistoryRow >= hold;
-    wanted |= counters.presetChanges != seen.presetChanges;
+    audio |= ! picture.settled || ui - picture.lastHistoryRow < hold;
+    audio |= counters.analysisHops != picture.drawnHopCount;
+    audio |= picture.signalVisible && ui - picture.lastEngineFrame >= hold && ui - picture.lastHistoryRow >= hold;
+    audio |= state.meterRepaintAt >= 0.0 && ui >= state.meterRepaintAt - meterLeadMs;
+
+    // Everything else may change any part of the editor.
+    bool wanted = counters.presetChanges != seen.presetChanges;
     seen.presetChanges = counters.presetChanges;
 
     // Hover help that may name a band that is gone, and the band-limit hint's end.
@@ -71,12 +74,12 @@ bool HushwardenEditor::needsRepaint()
     wanted |= (state.lastWheelSlot == 1 || state.lastWheelSlot == 2) && ui - state.lastWheelTime < wheelFocusMs;
     wanted |= bandJustPlaced (placedWindowMs);
     wanted |= anyChannelMoving (ui) || layers.strip->isAnimating();
-    wanted |= state.meterRepaintAt >= 0.0 && ui >= state.meterRepaintAt - meterLeadMs;
     wanted |= gestures.widthWheel.band >= 0 || gestures.trim.wheelActive || gestures.trim.pending;
     wanted |= display.trimDisplay != trimDisplayTarget();
     wanted |= layers.background->needsRepaint() || state.report.revealPending;
 
     seen.displayFrames = counters.displayFrames;
-    return wanted;
+    onlyAudioWanted = audio && ! wanted;
+    return audio || wanted;
 }
 }  // namespace Wembrix::Hushwarden

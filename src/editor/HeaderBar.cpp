@@ -43,6 +43,50 @@ struct HeaderBar::Colours
 
 void HeaderBar::paint (juce::Graphics& g) { paintHeader (g, gatherHeaderFacts (context)); }
 
+juce::String HeaderBar::layerKeyText (const HeaderFacts& facts, float scale, juce::Rectangle<float> area) const
+{
+    const int hover = headerHoverFlags (facts);
+    const auto ab = abState (facts);
+    const Colours colours (context.look.skin);
+    const float c = (float) facts.width / 100.0f;
+    return juce::StringArray { juce::String (facts.width),
+                               juce::String (scale, 3),
+                               juce::String (c, 3),
+                               juce::String ((int) area.getX()) + " " + juce::String ((int) area.getY()) + " "
+                                   + juce::String ((int) area.getWidth()) + " " + juce::String ((int) area.getHeight()),
+                               headerText (facts),
+                               facts.displayName.isNotEmpty() ? "1" : "0",
+                               showsEditedMarker (facts) ? "1" : "0",
+                               juce::String (facts.overlay),
+                               juce::String (hover),
+                               facts.showingB ? "1" : "0",
+                               duckIsOn (facts.duckSwitch, facts.duckAmount) ? "1" : "0",
+                               keySignalPresent (facts.keyLevelDb) ? "1" : "0",
+                               facts.frozen ? "1" : "0",
+                               juce::String (ab.on) + "," + juce::String (ab.press) + "," + juce::String (ab.pulse),
+                               UI::opaque (colours.accent).toDisplayString (false),
+                               "hdr16" }
+        .joinIntoString ("|");
+}
+
+juce::uint64 HeaderBar::contentSignature()
+{
+    const auto facts = gatherHeaderFacts (context);
+    const auto area = roundedToPixels (headerRects (facts.width));
+    // What the live accents read; the flashes run on the clock, so while one runs every frame differs.
+    const bool flashing = timerRuns (facts.copyFlashStart, facts.now, copyFlashMs)
+        || timerRuns (facts.copiedReceiptStart, facts.now, receiptMs);
+    const auto live = juce::StringArray { layerKeyText (facts, context.physicalScale, area),
+                                          juce::String (facts.abUnderlineRunning ? facts.abUnderline : -1.0f),
+                                          facts.copyPressed ? "1" : "0",
+                                          flashing ? juce::String (facts.now, 3) : juce::String(),
+                                          juce::String (facts.gearTurn),
+                                          juce::String (facts.settingsProgress),
+                                          juce::String (facts.browserProgress) }
+                          .joinIntoString ("|");
+    return (juce::uint64) live.hashCode64();
+}
+
 void HeaderBar::paintHeader (juce::Graphics& g, const HeaderFacts& facts)
 {
     const float scale = UI::physicalScale (g);
@@ -52,27 +96,7 @@ void HeaderBar::paintHeader (juce::Graphics& g, const HeaderFacts& facts)
 
     const int hover = headerHoverFlags (facts);
     const auto ab = abState (facts);
-    const Colours colours (context.look.skin);
-    const float c = (float) facts.width / 100.0f;
-    const auto keyText =
-        juce::StringArray { juce::String (facts.width),
-                            juce::String (scale, 3),
-                            juce::String (c, 3),
-                            juce::String ((int) area.getX()) + " " + juce::String ((int) area.getY()) + " "
-                                + juce::String ((int) area.getWidth()) + " " + juce::String ((int) area.getHeight()),
-                            headerText (facts),
-                            facts.displayName.isNotEmpty() ? "1" : "0",
-                            showsEditedMarker (facts) ? "1" : "0",
-                            juce::String (facts.overlay),
-                            juce::String (hover),
-                            facts.showingB ? "1" : "0",
-                            duckIsOn (facts.duckSwitch, facts.duckAmount) ? "1" : "0",
-                            keySignalPresent (facts.keyLevelDb) ? "1" : "0",
-                            facts.frozen ? "1" : "0",
-                            juce::String (ab.on) + "," + juce::String (ab.press) + "," + juce::String (ab.pulse),
-                            UI::opaque (colours.accent).toDisplayString (false),
-                            "hdr16" }
-            .joinIntoString ("|");
+    const auto keyText = layerKeyText (facts, scale, area);
     const auto hash = (juce::uint64) keyText.hashCode64();
 
     if (! keyed || hash != key || ! image.isValid())
@@ -88,10 +112,8 @@ void HeaderBar::paintHeader (juce::Graphics& g, const HeaderFacts& facts)
     // The editor draws the header straight after the background art: baked onto it, the layer is
     // copied instead of blended.
     const auto* art = context.backgroundArt ? context.backgroundArt() : nullptr;
-    const bool baked = art != nullptr && UI::artDrawnAsIs (*art, context.width, context.height, scale)
-        && overArt.draw (g, { { image, area.getPosition() } }, *art, scale);
-    if (! baked)
-        UI::drawCachedLayer (g, image, area.getPosition(), scale, 1.0f);
+    const bool asIs = art != nullptr && UI::artDrawnAsIs (*art, context.width, context.height, scale);
+    overArt.drawOrBlend (g, { { image, area.getPosition() } }, asIs ? art : nullptr, scale);
 
     paintAbTabs (g, facts);
     paintLiveAccents (g, facts, scale);

@@ -17,6 +17,8 @@ public:
     explicit HeaderBar (EditorContext& context) : context (context) {}
 
     void paint (juce::Graphics& g) override;
+    juce::uint64 contentSignature() override;
+    UI::BakedLayers* bakedLayers() override { return &overArt; }
     // The header for explicit facts (the paint gathers them from the editor).
     void paintHeader (juce::Graphics& g, const HeaderFacts& facts);
 
@@ -26,6 +28,9 @@ public:
 
 private:
     struct Colours;
+
+    // The cached layer's key: everything the layer shows, at a scale and place.
+    juce::String layerKeyText (const HeaderFacts& facts, float scale, juce::Rectangle<float> area) const;
 
     void paintPresetBar (juce::Graphics& g, const HeaderFacts& facts, int hover, AbState ab, float scale);
     void paintScLamp (juce::Graphics& g, const HeaderFacts& facts, int hover, AbState ab, float scale);

@@ -16,6 +16,7 @@
 #include "editor/FrameDivider.h"
 #include "editor/HelpTexts.h"
 #include "editor/ProcessorReadout.h"
+#include "editor/RepaintRegions.h"
 #include "editor/SettingsRows.h"
 #include "look/EditorLooks.h"
 #include "look/SkinColours.h"
@@ -77,6 +78,8 @@ public:
     void onFrame();
     // The repaint decision for a tick whose dirty flag is clear.
     bool needsRepaint();
+    // The last tick's request asked for no more than the audio's pictures (see RepaintRegions).
+    bool audioOnlyWanted() const noexcept { return onlyAudioWanted; }
     // The UI clock: the frame time inside a paint, else the current time (ms).
     double uiNow() const { return clock.uiNow(); }
     double animationNow() const { return uiNow(); }
@@ -206,6 +209,9 @@ private:
     double lastIdleRepaint = -1e9;
     int paintRequests = 0;
     ProcessorCounters seen;
+    bool onlyAudioWanted = false;
+    RepaintRegions regions;
+    juce::RectangleList<int> copiedOver;  // what the background leaves out this paint
 
     bool windowShowing() const;
     bool showingOnScreen() const;
@@ -213,7 +219,8 @@ private:
     bool windowHidden() const;
     bool engineHighResolution() const;
     bool showingForGovernor (double now) const;
-    void requestRepaint();
+    // Asks the window to repaint what the tick changed: all of the editor, or the audio's regions.
+    void requestRepaint (bool whole);
     void pushPendingBands();
     void stepReportReveal();
     void configureReportBox();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Wembrix::Hushwarden
 {
@@ -15,6 +16,7 @@ namespace
 {
 constexpr double knobPressMs = 350.0;  // a wheel step keeps a knob lit this long
 constexpr double pulseWindowMs = 105.0;
+constexpr double recentTimerMs = 1000.0;  // longer than the strip's longest flash (350 ms)
 constexpr std::array<double, 6> cellDelays { 0.0, 20.0, 40.0, 60.0, 80.0, 100.0 };
 
 // A rising goal of a key's channel starts its on pulse, unless one started less than 105 ms ago.
@@ -155,6 +157,63 @@ UI::StripPaintState StripView::paintState()
         s.slopeValues[(size_t) i] = shown <= -999.0f ? s.slopeSettings[(size_t) i] : shown;
     }
     return s;
+}
+
+juce::uint64 StripView::contentSignature()
+{
+    juce::uint64 hash = 14695981039346656037ull;
+    const auto fold = [&hash] (double value)
+    {
+        juce::uint64 bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        hash = (hash ^ bits) * 1099511628211ull;
+    };
+    const auto s = paintState();
+    const double now = context.now();
+    // The timers light the strip by the clock: while one is recent the strip changes every frame.
+    bool timerRecent = false;
+    for (const double start : { s.knobGrabStart[0], s.knobGrabStart[1], s.knobGrabStart[2], s.delta.pressFlashStart,
+                                s.delta.onPulseStart, s.bypass.pressFlashStart, s.bypass.onPulseStart })
+    {
+        timerRecent = timerRecent || (start >= 0.0 && now - start < recentTimerMs);
+        fold (start);
+    }
+    fold (timerRecent ? now : -1.0);
+    for (const double v : { (double) s.width,
+                            (double) s.height,
+                            s.expanded ? 1.0 : 0.0,
+                            (double) s.backgroundKey,
+                            s.backgroundDrawnAsIs ? 1.0 : 0.0,
+                            (double) s.hoveredControl,
+                            s.knobDrag ? 1.0 : 0.0,
+                            (double) s.dragTarget,
+                            s.overlayOpen ? 1.0 : 0.0,
+                            (double) s.pointer.x,
+                            (double) s.pointer.y,
+                            (double) s.modeValue,
+                            s.delta.on ? 1.0 : 0.0,
+                            (double) s.delta.lit,
+                            s.delta.litInitialised ? 1.0 : 0.0,
+                            s.bypass.on ? 1.0 : 0.0,
+                            (double) s.bypass.lit,
+                            s.bypass.litInitialised ? 1.0 : 0.0,
+                            (double) s.drawerFrost,
+                            s.tiltOn ? 1.0 : 0.0,
+                            (double) s.tiltLampFlash,
+                            (double) context.physicalScale })
+        fold (v);
+    for (size_t i = 0; i < 3; ++i)
+        fold (s.knobValues[i]), fold (s.knobLetGo[i]);
+    for (size_t i = 0; i < 6; ++i)
+        fold (s.drawerCell[i]), fold (s.drawerCellHover[i]), fold (s.drawerCellHand[i]);
+    for (size_t i = 0; i < s.slopeValues.size(); ++i)
+        fold (s.slopeValues[i]), fold (s.slopeSettings[i]);
+    for (int control = 0; control < UI::stripControlCount; ++control)
+        fold ((double) s.valueText (control).hashCode64());
+    // What the strip follows at the next paint: a host's automation shows in the frame it lands.
+    for (const auto* parameter : context.processor.getParameters())
+        fold (parameter->getValue());
+    return hash;
 }
 
 void StripView::paint (juce::Graphics& g)

@@ -40,6 +40,8 @@ public:
     void syncFromProcessor() override;
     void paint (juce::Graphics& g) override;
     bool isAnimating() const override { return drawer.isMoving(); }
+    juce::uint64 contentSignature() override;
+    UI::BakedLayers* bakedLayers() override { return &strip.bakedLayers(); }
 
     // The state the painter gets this frame (also for tests).
     UI::StripPaintState paintState();

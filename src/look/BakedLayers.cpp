@@ -3,6 +3,7 @@
 
 #include "look/ImageEffects.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wembrix::UI
@@ -32,11 +33,56 @@ void queueLayer (std::vector<PlacedLayer>& layers, const juce::Image& image, juc
 bool BakedLayers::draw (juce::Graphics& g, const std::vector<PlacedLayer>& layers, const BackgroundArtImage& art,
                         float scale)
 {
+    // Drawn one to one: resampled, the baked image would not give the blends' pixels.
+    const bool current = prepare (layers, art, scale, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (! current
+        || ! std::all_of (reserved.begin(), reserved.end(),
+                          [this] (const juce::Rectangle<int>& r) { return coveredInside.containsRectangle (r); }))
+        fillReserved (g, art.image, scale);
+    reserved.clear();
+    drewBaked = current;
+    if (! current)
+        return false;
+
+    // Only where a layer lies: between them the frame may show more than the art (what was drawn
+    // before), which the baked image does not hold.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    for (const auto& part : covered)
+        g.drawImageTransformed (baked.getClippedImage (part - bakedAt),
+                                juce::AffineTransform::scale (1.0f / scale)
+                                    .translated ((float) part.getX() / scale, (float) part.getY() / scale),
+                                false);
+    return true;
+}
+
+const juce::RectangleList<int>& BakedLayers::reserveCopiedAreas()
+{
+    reserved.clear();
+    if (drewBaked)
+        reserved = coveredInside;
+    return reserved;
+}
+
+void BakedLayers::fillReserved (juce::Graphics& g, const juce::Image& artImage, float scale)
+{
+    if (reserved.isEmpty() || ! artImage.isValid())
+        return;
+    // The background's own copy of the art, into the areas it left out.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (reserved);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (artImage, juce::AffineTransform::scale (1.0f / scale), false);
+}
+
+bool BakedLayers::prepare (const std::vector<PlacedLayer>& layers, const BackgroundArtImage& art, float scale,
+                           float frameScale)
+{
     std::vector<Source> wanted;
     wanted.reserve (layers.size());
     juce::Rectangle<int> area;
-    // Drawn one to one: resampled, the baked image would not give the blends' pixels.
-    const float frameScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     bool bakeable = ! layers.empty() && art.image.isValid() && std::abs (art.scale - scale) < 0.001f
         && std::abs (frameScale - scale) < 0.001f;
     for (const auto& layer : layers)
@@ -74,21 +120,20 @@ bool BakedLayers::draw (juce::Graphics& g, const std::vector<PlacedLayer>& layer
         sources = lastFrame;
         bakedAt = area.getPosition();
         covered.clear();
+        coveredInside.clear();
         for (const auto& s : sources)
-            covered.add ({ s.at.x, s.at.y, s.image.getWidth(), s.image.getHeight() });
+        {
+            const juce::Rectangle<int> part (s.at.x, s.at.y, s.image.getWidth(), s.image.getHeight());
+            covered.add (part);
+            // The whole logical pixels inside the part: what a clip in logical pixels can leave out.
+            const auto inside = juce::Rectangle<float>::leftTopRightBottom (
+                std::ceil ((float) part.getX() / scale), std::ceil ((float) part.getY() / scale),
+                std::floor ((float) part.getRight() / scale), std::floor ((float) part.getBottom() / scale));
+            if (! inside.isEmpty())
+                coveredInside.add (inside.toNearestInt());
+        }
         ++made;
     }
-
-    // Only where a layer lies: between them the frame may show more than the art (what was drawn
-    // before), which the baked image does not hold.
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOpacity (1.0f);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    for (const auto& part : covered)
-        g.drawImageTransformed (baked.getClippedImage (part - bakedAt),
-                                juce::AffineTransform::scale (1.0f / scale)
-                                    .translated ((float) part.getX() / scale, (float) part.getY() / scale),
-                                false);
     return true;
 }
 
@@ -97,6 +142,14 @@ void BakedLayers::drawOrBlend (juce::Graphics& g, const std::vector<PlacedLayer>
 {
     if (art != nullptr && draw (g, layers, *art, scale))
         return;
+    if (art == nullptr)
+    {
+        // The frame does not show the art as it is, so the background left nothing out for these.
+        jassert (reserved.isEmpty());
+        fillReserved (g, this->art, scale);
+        reserved.clear();
+        drewBaked = false;
+    }
     for (const auto& layer : layers)
         drawCachedLayer (g, layer.image, layer.origin, scale, layer.alpha);
 }

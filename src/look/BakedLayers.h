@@ -32,8 +32,9 @@ class BakedLayers
 {
 public:
     // Draws layers in order over the art (which must be what the frame shows under them). False,
-    // drawing nothing, when they are not baked: not all at full opacity, no art or another scale,
-    // a layer off whole physical pixels or outside the art, or a set not seen on the frame before.
+    // drawing nothing of the layers, when they are not baked: not all at full opacity, no art or
+    // another scale, a layer off whole physical pixels or outside the art, or a set not seen on
+    // the frame before. Either way it first draws the art into the reserved areas it does not copy.
     bool draw (juce::Graphics& g, const std::vector<PlacedLayer>& layers, const BackgroundArtImage& art, float scale);
 
     // Draws layers baked when it can, else each blended over what is there (art may be null: the
@@ -43,6 +44,13 @@ public:
 
     // Baked images made so far.
     int bakes() const noexcept { return made; }
+
+    // Before the background paints: the areas (logical, whole pixels) the last draw copied, which
+    // the background may leave out of this frame. They stay reserved until the next draw, which
+    // draws the art into whichever of them it does not copy again.
+    const juce::RectangleList<int>& reserveCopiedAreas();
+    // The background drew the reserved areas after all.
+    void releaseReserved() { reserved.clear(); }
 
 private:
     struct Source
@@ -55,6 +63,12 @@ private:
     juce::Image art, lastArt, baked;
     juce::Point<int> bakedAt;
     juce::RectangleList<int> covered;  // physical pixels of the frame the layers cover
+    // Logical whole pixels inside covered, and those the background was told it may leave out.
+    juce::RectangleList<int> coveredInside, reserved;
+    bool drewBaked = false;  // the last draw copied the baked image
     int made = 0;
+
+    bool prepare (const std::vector<PlacedLayer>& layers, const BackgroundArtImage& art, float scale, float frameScale);
+    void fillReserved (juce::Graphics& g, const juce::Image& artImage, float scale);
 };
 }  // namespace Wembrix::UI

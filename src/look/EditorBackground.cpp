@@ -31,7 +31,8 @@ BackgroundArtJob EditorBackground::makeJob (int width, int height, float scale, 
     return { width, height, scale, std::move (panels), wordmarkImage(), wordmarkBounds (width), skin };
 }
 
-void EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, double now)
+bool EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, double now,
+                              const juce::RectangleList<int>& leaveOut)
 {
     const float s = physicalScale (g);
     const int w = view.width, h = view.height;
@@ -81,7 +82,7 @@ void EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, dou
     {
         g.setColour (colourFromFloats (view.skin.skinGround, 1.0f));
         g.fillRect (0, 0, w, h);
-        return;
+        return false;
     }
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
@@ -91,10 +92,13 @@ void EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, dou
                                 juce::AffineTransform::scale ((float) w / (float) art.image.getWidth(),
                                                               (float) h / (float) art.image.getHeight()),
                                 false);
-        return;
+        return false;
     }
+    for (const auto& area : leaveOut)
+        g.excludeClipRegion (area);
     // The art is opaque: its RGB copy draws the same pixels, copied instead of blended.
     g.drawImageTransformed (opaqueArt(), juce::AffineTransform::scale (1.0f / s), false);
+    return ! leaveOut.isEmpty();
 }
 
 const juce::Image& EditorBackground::opaqueArt() { return opaque.of (art.image); }

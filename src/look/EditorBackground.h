@@ -49,8 +49,10 @@ public:
 
     // First thing of every paint (now: the paint's clock, ms): makes the current image fit and
     // draws it over the editor. The very first art comes from the worker: until it arrives the
-    // editor shows the plain ground.
-    void paint (juce::Graphics& g, const BackgroundView& view, double now);
+    // editor shows the plain ground. When the art is drawn as it is, it leaves out leaveOut
+    // (logical pixels, areas later layers copy over with the art's own pixels) and returns true.
+    bool paint (juce::Graphics& g, const BackgroundView& view, double now,
+                const juce::RectangleList<int>& leaveOut = {});
     // Every frame tick (now: the tick's time, ms): adopts a finished job as the spare image and,
     // after a second of idle time, starts rendering the other layout.
     void frameTick (double now, const BackgroundView& view);

@@ -42,6 +42,9 @@ public:
     const juce::Image& baseImage() const noexcept { return base.image; }
     const juce::Image& fadeImage() const noexcept { return fade; }
 
+    // The strip's layers baked onto the art (the editor reserves what they copy).
+    BakedLayers& bakedLayers() noexcept { return baked; }
+
 private:
     struct Frame;
 

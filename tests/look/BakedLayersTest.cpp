@@ -193,3 +193,61 @@ TEST (OpaqueCopy, CopiesOnlyOpaqueImagesAndFollowsChanges)
     EXPECT_EQ (copy.copies(), 2);
     EXPECT_FALSE (copy.of (juce::Image()).isValid());
 }
+
+// The editor leaves the art out under what the last frame copied; the next draw copies it again
+// or, when the set changed, draws the art there itself first. Each frame starts from stale pixels,
+// as a window's buffer may.
+TEST (BakedLayers, TheArtLeftOutUnderCopiesIsDrawnWhenNotCopiedAgain)
+{
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        const auto art = artOf (120, 60, scale, 0);
+        const auto a = layerOf ((int) (80 * scale), (int) (16 * scale), juce::Colours::wheat);
+        const auto b = layerOf ((int) (30 * scale), (int) (20 * scale), juce::Colours::orange);
+        const std::vector<PlacedLayer> both { { a, { 10.0f, 6.0f } }, { b, { 60.0f, 12.0f } } },
+            moved { { a, { 10.0f, 8.0f } }, { b, { 60.0f, 12.0f } } }, fewer { { b, { 60.0f, 12.0f } } };
+        BakedLayers bake;
+        struct Step
+        {
+            const char* what;
+            const std::vector<PlacedLayer>* layers;
+            bool artAsIs = true;
+        };
+        const Step steps[] = { { "first", &both },  { "baked", &both },         { "copied again", &both },
+                               { "moved", &moved }, { "moved, baked", &moved }, { "copied again", &moved },
+                               { "fewer", &fewer }, { "copied again", &fewer }, { "art not as it is", &fewer, false },
+                               { "after", &fewer }, { "baked again", &fewer },  { "copied again", &fewer } };
+        int leftOutFrames = 0;
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.what);
+            const auto frame = drawnImage (
+                art.image.getWidth(), art.image.getHeight(),
+                [&] (juce::Graphics& g)
+                {
+                    g.fillAll (juce::Colours::magenta);
+                    const auto& reserved = bake.reserveCopiedAreas();
+                    if (step.artAsIs && ! reserved.isEmpty())
+                    {
+                        ++leftOutFrames;
+                        const juce::Graphics::ScopedSaveState saved (g);
+                        for (const auto& area : reserved)
+                            g.excludeClipRegion (area);
+                        g.drawImageTransformed (art.image, juce::AffineTransform::scale (1.0f / scale));
+                    }
+                    else
+                    {
+                        bake.releaseReserved();
+                        g.drawImageTransformed (art.image, juce::AffineTransform::scale (1.0f / scale));
+                    }
+                    bake.drawOrBlend (g, *step.layers, step.artAsIs ? &art : nullptr, scale);
+                },
+                scale);
+            EXPECT_EQ (differingPixels (frame, blended (art, *step.layers, scale)), 0);
+        }
+        // Left out on every frame after a copied one with the art as it is: three copied again,
+        // moved, fewer, baked again.
+        EXPECT_EQ (leftOutFrames, 6);
+    }
+}
