@@ -46,10 +46,33 @@ void CutScale::render (juce::Rectangle<int> bounds, float scale, juce::uint64 ke
     ++renders;
     cache = juce::Image (juce::Image::ARGB, std::max (1, nearest (bounds.getWidth() * (double) scale)),
                          std::max (1, nearest (bounds.getHeight() * (double) scale)), true, juce::SoftwareImageType());
-    juce::Graphics g (cache);
-    g.addTransform (juce::AffineTransform::translation ((float) -bounds.getX(), (float) -bounds.getY()).scaled (scale));
-    draw (g);
+    {
+        juce::Graphics g (cache);
+        g.addTransform (
+            juce::AffineTransform::translation ((float) -bounds.getX(), (float) -bounds.getY()).scaled (scale));
+        draw (g);
+    }
     cacheKey = key;
+
+    // Per band of rows, the columns from the first to the last pixel with ink: most of the image
+    // (the gaps between the labels) is transparent.
+    inkAreas.clear();
+    constexpr int bandRows = 8;
+    const juce::Image::BitmapData data (cache, juce::Image::BitmapData::readOnly);
+    for (int top = 0; top < data.height; top += bandRows)
+    {
+        int low = data.width, high = -1;
+        const int bottom = std::min (data.height, top + bandRows);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < data.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y))[x].getNativeARGB() != 0)
+                {
+                    low = std::min (low, x);
+                    high = std::max (high, x);
+                }
+        if (high >= low)
+            inkAreas.push_back ({ low, top, high - low + 1, bottom - top });
+    }
 }
 
 void CutScale::drawCache (juce::Graphics& g, juce::Rectangle<int> bounds, float scale, float opacity) const
@@ -57,8 +80,24 @@ void CutScale::drawCache (juce::Graphics& g, juce::Rectangle<int> bounds, float 
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (opacity);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (
-        cache, juce::AffineTransform::scale (1.0f / scale).translated ((float) bounds.getX(), (float) bounds.getY()));
+    // Only the parts with ink where each lands on whole physical pixels as in the whole image (the
+    // frame's scale is this one, a power of two) and at full opacity (faded, JUCE blends the first
+    // pixel of each run a step stronger than the rest, so parts would differ at their left edges);
+    // transparent pixels change nothing.
+    const bool parts = opacity >= 1.0f && (scale == 1.0f || scale == 2.0f || scale == 4.0f)
+        && g.getInternalContext().getPhysicalPixelScaleFactor() == scale;
+    if (! parts)
+    {
+        g.drawImageTransformed (
+            cache,
+            juce::AffineTransform::scale (1.0f / scale).translated ((float) bounds.getX(), (float) bounds.getY()));
+        return;
+    }
+    for (const auto& area : inkAreas)
+        g.drawImageTransformed (cache.getClippedImage (area),
+                                juce::AffineTransform::scale (1.0f / scale)
+                                    .translated ((float) bounds.getX() + (float) area.getX() / scale,
+                                                 (float) bounds.getY() + (float) area.getY() / scale));
 }
 
 void CutScale::paint (juce::Graphics& g, juce::Rectangle<float> plot, float width, float scale, bool needle,

@@ -9,6 +9,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 namespace Wembrix::UI
 {
@@ -42,6 +43,7 @@ private:
     void drawCache (juce::Graphics& g, juce::Rectangle<int> bounds, float scale, float opacity) const;
 
     juce::Image cache;
+    std::vector<juce::Rectangle<int>> inkAreas;  // the parts of the cache that hold ink
     juce::uint64 cacheKey = 0;
     int renders = 0;
 };

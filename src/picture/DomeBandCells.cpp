@@ -91,16 +91,44 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         return;
 
     const auto area = bandArea (editorWidth);
+    const uint8_t law = DSP::bandLawSetting.load (std::memory_order_relaxed);
+    const auto accent = palette.accent.withAlpha ((juce::uint8) 255);
+    const CellInputs inputs { { shown.bands, area, grid.plot.getY(), grid.pitch, law, active },
+                              shown.selected,
+                              grid.columns,
+                              grid.rows,
+                              grid.floorRow,
+                              grid.plot.getWidth(),
+                              accent.getARGB() };
+    if (recordedFor != inputs)
+    {
+        buildTable (shown, area, grid.plot.getY(), grid.pitch, law);
+        recorded.clear();
+        dots.recordInto (&recorded);
+        makeCells (dots, grid, area, shown, accent);
+        dots.recordInto (nullptr);
+        // Cells written outside an open paint were not kept.
+        recordedFor = dots.isOpen() && dots.columns() == grid.columns && dots.rows() == grid.rows
+            ? std::optional<CellInputs> (inputs)
+            : std::nullopt;
+        ++cellMakes;
+        return;
+    }
+    for (const auto& cell : recorded)
+        dots.put (cell.column, cell.row, cell.pixel);
+}
+
+void DomeBandCells::makeCells (DotImage& dots, const FieldGeometry& grid, juce::Rectangle<float> area,
+                               const DomeBands& shown, juce::Colour accent)
+{
     const float p = grid.pitch, plotTop = grid.plot.getY();
     const int bandTop = std::max (0, nearestEven ((area.getY() - plotTop) / p));
     const int bandBottom = std::min (nearestEven ((area.getBottom() - plotTop) / p), grid.floorRow);
     const int zeroRow = nearestEven ((area.getBottom() - amountToUnit (0.0f) * area.getHeight() - plotTop) / p);
-    buildTable (shown, area, plotTop, p, DSP::bandLawSetting.load (std::memory_order_relaxed));
-
     struct Cell
     {
-        juce::Colour colour;
-        float fill, edge;
+        juce::PixelARGB pixel;
+        int fill, edge;  // dither levels
         bool hasTarget;
     };
     std::array<Cell, DSP::workBandCount> cells {};
@@ -110,11 +138,12 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         const bool selected = ((shown.selected >> i) & 1) != 0;
         const auto colour = bandLevelColour (band.target);
         const float m = brightest (colour);
-        cells[(size_t) i] = { colour, m * (selected ? 0.34f : 0.24f), m * (selected ? 0.42f : 0.18f),
-                              band.target != WorkBand::stereo };
+        cells[(size_t) i] = { DotImage::ink (colour), ditherLevel (m * (selected ? 0.34f : 0.24f)),
+                              ditherLevel (m * (selected ? 0.42f : 0.18f)), band.target != WorkBand::stereo };
     }
-    const auto accent = palette.accent.withAlpha ((juce::uint8) 255);
-    const float curveFill = 0.262f * brightest (accent), curveEdge = 0.3537f * brightest (accent);
+    const auto accentInk = DotImage::ink (accent);
+    const int curveFill = ditherLevel (0.262f * brightest (accent)),
+              curveEdge = ditherLevel (0.3537f * brightest (accent));
 
     std::array<int, DSP::workBandCount> previous {};
     const float plotWidth = std::max (1.0f, grid.plot.getWidth());
@@ -140,22 +169,23 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
             if (cell.hasTarget)
             {
                 const auto run = within (std::min (r, zeroRow), std::max (r, zeroRow) - 1, bandTop, bandBottom - 1);
-                for (int y = run.from; y <= run.to; ++y)
-                    dots.dither (o, y, cell.fill, cell.colour);
+                dots.ditherColumn (o, run.from, run.to, cell.fill, cell.pixel);
             }
             // The line joins the previous column's row, so a steep curve has no gaps.
             const int from = o > 0 ? previous[(size_t) i] : r;
             const auto line = within (std::min (from, r), std::max (from, r), bandTop, bandBottom - 1);
-            for (int y = line.from; y <= line.to; ++y)
-                dots.dither (o, y, cell.edge, cell.colour);
+            dots.ditherColumn (o, line.from, line.to, cell.edge, cell.pixel);
             previous[(size_t) i] = r;
         }
 
         const int r = rowAt (DSP::workBandCount);
         const auto run = within (std::min (r, zeroRow), std::max (r, zeroRow) - 1, bandTop, bandBottom - 1);
+        // The row next to the curve is its edge.
         const int nextToCurve = r < zeroRow ? r : r - 1;
-        for (int y = run.from; y <= run.to; ++y)
-            dots.dither (o, y, y == nextToCurve ? curveEdge : curveFill, accent);
+        dots.ditherColumn (o, run.from, std::min (run.to, nextToCurve - 1), curveFill, accentInk);
+        if (nextToCurve >= run.from && nextToCurve <= run.to)
+            dots.ditherColumn (o, nextToCurve, nextToCurve, curveEdge, accentInk);
+        dots.ditherColumn (o, std::max (run.from, nextToCurve + 1), run.to, curveFill, accentInk);
     }
 }
 }  // namespace Wembrix::UI

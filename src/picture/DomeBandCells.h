@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace Wembrix::UI
 {
@@ -41,8 +42,9 @@ public:
     // The rows of the last paint's table: one per band (-1 where a band is not active) and the
     // curve of all bands last.
     const std::array<std::array<float, tablePoints>, DSP::workBandCount + 1>& table() const noexcept { return rows; }
-    // How often the table was worked out.
+    // How often the table was worked out, and the cells.
     int tableBuilds() const noexcept { return builds; }
+    int cellBuilds() const noexcept { return cellMakes; }
 
 private:
     // Everything the table is worked out from.
@@ -57,10 +59,27 @@ private:
         bool operator== (const TableInputs&) const = default;
     };
 
+    // Everything the cells are made from: with the same inputs a paint writes the last one's cells
+    // again, in the same order.
+    struct CellInputs
+    {
+        TableInputs table;
+        uint8_t selected = 0;
+        int columns = 0, rows = 0, floorRow = 0;
+        float plotWidth = 0.0f;
+        juce::uint32 accent = 0;
+
+        bool operator== (const CellInputs&) const = default;
+    };
+
     void buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch, uint8_t law);
+    void makeCells (DotImage& dots, const FieldGeometry& grid, juce::Rectangle<float> area, const DomeBands& shown,
+                    juce::Colour accent);
 
     std::optional<TableInputs> built;
-    int builds = 0;
+    std::optional<CellInputs> recordedFor;
+    std::vector<DotImage::Cell> recorded;
+    int builds = 0, cellMakes = 0;
     std::array<std::array<float, tablePoints>, DSP::workBandCount + 1> rows {};
     std::array<bool, DSP::workBandCount> active {};
 };

@@ -36,7 +36,7 @@ void DomeDotField::paint (juce::Graphics& g, PictureFrame& frame)
     static const Palette fallback = makePalette();
     const auto& palette = frame.look != nullptr ? frame.look->palette : fallback;
     const auto& grid = frame.field.geometry();
-    dots.begin (grid.columns, grid.rows, grid.cellPixels);
+    dots.begin (g, grid.plot.getTopLeft(), grid.scale, grid.columns, grid.rows, grid.cellPixels);
     paintLevel (frame, palette);
     paintCuts (frame, palette);
     if (*drawBandCells && shownBands)
@@ -48,17 +48,18 @@ void DomeDotField::paintLevel (const PictureFrame& frame, const Palette& palette
 {
     const auto& field = frame.field;
     const auto& grid = field.geometry();
-    const auto colour = opaque (palette.text);
+    const auto pixel = DotImage::ink (palette.text);
     const int top = nearestEven ((grid.levelArea.getY() - grid.plot.getY()) / grid.pitch);
     const float span = (float) std::max (1, grid.floorRow - top);
     const int columns = std::min (grid.columns, (int) field.columnRow.size());
-    for (int k = 0; k < columns; ++k)
-        for (int r = std::max (0, field.columnRow[(size_t) k]); r < grid.floorRow; ++r)
-        {
-            // Thins from the top of the level area down to -66 dB.
-            const float density = 0.12f - 0.093f * std::clamp ((float) (r - top) / span, 0.0f, 1.0f);
-            dots.dither (k, r, density, colour);
-        }
+    // Row by row: a row has one density, so its lit columns repeat every 16 columns; a column is
+    // filled from its level's row down to -66 dB.
+    for (int r = 0; r < grid.floorRow; ++r)
+    {
+        // Thins from the top of the level area down to -66 dB.
+        const float density = 0.12f - 0.093f * std::clamp ((float) (r - top) / span, 0.0f, 1.0f);
+        dots.ditherRowUnder (r, field.columnRow.data(), columns, ditherLevel (density), pixel);
+    }
 }
 
 void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
@@ -68,38 +69,47 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
     const auto accent = opaque (palette.accent);
     const auto light = accent.interpolatedWith (juce::Colours::white, 0.45f);
     const auto tip = light.interpolatedWith (juce::Colours::white, 0.5f);
-    const auto trailNear = opaque (palette.accentDeep), trailFar = opaque (palette.dim);
+    const auto accentInk = DotImage::ink (accent), lightInk = DotImage::ink (light), tipInk = DotImage::ink (tip);
+    const auto trailNear = DotImage::ink (palette.accentDeep), trailFar = DotImage::ink (palette.dim);
     const float fade = field.dry ? frame.cut.fade : 1.0f;
     const float range = std::max (1.0f, cutScaleRange());
     const int columns = std::min (
         { grid.columns, (int) field.columnCut.size(), (int) field.columnHold.size(), (int) field.columnGhost.size() });
 
+    const auto& masks = ditherMasks();
+    // A bar thins from its top: its rows' densities before the shimmer.
+    barDensity.resize ((size_t) std::max (1, grid.cutRows));
+    for (int i = 0; i < (int) barDensity.size(); ++i)
+        barDensity[(size_t) i] = 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows);
     for (int k = 0; k < columns; ++k)
     {
         const float cut = field.columnCut[(size_t) k], ghost = field.columnGhost[(size_t) k];
         const int n = grid.barRows (cut), h = grid.barRows (field.columnHold[(size_t) k]), trail = grid.barRows (ghost);
 
-        // The trails lie below the bar; both cover the level fill.
-        for (int i = n; i < trail; ++i)
+        // The trails lie below the bar; both cover the level fill. Near the bar while above the
+        // held depth, fainter below it.
+        const int top = grid.cutTopRow;
+        if (n < trail)
         {
-            const int row = grid.cutTopRow + i;
-            if (row < 0 || row >= grid.rows)
-                continue;
-            const float density = ((i < h ? 0.3f : 0.15f) + shimmer (ghost)) * fade;
-            dots.dither (k, row, density, i < h ? trailNear : trailFar);
+            dots.ditherColumn (k, top + n, top + std::min (h, trail) - 1, ditherLevel ((0.3f + shimmer (ghost)) * fade),
+                               trailNear);
+            dots.ditherColumn (k, top + std::max (n, h), top + trail - 1,
+                               ditherLevel ((0.15f + shimmer (ghost)) * fade), trailFar);
         }
 
         const int tipRows = cut > range ? 2 : (cut >= 0.5f ? 1 : 0);
         const float lightRows = (float) n * (0.45f * cutToUnit (cut) + 0.25f);
-        for (int i = 0; i < n; ++i)
+        const float sparkle = shimmer (cut);
+        const unsigned bit = 1u << (k & 15);
+        for (int i = 0; i < n - tipRows; ++i)
         {
-            const int row = grid.cutTopRow + i;
-            if (i >= n - tipRows)
-                dots.write (k, row, tip);
-            else
-                dots.dither (k, row, 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows) + shimmer (cut),
-                             (float) i < lightRows ? light : accent);
+            const int row = top + i;
+            const float density = barDensity[(size_t) i] + sparkle;
+            dots.putWhen ((masks[(size_t) ditherLevel (density)][(size_t) (row & 15)] & bit) != 0, k, row,
+                          (float) i < lightRows ? lightInk : accentInk);
         }
+        for (int i = std::max (0, n - tipRows); i < n; ++i)
+            dots.put (k, top + i, tipInk);
     }
 }
 }  // namespace Wembrix::UI

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace Wembrix::UI
 {
@@ -36,5 +37,6 @@ private:
     void paintCuts (const PictureFrame& frame, const Palette& palette);
 
     std::function<DomeBands()> shownBands;
+    std::vector<float> barDensity;
 };
 }  // namespace Wembrix::UI

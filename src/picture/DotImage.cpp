@@ -1,19 +1,34 @@
-// Dot image cells, their dither and the dirty box.
+// Dot image cells, their dither, the straight path into the frame and the image path.
 #include "picture/DotImage.h"
 
 #include "look/Pixelated.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Wembrix::UI
 {
 bool ditherLit (int column, int row, float density)
 {
-    const float d = density == density ? juce::jlimit (0.0f, 1.0f, density) : 0.0f;
-    const int level = (int) (d * 255.0f + 0.5f);
     // & 15: the residue mod 16, negative positions included.
     const int threshold = ditherMatrix()[(size_t) ((row & 15) * 16 + (column & 15))];
-    return 255 * threshold + 128 < 256 * level;
+    return 255 * threshold + 128 < 256 * ditherLevel (density);
+}
+
+const DitherMasks& ditherMasks()
+{
+    static const DitherMasks masks = []
+    {
+        DitherMasks all {};
+        const auto& matrix = ditherMatrix();
+        for (int l = 0; l < 256; ++l)
+            for (int r = 0; r < 16; ++r)
+                for (int c = 0; c < 16; ++c)
+                    if (255 * matrix[(size_t) (r * 16 + c)] + 128 < 256 * l)
+                        all[(size_t) l][(size_t) r] = (uint16_t) (all[(size_t) l][(size_t) r] | (1u << c));
+        return all;
+    }();
+    return masks;
 }
 
 float shimmer (float dB)
@@ -78,51 +93,118 @@ void DotImage::clearWritten()
     if (pixels.isValid())
         forEachWrittenArea ([this] (juce::Rectangle<int> area) { clearBox (pixels, area); });
     std::fill (written.begin(), written.end(), (uint8_t) 0);
-    box = {};
+    lowColumn = lowRow = std::numeric_limits<int>::max();
+    highColumn = highRow = -1;
 }
 
-void DotImage::begin (int columns, int rows, int cellPixels)
+namespace
+{
+// The software renderer's current state: its target image, clip and transform.
+struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static juce::RenderingHelpers::SoftwareRendererSavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    {
+        return *(renderer.*(&RendererState::stack));
+    }
+};
+
+using RectangleClip =
+    juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
+
+// The whole pixel an untransformed blit puts an image's top-left pixel on: its position in 1/256
+// pixels, truncated, then taken to the nearest pixel.
+int blitPixel (float position) { return ((int) (position * 256.0f) + 128) >> 8; }
+
+// How far (in 1/256 pixels) a position lies from the edge where its blit pixel changes.
+int marginToRoundingEdge (float position) { return std::abs ((((int) (position * 256.0f)) & 255) - 128); }
+}  // namespace
+
+bool DotImage::openStraight (juce::Graphics& g, juce::Point<float> origin, float scale)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr)
+        return false;
+    auto& state = RendererState::of (*renderer);
+    const auto* clip = dynamic_cast<const RectangleClip*> (state.clip.get());
+    const auto format = state.image.getFormat();
+    if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
+        return false;
+
+    // end() blits each written part untransformed, at its transformed origin taken to whole pixels,
+    // when the transform is a translation. Straight only where every part would land exactly on
+    // the pixels under its cells: no scale or shear over the image's size, and the origin well away
+    // from a rounding edge.
+    const int width = columnCount * cell, height = rowCount * cell;
+    const auto t =
+        state.transform.getTransformWith (juce::AffineTransform::scale (1.0f / scale).translated (origin.x, origin.y));
+    const float reach = (float) (width + height) * 16.0f;
+    if (std::abs (t.mat00 - 1.0f) * reach > 1.0f || std::abs (t.mat11 - 1.0f) * reach > 1.0f
+        || std::abs (t.mat01) * reach > 1.0f || std::abs (t.mat10) * reach > 1.0f)
+        return false;
+    if (marginToRoundingEdge (t.getTranslationX()) < 32 || marginToRoundingEdge (t.getTranslationY()) < 32)
+        return false;
+    const juce::Rectangle<int> area { blitPixel (t.getTranslationX()), blitPixel (t.getTranslationY()), width, height };
+    // Fully inside the clip: every blit would draw all its pixels.
+    if (! state.image.getBounds().contains (area) || ! clip->clip.containsRectangle (area))
+        return false;
+
+    data.emplace (state.image, area.getX(), area.getY(), width, height, juce::Image::BitmapData::readWrite);
+    rgb = format == juce::Image::RGB;
+    return true;
+}
+
+void DotImage::open (int columns, int rows, int cellPixels)
 {
     data.reset();
-    const int width = std::max (1, columns) * std::max (1, cellPixels),
-              height = std::max (1, rows) * std::max (1, cellPixels);
-    if (! pixels.isValid() || pixels.getWidth() != width || pixels.getHeight() != height)
-    {
-        pixels = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        box = {};
-    }
-    else
-        clearWritten();
     columnCount = std::max (1, columns);
     rowCount = std::max (1, rows);
     cell = std::max (1, cellPixels);
     written.assign ((size_t) ((rowCount + bandRows - 1) / bandRows) * (size_t) columnCount, 0);
-    box = {};
-    data.emplace (pixels, juce::Image::BitmapData::readWrite);
+    lowColumn = lowRow = std::numeric_limits<int>::max();
+    highColumn = highRow = -1;
 }
 
-void DotImage::write (int column, int row, juce::Colour colour)
+void DotImage::begin (int columns, int rows, int cellPixels)
 {
-    if (! data.has_value() || row < 0 || row >= rowCount || column < 0 || column >= columnCount)
+    const int width = std::max (1, columns) * std::max (1, cellPixels),
+              height = std::max (1, rows) * std::max (1, cellPixels);
+    if (! pixels.isValid() || pixels.getWidth() != width || pixels.getHeight() != height)
+        pixels = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    else
+        clearWritten();
+    open (columns, rows, cellPixels);
+    data.emplace (pixels, juce::Image::BitmapData::readWrite);
+    rgb = false;
+    marking = true;
+    straight = false;
+    aimAtData();
+}
+
+void DotImage::begin (juce::Graphics& g, juce::Point<float> origin, float scale, int columns, int rows, int cellPixels)
+{
+    // Cells of an earlier paint into the image leave it either way.
+    clearWritten();
+    open (columns, rows, cellPixels);
+    if (! openStraight (g, origin, scale))
+    {
+        begin (columns, rows, cellPixels);
         return;
-    // The painters write runs of cells in one colour: its pixel is made once per run.
-    if (colour != lastColour || ! lastPixelValid)
-    {
-        lastColour = colour;
-        lastPixel = colour.withAlpha ((juce::uint8) 255).getPixelARGB();
-        lastPixelValid = true;
     }
-    const int x = column * cell, y = row * cell;
-    for (int j = 0; j < cell; ++j)
-    {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data->getLinePointer (y + j)) + x;
-        std::fill (line, line + cell, lastPixel);
-    }
-    written[(size_t) ((row / bandRows) * columnCount + column)] = 1;
-    if (box.isEmpty())
-        box = { x, y, cell, cell };
-    else if (! box.contains (juce::Rectangle<int> { x, y, cell, cell }))
-        box = box.getUnion ({ x, y, cell, cell });
+    marking = false;
+    straight = true;
+    aimAtData();
+}
+
+void DotImage::aimAtData()
+{
+    cells = data->data;
+    lineStride = data->lineStride;
+    pixelStride = data->pixelStride;
+    rowStep = lineStride * cell;
+    columnStep = pixelStride * cell;
+    openColumns = columnCount;
+    openRows = rowCount;
+    updateSinglePixels();
 }
 
 void DotImage::dither (int column, int row, float density, juce::Colour colour)
@@ -131,10 +213,49 @@ void DotImage::dither (int column, int row, float density, juce::Colour colour)
         write (column, row, colour);
 }
 
-void DotImage::end (juce::Graphics& g, juce::Point<float> origin, float scale)
+void DotImage::ditherColumn (int column, int fromRow, int toRow, int level, juce::PixelARGB pixel) noexcept
+{
+    if ((unsigned) column >= (unsigned) openColumns)
+        return;
+    const auto& masks = ditherRowMasks (level);
+    const unsigned bit = 1u << (column & 15);
+    for (int r = std::max (0, fromRow), last = std::min (toRow, openRows - 1); r <= last; ++r)
+        if ((masks[(size_t) (r & 15)] & bit) != 0)
+            putInside (column, r, pixel);
+}
+
+void DotImage::ditherRowUnder (int row, const int* tops, int count, int level, juce::PixelARGB pixel) noexcept
+{
+    if ((unsigned) row >= (unsigned) openRows)
+        return;
+    count = std::min (count, openColumns);
+    const unsigned mask = ditherRowMasks (level)[(size_t) (row & 15)];
+    // The lit columns of a dither row repeat every 16 columns.
+    for (int first = 0; first < 16; ++first)
+        if (((mask >> first) & 1u) != 0)
+            for (int k = first; k < count; k += 16)
+                if (tops[k] <= row)
+                    putInside (k, row, pixel);
+}
+
+juce::Rectangle<int> DotImage::dirty() const noexcept
+{
+    if (highRow < lowRow)
+        return {};
+    return { lowColumn * cell, lowRow * cell, (highColumn - lowColumn + 1) * cell, (highRow - lowRow + 1) * cell };
+}
+
+void DotImage::close()
 {
     data.reset();
-    if (box.isEmpty() || ! pixels.isValid())
+    cells = nullptr;
+    openColumns = openRows = 0;
+}
+
+void DotImage::end (juce::Graphics& g, juce::Point<float> origin, float scale)
+{
+    close();
+    if (straight || highRow < lowRow || ! pixels.isValid())
         return;
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
@@ -152,7 +273,8 @@ void DotImage::end (juce::Graphics& g, juce::Point<float> origin, float scale)
 
 void DotImage::skip()
 {
-    data.reset();
+    close();
     clearWritten();
+    straight = false;
 }
 }  // namespace Wembrix::UI

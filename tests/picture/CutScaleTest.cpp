@@ -123,3 +123,66 @@ TEST (CutScalePainter, DomeDrawsTicksAndTheCaptionAtFullOpacity)
             caption = caption || image.getPixelAt (x, yy).getAlpha() > 0;
     EXPECT_TRUE (caption);
 }
+
+TEST (CutScalePainter, DrawingTheInkedPartsMatchesTheWholeImage)
+{
+    // At scales where only the inked parts are drawn (1, 2) and where the whole image is (1.5), in
+    // both looks, NEEDLE faded (JUCE blends the first pixel of a faded run differently, so a faded
+    // scale is drawn whole) and after a new range rendered the image again: over a busy page, the
+    // bytes of the cached image drawn whole at its place (found from where its ink lands).
+    ScaleRig rig;
+    const auto inkBounds = [] (const juce::Image& image)
+    {
+        juce::Rectangle<int> box;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+        return box;
+    };
+    const auto bytes = [] (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        std::vector<uint8_t> out;
+        for (int y = 0; y < data.height; ++y)
+            out.insert (out.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
+        return out;
+    };
+    for (const float range : { 71.0f, 20.0f })
+        for (const bool needle : { false, true })
+            for (const float s : { 1.0f, 2.0f, 1.5f })
+                for (const float visibility : { 1.0f, 0.7f })
+                {
+                    cutScaleRange() = range;
+                    const int w = (int) (1200 * s), h = (int) (786 * s);
+                    const auto frame = [&] (const std::function<void (juce::Graphics&)>& draw)
+                    {
+                        auto image = blank (w, h);
+                        juce::Graphics g (image);
+                        g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0, 0, juce::Colours::teal,
+                                                                 (float) w, (float) h, false));
+                        g.fillAll();
+                        draw (g);
+                        return image;
+                    };
+                    const auto paint = [&] (juce::Graphics& g)
+                    {
+                        g.addTransform (juce::AffineTransform::scale (s));
+                        rig.scale.paint (g, rig.plot, 1200.0f, s, needle, rig.look.palette, visibility);
+                    };
+                    auto alone = blank (w, h);
+                    {
+                        juce::Graphics g (alone);
+                        paint (g);
+                    }
+                    const auto place = inkBounds (alone).getPosition() - inkBounds (rig.scale.image()).getPosition();
+                    const auto parts = frame (paint);
+                    const auto whole = frame (
+                        [&] (juce::Graphics& g)
+                        {
+                            g.setOpacity (needle ? visibility : 1.0f);
+                            g.drawImageAt (rig.scale.image(), place.x, place.y);
+                        });
+                    EXPECT_EQ (bytes (parts), bytes (whole)) << range << " " << needle << " " << s << " " << visibility;
+                }
+}

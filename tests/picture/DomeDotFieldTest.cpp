@@ -30,7 +30,8 @@ struct DomeRig : Wembrix::Testing::FieldRig
 {
     DomeRig() : FieldRig (false) { in.engineMaxCutDb = -20.0f; }  // the cut range: 20 dB
 
-    // Measures the field and paints the dot field once; the frame's own image.
+    // Measures the field and paints the dot field once; the frame's own image. The plot's top left
+    // lies on whole pixels and its cells are single pixels: the cells go straight into the frame.
     juce::Image paint (double now = 1000.0)
     {
         measure (now);
@@ -38,14 +39,20 @@ struct DomeRig : Wembrix::Testing::FieldRig
         frame.width = 1200.0f;
         frame.needle = false;
         frame.look = &look;
-        return Wembrix::Testing::drawnImage (1200, 786, [&] (juce::Graphics& g) { stage.paint (g, frame); });
+        painted = Wembrix::Testing::drawnImage (1200, 786, [&] (juce::Graphics& g) { stage.paint (g, frame); });
+        EXPECT_TRUE (stage.dots.wroteStraight());
+        return painted;
     }
 
     const FieldGeometry& geometry() const { return field.geometry(); }
-    juce::Colour cell (int k, int r) const { return stage.dots.image().getPixelAt (k, r); }
+    juce::Colour cell (int k, int r) const
+    {
+        const auto& g = geometry();
+        return painted.getPixelAt ((int) g.plot.getX() + k * g.cellPixels, (int) g.plot.getY() + r * g.cellPixels);
+    }
     int count (juce::Colour colour) const
     {
-        const auto& image = stage.dots.image();
+        const auto& image = painted;
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -53,6 +60,7 @@ struct DomeRig : Wembrix::Testing::FieldRig
         return n;
     }
 
+    juce::Image painted;
     PixelGrid grid;
     AnalysisSpectrum analysis;
     CutCurve curve;
@@ -121,6 +129,33 @@ TEST (DomeDotField, CutBarsAndTheirTips)
         // Above the bar nothing is lit in the cut area.
         EXPECT_EQ (rig.cell (k, g.cutTopRow - 1).getAlpha(), 0);
     }
+}
+
+TEST (DomeDotField, LevelFillLightsTheDitheredCellsUnderEachColumnsLevel)
+{
+    // Written row by row: every column from its level's row down to -66 dB, each row at its own
+    // density, nothing above the level or below the floor.
+    DomeRig rig;
+    rig.stage.drawBandCells = false;
+    for (int i = 0; i < 420; ++i)
+        rig.level[(size_t) i] = -70.0f + 64.0f * std::abs (std::sin ((float) i * 0.037f));
+    rig.paint();
+    const auto& g = rig.geometry();
+    const auto text = rig.look.palette.text.withAlpha ((juce::uint8) 255);
+    const int top = nearestEven ((g.levelArea.getY() - g.plot.getY()) / g.pitch);
+    const float span = (float) std::max (1, g.floorRow - top);
+    int lit = 0, wrong = 0;
+    for (int k = 0; k < g.columns; ++k)
+        for (int r = 0; r < g.rows; ++r)
+        {
+            const float density = 0.12f - 0.093f * std::clamp ((float) (r - top) / span, 0.0f, 1.0f);
+            const bool expected = r >= rig.field.columnRow[(size_t) k] && r < g.floorRow && ditherLit (k, r, density);
+            const auto c = rig.cell (k, r);
+            lit += expected ? 1 : 0;
+            wrong += (expected ? c != text : c.getAlpha() != 0) ? 1 : 0;
+        }
+    EXPECT_GT (lit, 1000);
+    EXPECT_EQ (wrong, 0);
 }
 
 TEST (DomeDotField, TrailsFallBelowTheBarInTheDimColours)
@@ -289,6 +324,81 @@ TEST (DomeDotField, BandTableIsKeptUntilAnInputChanges)
     }
 }
 
+TEST (DomeDotField, BandCellsAreWrittenAgainUntilAnInputChanges)
+{
+    // The cells of the last paint are written again while every input is the same; any change
+    // makes them anew, equal to a fresh painter's.
+    struct Inputs
+    {
+        DomeBands shown;
+        float width = 1200.0f, pitch = 1.0f, plotShift = 0.0f, narrower = 0.0f, shorter = 0.0f;
+        uint8_t law = Wembrix::DSP::bandLawAddValue;
+        juce::Colour accent = makePalette().accent;
+    };
+    Inputs base;
+    base.shown.bands[0] = bell (1000.0f, 2.0f, WorkBand::stereo);
+    base.shown.bands[1] = bell (1200.0f, 2.0f, WorkBand::stereo);
+    base.shown.bands[2] = bell (300.0f, -0.5f, WorkBand::mid);
+    base.shown.bands[5] = bell (6000.0f, 1.5f, WorkBand::left);
+
+    const auto paint = [] (DomeBandCells& cells, const Inputs& in)
+    {
+        const auto plot = pictureBounds (in.width)
+                              .translated (0.0f, in.plotShift)
+                              .withTrimmedRight (in.narrower)
+                              .withTrimmedBottom (in.shorter);
+        const auto grid = FieldGeometry::make (plot, plot.withTrimmedTop (270.0f), in.pitch, 1.0f, in.width);
+        DotImage dots;
+        dots.begin (grid.columns, grid.rows, grid.cellPixels);
+        auto palette = makePalette();
+        palette.accent = in.accent;
+        Wembrix::DSP::bandLawSetting.store (in.law);
+        cells.paint (dots, grid, in.width, in.shown, palette);
+        Wembrix::DSP::bandLawSetting.store (Wembrix::DSP::bandLawAddValue);
+        return dots.image().createCopy();
+    };
+    const auto fresh = [&] (const Inputs& in)
+    {
+        DomeBandCells cells;
+        return paint (cells, in);
+    };
+
+    DomeBandCells kept;
+    paint (kept, base);
+    EXPECT_TRUE (sameImages (paint (kept, base), fresh (base)));
+    EXPECT_EQ (kept.cellBuilds(), 1) << "nothing changed";
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (Inputs&)> apply;
+    };
+    const Change changes[] = {
+        { "band", [] (Inputs& in) { in.shown.bands[2].hz = 320.0f; } },
+        { "target", [] (Inputs& in) { in.shown.bands[5].target = WorkBand::side; } },
+        { "active", [] (Inputs& in) { in.shown.bands[1].on = 0; } },
+        { "selection", [] (Inputs& in) { in.shown.selected = 1u << 2; } },
+        { "width", [] (Inputs& in) { in.width = 1000.0f; } },
+        { "plot top", [] (Inputs& in) { in.plotShift = 4.0f; } },
+        { "plot width", [] (Inputs& in) { in.narrower = 30.0f; } },
+        { "plot height", [] (Inputs& in) { in.shorter = 40.0f; } },
+        { "pitch", [] (Inputs& in) { in.pitch = 2.0f; } },
+        { "band law", [] (Inputs& in) { in.law = Wembrix::DSP::bandLawMax; } },
+        { "accent", [] (Inputs& in) { in.accent = juce::Colour (0xff30c0e0); } },
+    };
+    for (const auto& change : changes)
+    {
+        auto in = base;
+        change.apply (in);
+        const auto expected = fresh (in);
+        ASSERT_FALSE (sameImages (expected, fresh (base))) << change.name;
+        const int before = kept.cellBuilds();
+        EXPECT_TRUE (sameImages (paint (kept, in), expected)) << change.name;
+        EXPECT_EQ (kept.cellBuilds(), before + 1) << change.name;
+        EXPECT_TRUE (sameImages (paint (kept, base), fresh (base))) << change.name;
+    }
+}
+
 TEST (DomeDotField, SkipVariableLeavesOnlyLevelAndCuts)
 {
     EXPECT_TRUE (paintSkipNamesBandCells ("bandcells"));
@@ -332,13 +442,9 @@ TEST (DomeDotField, IdenticalInputPaintsAnIdenticalImage)
     rig.bands.bands[0] = bell (300.0f, 2.0f, WorkBand::mid);
     rig.bands.bands[6] = bell (3000.0f, -0.7f, WorkBand::stereo);
     const auto first = rig.paint (1000.0);
-    const auto firstCells = rig.stage.dots.image().createCopy();
-    const auto box = rig.stage.dots.dirty();
     const auto second = rig.paint (1000.0);
-    EXPECT_TRUE (sameImages (firstCells, rig.stage.dots.image()));
     EXPECT_TRUE (sameImages (first, second));
-    EXPECT_EQ (rig.stage.dots.dirty(), box);
-    EXPECT_FALSE (box.isEmpty());
+    EXPECT_GT (Wembrix::Testing::inkCount (first), 0);
 
     // A paint without cells (no bands, no level, dry with its fade run out, so the trails are
     // gone) leaves nothing of the last one behind and draws nothing.
@@ -349,6 +455,5 @@ TEST (DomeDotField, IdenticalInputPaintsAnIdenticalImage)
     rig.in.dryFade = 0.0f;
     rig.curve.fade = 0.0f;
     const auto empty = rig.paint (5000.0);
-    EXPECT_EQ (Wembrix::Testing::inkCount (rig.stage.dots.image()), 0);
     EXPECT_EQ (Wembrix::Testing::inkCount (empty), 0);
 }

@@ -7,11 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
+#include <tuple>
 
 using namespace Wembrix::UI;
 using Wembrix::DSP::WorkBand;
+
+namespace
+{
+std::vector<uint8_t> bytesOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<uint8_t> out;
+    for (int y = 0; y < data.height; ++y)
+        out.insert (out.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
+    return out;
+}
+}  // namespace
 
 TEST (DotImage, DitherIsFixedToTheGrid)
 {
@@ -90,14 +104,6 @@ TEST (DotImage, DrawingTheWrittenPartsMatchesTheWholeImage)
         g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0, 0, juce::Colours::teal, 200, 150, false));
         g.fillAll();
     };
-    const auto bytes = [] (const juce::Image& image)
-    {
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-        std::vector<uint8_t> out;
-        for (int y = 0; y < data.height; ++y)
-            out.insert (out.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
-        return out;
-    };
     DotImage dots;
     int columns = 40, rows = 30, cell = 2;
     for (int paint = 0; paint < 120; ++paint)
@@ -136,8 +142,145 @@ TEST (DotImage, DrawingTheWrittenPartsMatchesTheWholeImage)
                 dots.end (g, origin, scale);
             },
             scale);
-        ASSERT_EQ (bytes (drawn), bytes (whole)) << "paint " << paint;
+        ASSERT_EQ (bytesOf (drawn), bytesOf (whole)) << "paint " << paint;
     }
+}
+
+TEST (DotImage, RunsLightTheCellsTheDitherLights)
+{
+    for (int level = 0; level < 256; ++level)
+        for (int r = 0; r < 16; ++r)
+            for (int k = 0; k < 16; ++k)
+                ASSERT_EQ (((ditherRowMasks (level)[(size_t) r] >> k) & 1u) != 0,
+                           ditherLit (k, r, (float) level / 255.0f))
+                    << level << " " << r << " " << k;
+    EXPECT_EQ (ditherLevel (std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ (ditherLevel (2.0f), 255);
+
+    // Column and row runs against cell by cell, rows and columns running off the grid.
+    std::mt19937 random (39);
+    const auto pick = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    DotImage runs, single;
+    for (int paint = 0; paint < 40; ++paint)
+    {
+        const int columns = pick (1, 50), rows = pick (1, 40), cell = pick (1, 3);
+        runs.begin (columns, rows, cell);
+        single.begin (columns, rows, cell);
+        std::vector<int> tops ((size_t) columns + 5);
+        for (auto& top : tops)
+            top = pick (-3, rows + 3);
+        for (int i = 0; i < 12; ++i)
+        {
+            const float density = (float) pick (0, 300) / 255.0f;
+            const auto colour = juce::Colour (0xff000000u | (juce::uint32) pick (0, 0xffffff));
+            if (pick (0, 1) == 0)
+            {
+                const int k = pick (-2, columns + 1), from = pick (-5, rows + 2), to = pick (-5, rows + 5);
+                runs.ditherColumn (k, from, to, ditherLevel (density), DotImage::ink (colour));
+                for (int r = from; r <= to; ++r)
+                    single.dither (k, r, density, colour);
+            }
+            else
+            {
+                const int r = pick (-2, rows + 1), count = pick (0, columns + 5);
+                runs.ditherRowUnder (r, tops.data(), count, ditherLevel (density), DotImage::ink (colour));
+                for (int k = 0; k < count; ++k)
+                    if (tops[(size_t) k] <= r)
+                        single.dither (k, r, density, colour);
+            }
+        }
+        ASSERT_EQ (bytesOf (runs.image()), bytesOf (single.image())) << "paint " << paint;
+        ASSERT_EQ (runs.dirty(), single.dirty()) << "paint " << paint;
+    }
+}
+
+TEST (DotImage, StraightIntoTheFrameDrawsWhatTheImageDraws)
+{
+    // The same cells through begin (g, ...) and through the image alone, onto a busy page in frames
+    // of both pixel formats and in the states a paint may meet: byte for byte the same, and
+    // straight exactly where the blit would have drawn every pixel unresampled.
+    const struct
+    {
+        const char* name;
+        float scale, x, y;
+        std::function<void (juce::Graphics&)> state;
+        bool straight;
+    } cases[] = {
+        { "plain", 1.0f, 10.0f, 20.0f, {}, true },
+        { "inside a clip", 1.0f, 10.0f, 20.0f, [] (juce::Graphics& g) { g.reduceClipRegion (5, 15, 150, 100); }, true },
+        { "clip cuts the grid", 1.0f, 10.0f, 20.0f, [] (juce::Graphics& g) { g.reduceClipRegion (30, 15, 150, 40); },
+          false },
+        { "clip with a hole", 1.0f, 10.0f, 20.0f,
+          [] (juce::Graphics& g) {
+              g.excludeClipRegion ({ 40, 40, 5, 5 });
+          },
+          false },
+        { "path clip", 1.0f, 10.0f, 20.0f,
+          [] (juce::Graphics& g)
+          {
+              juce::Path p;
+              p.addEllipse (0, 0, 150, 120);
+              g.reduceClipRegion (p);
+          },
+          false },
+        { "origin", 1.0f, 0.0f, 0.0f, [] (juce::Graphics& g) { g.setOrigin (7, 3); }, true },
+        { "quarter pixel", 1.0f, 10.25f, 20.75f, {}, true },
+        { "near a rounding edge", 1.0f, 10.5f, 20.0f, {}, false },
+        { "scale 2", 2.0f, 10.0f, 20.0f,
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (2.0f)); }, true },
+        { "resampled", 1.0f, 10.0f, 20.0f,
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f)); }, false },
+        { "rotated", 1.0f, 10.0f, 20.0f,
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::rotation (0.1f)); }, false },
+        { "half opacity set", 1.0f, 10.0f, 20.0f, [] (juce::Graphics& g) { g.setOpacity (0.5f); }, true },
+        { "in a layer", 1.0f, 10.0f, 20.0f, [] (juce::Graphics& g) { g.beginTransparencyLayer (0.6f); }, true },
+        { "off the frame", 1.0f, 150.0f, 20.0f, {}, false },
+    };
+    std::mt19937 random (1215);
+    const auto pick = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            const int columns = 60, rows = 45, cell = pick (1, 2);
+            std::vector<std::tuple<int, int, juce::Colour>> writes;
+            for (int i = pick (50, 400); i > 0; --i)
+                writes.emplace_back (pick (-1, columns), pick (-1, rows),
+                                     juce::Colour ((juce::uint32) pick (0, 0x7fffffff) * 2u + 1u));
+            const auto frame = [&] (bool throughG)
+            {
+                juce::Image image (format, 200, 150, true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0, 0,
+                                                         juce::Colours::teal.withAlpha (0.6f), 200, 150, false));
+                g.fillAll();
+                {
+                    const juce::Graphics::ScopedSaveState saved (g);
+                    if (c.state)
+                        c.state (g);
+                    DotImage dots;
+                    if (throughG)
+                        dots.begin (g, { c.x, c.y }, c.scale, columns, rows, cell);
+                    else
+                        dots.begin (columns, rows, cell);
+                    // Every third write through putWhen, half of them unlit.
+                    int i = 0;
+                    for (const auto& [k, r, colour] : writes)
+                        if (++i % 3 != 0)
+                            dots.write (k, r, colour);
+                        else if (throughG)
+                            dots.putWhen (i % 2 == 0, k, r, DotImage::ink (colour));
+                        else if (i % 2 == 0)
+                            dots.write (k, r, colour);
+                    dots.end (g, { c.x, c.y }, c.scale);
+                    if (throughG)
+                        EXPECT_EQ (dots.wroteStraight(), c.straight) << c.name << " " << (int) format;
+                    if (c.name == juce::String ("in a layer"))
+                        g.endTransparencyLayer();
+                }
+                return image;
+            };
+            ASSERT_EQ (bytesOf (frame (true)), bytesOf (frame (false))) << c.name << " " << (int) format;
+        }
 }
 
 TEST (BandLevels, TargetColours)
