@@ -51,10 +51,14 @@ public:
     bool ok() const { return display.isNotEmpty(); }
 
     // Runs a command on this display and returns what it printed; exitCode gets its exit code.
+    // The command runs under timeout(1): reading its output waits for it to close its end, and an
+    // xdotool or import stuck on the X server would otherwise hang the test for good.
     juce::String run (const juce::StringArray& command, int* exitCode = nullptr, int timeoutMs = 30000) const
     {
+        juce::StringArray limited { "timeout", "-k", "5", juce::String (juce::jmax (1, timeoutMs / 1000)) };
+        limited.addArray (onDisplay (command));
         juce::ChildProcess process;
-        if (! process.start (onDisplay (command)))
+        if (! process.start (limited))
             return "cannot start " + command[0];
         const auto output = process.readAllProcessOutput();
         process.waitForProcessToFinish (timeoutMs);
