@@ -7,31 +7,42 @@ namespace Wembrix::UI
 {
 namespace
 {
-using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using RectangleRegion = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
+using RectangleRegion = juce::RenderingHelpers::ClipRegions<RendererTarget::RendererState>::RectangleListRegion;
 
 // The renderer keeps its state stack to itself; a pointer to that member formed through a class
 // derived from it reads it on any renderer.
-struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
+struct StateReach : juce::LowLevelGraphicsSoftwareRenderer
 {
-    static SavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    static RendererTarget::RendererState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
     {
-        return *(renderer.*(&RendererState::stack));
+        return *(renderer.*(&StateReach::stack));
     }
 };
 
 bool isWhole (float v) { return std::isfinite (v) && v == std::floor (v) && std::abs (v) < 1.0e7f; }
 }  // namespace
 
+RendererTarget::RendererState* RendererTarget::stateOf (juce::Graphics& g)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    return renderer != nullptr ? &StateReach::of (*renderer) : nullptr;
+}
+
+const juce::RectangleList<int>* RendererTarget::rectanglesOf (const RendererState& state)
+{
+    const auto* region = dynamic_cast<const RectangleRegion*> (state.clip.get());
+    return region != nullptr ? &region->clip : nullptr;
+}
+
 bool RendererTarget::find (juce::Graphics& g, float scale)
 {
     data.reset();
     clip = nullptr;
-    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    auto* found = stateOf (g);
     // Only scales at which a physical pixel maps onto a whole target pixel without rounding.
-    if (renderer == nullptr || ! (scale == 1.0f || scale == 2.0f || scale == 4.0f))
+    if (found == nullptr || ! (scale == 1.0f || scale == 2.0f || scale == 4.0f))
         return false;
-    auto& state = RendererState::of (*renderer);
+    auto& state = *found;
     if (! state.image.isValid() || state.image.getFormat() != juce::Image::ARGB)
         return false;
     const auto& t = state.transform;
@@ -51,10 +62,9 @@ bool RendererTarget::find (juce::Graphics& g, float scale)
     }
     if (state.clip != nullptr)
     {
-        const auto* region = dynamic_cast<const RectangleRegion*> (state.clip.get());
-        if (region == nullptr)
+        clip = rectanglesOf (state);
+        if (clip == nullptr)
             return false;
-        clip = &region->clip;
     }
     data.emplace (state.image, juce::Image::BitmapData::readWrite);
     if (data->pixelStride == 4)

@@ -12,6 +12,14 @@ namespace Wembrix::UI
 class RendererTarget
 {
 public:
+    using RendererState = juce::RenderingHelpers::SoftwareRendererSavedState;
+    // The state g's software renderer draws with now: its image, transform and clip (nullptr when
+    // g draws through another renderer).
+    static RendererState* stateOf (juce::Graphics& g);
+    // A state's clip as the rectangles it is, in image pixels (nullptr when it has no clip or
+    // another kind of region).
+    static const juce::RectangleList<int>* rectanglesOf (const RendererState& state);
+
     // Looks at what g draws into now (its current clip, transform and layer), for a painter whose
     // physical pixels are logical pixels times scale. False when g cannot be written directly.
     bool find (juce::Graphics& g, float scale);

@@ -2,6 +2,7 @@
 #include "picture/DotImage.h"
 
 #include "look/Pixelated.h"
+#include "look/RendererTarget.h"
 
 #include <cmath>
 #include <limits>
@@ -99,18 +100,6 @@ void DotImage::clearWritten()
 
 namespace
 {
-// The software renderer's current state: its target image, clip and transform.
-struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static juce::RenderingHelpers::SoftwareRendererSavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
-    {
-        return *(renderer.*(&RendererState::stack));
-    }
-};
-
-using RectangleClip =
-    juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>::RectangleListRegion;
-
 // The whole pixel an untransformed blit puts an image's top-left pixel on: its position in 1/256
 // pixels, truncated, then taken to the nearest pixel.
 int blitPixel (float position) { return ((int) (position * 256.0f) + 128) >> 8; }
@@ -121,11 +110,11 @@ int marginToRoundingEdge (float position) { return std::abs ((((int) (position *
 
 bool DotImage::openStraight (juce::Graphics& g, juce::Point<float> origin, float scale)
 {
-    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-    if (renderer == nullptr)
+    auto* found = RendererTarget::stateOf (g);
+    if (found == nullptr)
         return false;
-    auto& state = RendererState::of (*renderer);
-    const auto* clip = dynamic_cast<const RectangleClip*> (state.clip.get());
+    auto& state = *found;
+    const auto* clip = RendererTarget::rectanglesOf (state);
     const auto format = state.image.getFormat();
     if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
         return false;
@@ -145,7 +134,7 @@ bool DotImage::openStraight (juce::Graphics& g, juce::Point<float> origin, float
         return false;
     const juce::Rectangle<int> area { blitPixel (t.getTranslationX()), blitPixel (t.getTranslationY()), width, height };
     // Fully inside the clip: every blit would draw all its pixels.
-    if (! state.image.getBounds().contains (area) || ! clip->clip.containsRectangle (area))
+    if (! state.image.getBounds().contains (area) || ! clip->containsRectangle (area))
         return false;
 
     data.emplace (state.image, area.getX(), area.getY(), width, height, juce::Image::BitmapData::readWrite);
