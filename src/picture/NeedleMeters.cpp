@@ -117,8 +117,7 @@ void NeedleMeters::paint (juce::Graphics& g, const MeterFrame& frame, const Mete
                             juce::roundToInt (bars[ch].getRight() * canvas.scale()), first - canvas.cellOriginY(),
                             last - canvas.cellOriginY(), tickValue);
     }
-    canvas.renderToImage();
-    canvas.drawImage (g);
+    canvas.paint (g);
 
     // No bar paints over a tick.
     g.saveState();
