@@ -78,9 +78,8 @@ public:
         for (int i = 0; i < 600 && window.isEmpty() && host->isRunning(); ++i)
         {
             juce::Thread::sleep (50);
-            const auto found = juce::StringArray::fromLines (
-                run ({ "xdotool", "search", "--onlyvisible", "--name", "hushwarden-host" }).trim());
-            if (found.size() > 0 && found[0].isNotEmpty())
+            const auto found = windowIds (run ({ "xdotool", "search", "--onlyvisible", "--name", "hushwarden-host" }));
+            if (! found.isEmpty())
                 window = found[0];
         }
         return window.isNotEmpty();
@@ -95,8 +94,8 @@ public:
     {
         int code = -1;
         const auto pid = run ({ "xdotool", "getwindowpid", window }, &code).trim();
-        for (const auto& id : juce::StringArray::fromLines (run ({ "xdotool", "search", "--pid", pid }).trim()))
-            if (id.isNotEmpty() && id != window)
+        for (const auto& id : windowIds (run ({ "xdotool", "search", "--pid", pid })))
+            if (id != window)
                 return geometryOf (id);
         return {};
     }
@@ -187,6 +186,17 @@ public:
 private:
     juce::String display, window;
     std::unique_ptr<juce::ChildProcess> xserver, host;
+
+    // The window ids in what xdotool printed. Its output carries stderr too, and a window that goes
+    // away while it searches makes it print an X error, which must not be taken for an id.
+    static juce::StringArray windowIds (const juce::String& output)
+    {
+        juce::StringArray ids;
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.trim().isNotEmpty() && line.trim().containsOnly ("0123456789"))
+                ids.add (line.trim());
+        return ids;
+    }
 
     juce::StringArray onDisplay (const juce::StringArray& command) const
     {
