@@ -1,6 +1,7 @@
 // The regions a frame tick repaints.
 #include "editor/RepaintRegions.h"
 
+#include "editor/HeaderGeometry.h"
 #include "picture/MeterLayout.h"
 #include "picture/PictureAxes.h"
 
@@ -8,14 +9,12 @@ namespace Wembrix::Hushwarden
 {
 namespace
 {
-constexpr float headerBottom = 62.0f, stripTop = 606.0f;  // design units
-
 float unitOf (int width) { return (float) width / 1200.0f; }
 }  // namespace
 
 juce::Rectangle<int> headerArea (int width)
 {
-    return juce::Rectangle<float> (0.0f, 0.0f, (float) width, headerBottom * unitOf (width))
+    return juce::Rectangle<float> (0.0f, 0.0f, (float) width, HeaderUnits::height * unitOf (width))
         .getSmallestIntegerContainer();
 }
 
@@ -28,7 +27,8 @@ juce::Rectangle<int> meterArea (int width) { return UI::meterColumnRect ((float)
 
 juce::Rectangle<int> stripArea (int width, int height)
 {
-    const float top = stripTop * unitOf (width);
+    // The strip is everything under the picture.
+    const float top = UI::picturePanelBounds ((float) width).getBottom();
     return juce::Rectangle<float> (0.0f, top, (float) width, std::max (0.0f, (float) height - top))
         .getSmallestIntegerContainer();
 }
