@@ -8,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,38 @@ std::mutex& plannerLock()
     static std::mutex lock;
     return lock;
 }
+
+// FFTW keeps one store of wisdom per process, shared with everything else in it that uses the
+// library (the host, another plug-in). Our planning sets that store aside and puts it back as it
+// was afterwards: the other users keep the wisdom they gathered, our recorded wisdom never reaches
+// their planning, and theirs never reaches ours. Held under the planner lock. Should the store not
+// be exportable (out of memory), it is left untouched and the plans are estimated without ours.
+class WisdomSetAside
+{
+public:
+    WisdomSetAside() : saved (fftwf_export_wisdom_to_string())
+    {
+        if (saved != nullptr)
+            fftwf_forget_wisdom();
+    }
+
+    ~WisdomSetAside()
+    {
+        if (saved == nullptr)
+            return;
+        fftwf_forget_wisdom();
+        fftwf_import_wisdom_from_string (saved);
+        std::free (saved);  // the library allocates it with malloc and documents free for it
+    }
+
+    WisdomSetAside (const WisdomSetAside&) = delete;
+    WisdomSetAside& operator= (const WisdomSetAside&) = delete;
+
+    bool isolated() const noexcept { return saved != nullptr; }
+
+private:
+    char* saved;
+};
 
 // Plans are estimated, not measured: on aligned buffers they run as fast as measured ones, they
 // are made at once, and the same plan is chosen in every session, so a render repeats bit for bit.
@@ -59,17 +92,17 @@ struct RealFft::Impl
         freqBuffer.assign ((size_t) size + 2, 0.0f);
         auto* bins = reinterpret_cast<fftwf_complex*> (freqBuffer.data());
         const std::lock_guard<std::mutex> guard (plannerLock());
-        // The estimating planner takes a plan from wisdom where it holds one for the problem. The
-        // recorded wisdom is forgotten again at once, so that no other transform in the process
-        // (ours with estimated plans, or anyone else's) ever plans from it.
-        if (plans == Plans::recorded)
+        const WisdomSetAside aside;
+        // The estimating planner takes a plan from wisdom where it holds one for the problem: with
+        // the process's wisdom set aside, that is the recorded wisdom or none, so the plan is the
+        // same whatever else in the process has planned.
+        const bool ownWisdom = aside.isolated();
+        if (ownWisdom && plans == Plans::recorded)
             fftwf_import_wisdom_from_string (recordedFftwPlans());
         forwardPlan = fftwf_plan_dft_r2c_1d (size, timeBuffer.data(), bins, planFlags);
-        if (plans == Plans::recordedInverse)
+        if (ownWisdom && plans == Plans::recordedInverse)
             fftwf_import_wisdom_from_string (recordedFftwPlans());
         inversePlan = fftwf_plan_dft_c2r_1d (size, bins, timeBuffer.data(), planFlags | FFTW_DESTROY_INPUT);
-        if (plans != Plans::estimated)
-            fftwf_forget_wisdom();
         return forwardPlan != nullptr && inversePlan != nullptr;
     }
 #endif

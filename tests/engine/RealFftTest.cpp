@@ -2,15 +2,26 @@
 // and freedom from allocation while transforming.
 #include "engine/RealFft.h"
 #include "engine/AlignedBuffer.h"
+#include "engine/RecordedFftPlans.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#if HUSH_HAVE_FFTW
+#include <fftw3.h>
+#endif
 
 using namespace Wembrix::DSP;
 
@@ -176,3 +187,64 @@ TEST (RealFft, RecordedPlansAgreeWithEstimatedOnesAndLeaveThemAsTheyWere)
         EXPECT_TRUE (laterBins == estimatedBins && laterBack == estimatedBack) << order;
     }
 }
+
+#if HUSH_HAVE_FFTW
+// FFTW keeps one store of wisdom per process, shared with the host and any other plug-in that loads
+// the same library: planning leaves every entry in it as it was and nothing of ours, and makes the
+// same plans whatever it held. (Its export lists entries in hash-table order, which a forget and
+// re-import reshuffles; the entries themselves are compared.)
+TEST (RealFft, PlanningLeavesTheProcessWisdomAsItWasAndDoesNotPlanFromIt)
+{
+    const auto wisdom = []
+    {
+        char* text = fftwf_export_wisdom_to_string();
+        std::multiset<std::string> entries;
+        std::istringstream lines (text != nullptr ? text : "");
+        std::free (text);
+        for (std::string line; std::getline (lines, line);)
+            entries.insert (line);
+        return entries;
+    };
+    const int order = 13, n = 1 << order;
+    const auto x = testSignal (n);
+    const auto transform = [&] (RealFft::Plans plans)
+    {
+        RealFft fft;
+        fft.prepare (order, RealFft::Backend::fftw, plans);
+        AlignedFloats bins ((size_t) n + 2, 0.0f), back ((size_t) n + 2, 0.0f);
+        fft.forward (x.data(), bins.data());
+        fft.inverse (bins.data(), back.data());
+        return std::pair { bins, back };
+    };
+    const std::array allPlans { RealFft::Plans::estimated, RealFft::Plans::recordedInverse, RealFft::Plans::recorded };
+
+    fftwf_forget_wisdom();
+    const auto empty = wisdom();
+    std::vector<std::pair<AlignedFloats, AlignedFloats>> alone;
+    for (auto plans : allPlans)
+    {
+        alone.push_back (transform (plans));
+        EXPECT_EQ (wisdom(), empty) << (int) plans;
+    }
+
+    // Another user's wisdom: a measured plan of a size we never use, and plans for our own size.
+    auto* data = fftwf_alloc_complex (100);
+    const auto otherPlan = [data] (unsigned flags) { return fftwf_plan_dft_1d (100, data, data, FFTW_FORWARD, flags); };
+    fftwf_destroy_plan (otherPlan (FFTW_MEASURE));
+    ASSERT_EQ (fftwf_import_wisdom_from_string (recordedFftwPlans()), 1);
+    const auto before = wisdom();
+    ASSERT_GT (before.size(), empty.size() + 1);
+    for (size_t i = 0; i < allPlans.size(); ++i)
+    {
+        EXPECT_TRUE (transform (allPlans[i]) == alone[i]) << i;
+        EXPECT_EQ (wisdom(), before) << i;
+    }
+    // The other user still plans from its wisdom without measuring again.
+    auto* again = otherPlan (FFTW_MEASURE | FFTW_WISDOM_ONLY);
+    EXPECT_NE (again, nullptr);
+    if (again != nullptr)
+        fftwf_destroy_plan (again);
+    fftwf_free (data);
+    fftwf_forget_wisdom();
+}
+#endif
