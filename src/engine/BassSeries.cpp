@@ -47,17 +47,44 @@ float findBassPeaks (HushwardenEngine& e)
     for (int k = 1; k <= top; ++k)
         highest = std::max (highest, p[k]);
 
-    e.bassPeakCount = 0;
-    for (int k = 2; k <= top - 1 && e.bassPeakCount < maxBassPeaks; ++k)
+    // The lowest and the loudest power within 6 bins of every bin, in passes that vectorise. The
+    // powers are finite and positive, so the order they are compared in does not matter.
+    float* __restrict lowestNear = e.bassLowest.data();
+    float* __restrict loudestNear = e.bassLoudest.data();
+    const auto extremes = [&] (int k)
     {
-        if (p[k] < 1e-6f * highest || p[k] < p[k - 1] || p[k] < p[k + 1])
-            continue;
         float lowest = p[k], loudest = p[k];
         for (int j = std::max (k - 6, 0); j <= std::min (k + 6, top + 1); ++j)
         {
             lowest = std::min (lowest, p[j]);
             loudest = std::max (loudest, p[j]);
         }
+        lowestNear[k] = lowest;
+        loudestNear[k] = loudest;
+    };
+    const int innerLo = 6, innerHi = top - 5;  // windows whole inside 0..top + 1
+    for (int k = 2; k < std::min (innerLo, top); ++k)
+        extremes (k);
+    for (int k = innerLo; k <= innerHi; ++k)
+    {
+        float lowest = p[k - 6], loudest = p[k - 6];
+        for (int j = -5; j <= 6; ++j)
+        {
+            lowest = std::min (lowest, p[k + j]);
+            loudest = std::max (loudest, p[k + j]);
+        }
+        lowestNear[k] = lowest;
+        loudestNear[k] = loudest;
+    }
+    for (int k = std::max (innerHi + 1, 2); k <= top - 1; ++k)
+        extremes (k);
+
+    e.bassPeakCount = 0;
+    for (int k = 2; k <= top - 1 && e.bassPeakCount < maxBassPeaks; ++k)
+    {
+        if (p[k] < 1e-6f * highest || p[k] < p[k - 1] || p[k] < p[k + 1])
+            continue;
+        const float lowest = lowestNear[k], loudest = loudestNear[k];
         if (p[k] < 15.848932f * lowest || p[k] < 0.01f * loudest)
             continue;
         const float below = 10.0f * std::log10 (p[k - 1]);

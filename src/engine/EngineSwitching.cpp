@@ -119,6 +119,8 @@ void HushwardenEngine::allocateBassSeries()
 
     bassTopBin = std::min ((int) ((double) bassLength * 4000.0 * bassDecimation / sampleRate), bassLength / 2 - 2);
     bassPower.assign ((size_t) bassTopBin + 2, 0.0f);
+    bassLowest.assign (bassPower.size(), 0.0f);
+    bassLoudest.assign (bassPower.size(), 0.0f);
 
     bassTiltDb.resize ((size_t) binCount);
     for (int k = 0; k < binCount; ++k)

@@ -38,6 +38,18 @@ void widthMaxima (const float* __restrict v, int lo, int hi, float* __restrict o
     }
 }
 
+// Each bin's gain on its real and imaginary parts. A function of its own, so that the compiler
+// knows the two arrays apart: written inline, the loop's overlap check failed every time and it
+// ran bin by bin.
+void applyBinGains (float* __restrict bins, const float* __restrict gains, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        bins[2 * k] *= gains[k];
+        bins[2 * k + 1] *= gains[k];
+    }
+}
+
 void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, float* out)
 {
     const auto edge = [&] (int k)
@@ -185,28 +197,37 @@ void HushwardenEngine::processFrame (int numChannels)
             float top = std::max (std::max (tops[0], tops[1]), std::max (tops[2], tops[3]));
             for (; k < B; ++k)
                 top = std::max (top, level[k]);
-            double sum = 0.0;
-            for (k = 0; k < B; ++k)
-                sum += power[k];
             if (unmaskActive != 0 && (int) rowPower.size() >= B)
                 std::copy_n (power, B, rowPower.begin());
             if (phrase)
                 std::copy_n (power, B, binPower.begin());
-            frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
-            maxLevelDb = top;
+            // The frame's sum and the onset bands' sums are each a chain of additions in bin order;
+            // run side by side in one pass they wait on each other no longer. The bands' edges
+            // rise from 0 to B.
+            double sum = 0.0;
+            k = 0;
             if (phrase)
             {
+                for (; k < onsetBandEdges[0]; ++k)
+                    sum += power[k];
                 double total = 0.0;
                 for (int i = 0; i < 8; ++i)
                 {
                     double band = 0.0;
-                    for (int k = onsetBandEdges[(size_t) i]; k < onsetBandEdges[(size_t) i + 1]; ++k)
-                        band += binPower[(size_t) k];
+                    for (; k < onsetBandEdges[(size_t) i + 1]; ++k)
+                    {
+                        sum += power[k];
+                        band += power[k];
+                    }
                     onsetBandDb[(size_t) i] = (float) (10.0 * std::log10 (band + 1e-30));
                     total += band;
                 }
                 onsetTotalDb = (float) (10.0 * std::log10 (total + 1e-30));
             }
+            for (; k < B; ++k)
+                sum += power[k];
+            frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
+            maxLevelDb = top;
         }
 
         // R3 to R5.
@@ -656,13 +677,7 @@ void HushwardenEngine::processFrame (int numChannels)
     {
         for (int c = 0; c < channels; ++c)
         {
-            const float* __restrict g = detectors[(size_t) (rows == 2 ? c : 0)].gain.data();
-            float* __restrict X = fftWork[(size_t) c].data();
-            for (int k = 0; k < B; ++k)
-            {
-                X[2 * k] *= g[k];
-                X[2 * k + 1] *= g[k];
-            }
+            applyBinGains (fftWork[(size_t) c].data(), detectors[(size_t) (rows == 2 ? c : 0)].gain.data(), B);
         }
     }
 

@@ -535,6 +535,7 @@ public:
     std::array<AlignedFloats, 2> bassSpectrum;  // 8192 complex values each
     int32_t bassTopBin = 0;
     std::vector<float> bassPower;
+    std::vector<float> bassLowest, bassLoudest;  // bassPower's extremes over +-6 bins
     std::vector<float> bassTiltDb;
     std::array<BassPeak, 160> bassPeaks {};
     int32_t bassPeakCount = 0;

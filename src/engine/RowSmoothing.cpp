@@ -3,6 +3,7 @@
 // running extremes and quantiles over bin windows that it and the row analysis use.
 #include "engine/EngineMath.h"
 #include "engine/HushwardenEngine.h"
+#include "engine/SmoothingChains.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,12 +282,7 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     {
         quantileWindows (*this, referenceClosed, medianHalfWidth, false, forward);
     }
-    float b = v[last];
-    for (int i = last; i >= 0; --i)
-    {
-        b = v[i] + (b - v[i]) * w;
-        v[i] = b;
-    }
+    smoothDown (v, referenceAlt.data(), last + 1, w);
 }
 
 void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)

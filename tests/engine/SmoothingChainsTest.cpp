@@ -1,0 +1,61 @@
+// The reference's backward smoothing run as chains side by side: the plain pass's values bit for
+// bit, whether the chains meet the plain values (the usual case) or must be run again.
+#include "engine/SmoothingChains.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace Wembrix::DSP;
+
+namespace
+{
+std::vector<float> plainPass (std::vector<float> v, float w)
+{
+    float b = v.back();
+    for (int i = (int) v.size() - 1; i >= 0; --i)
+    {
+        b = v[(size_t) i] + (b - v[(size_t) i]) * w;
+        v[(size_t) i] = b;
+    }
+    return v;
+}
+}  // namespace
+
+TEST (SmoothingChains, MatchThePlainPassBitForBit)
+{
+    struct Case
+    {
+        int n;
+        float w;
+        float spread;  // dB around -80
+    };
+    // The engine's weight, as at 44.1 to 48 kHz (1025 bins) and at HIGH (2049); spectra from flat
+    // to wild; a weight so near 1 that the chains never meet the plain values and are run again; a
+    // pass too short to split.
+    const float w = std::exp (-1.0f / 3.0f);
+    const Case cases[] = { { 1025, w, 0.5f },  { 1025, w, 60.0f },       { 2049, w, 20.0f },      { 2049, w, 140.0f },
+                           { 4097, w, 60.0f }, { 2049, 0.9999f, 60.0f }, { 1025, 0.999f, 60.0f }, { 500, w, 60.0f },
+                           { 864, w, 60.0f },  { 867, w, 60.0f } };
+    std::mt19937 random (7);
+    for (const auto& c : cases)
+        for (int trial = 0; trial < 20; ++trial)
+        {
+            std::normal_distribution<float> level (-80.0f, c.spread);
+            std::vector<float> v ((size_t) c.n);
+            for (auto& x : v)
+                x = level (random);
+            if (trial == 1)
+                v[(size_t) c.n / 2] = -0.0f;
+            if (trial == 2)
+                std::fill (v.begin(), v.end(), -140.0f);
+            const auto expected = plainPass (v, c.w);
+            std::vector<float> source ((size_t) c.n, 0.0f);
+            smoothDown (v.data(), source.data(), c.n, c.w);
+            ASSERT_EQ (std::memcmp (v.data(), expected.data(), sizeof (float) * v.size()), 0)
+                << c.n << " " << c.w << " " << c.spread << " " << trial;
+        }
+}
