@@ -73,6 +73,25 @@ inline std::array<DSP::WorkBand, DSP::workBandCount> freshStartBands()
     return bands;
 }
 
+// An engine as a FRESH START slot at AMOUNT 1 runs it, with the law-2 switches. A key only does
+// work with some duck; without it the key path is skipped.
+inline void setUpFreshStart (DSP::HushwardenEngine& e, double rate, bool high, int stereoMode, bool key,
+                             uint8_t warmUp = 1)
+{
+    using DSP::EngineSwitches;
+    EngineSwitches block;
+    for (int index : { (int) EngineSwitches::bankOwnTargets, (int) EngineSwitches::phraseRestart,
+                       (int) EngineSwitches::sharpWholeKnob, (int) EngineSwitches::bassSeries })
+        block[index] = 1;
+    e.applySwitches (block);
+    e.highResolution = high ? 1 : 0;
+    e.warmUpOnPrepare = warmUp;
+    e.prepare (rate);
+    e.setParameters (1.0f, 0.5f, 0.65f, 1.0f, 0.5f, stereoMode, 1.0f, 0.5f, 0.5f, 0.5f, 0);
+    e.setWorkBands (freshStartBands().data(), 8);
+    e.duck = key ? 0.5f : 0.0f;
+}
+
 // HUSH_BENCH_NO_WARMUP=1 prepares the engines without their warm-up hops, for comparison of the
 // first blocks after prepare.
 inline uint8_t warmUpWanted()

@@ -16,7 +16,6 @@
 namespace
 {
 using namespace Wembrix::Bench;
-using Wembrix::DSP::EngineSwitches;
 using Wembrix::DSP::HushwardenEngine;
 using Wembrix::DSP::WorkBand;
 
@@ -29,21 +28,9 @@ struct Setting
     bool drag = false;  // a band moves every block, so the band tables are rebuilt every block
 };
 
-// An engine as a FRESH START slot at AMOUNT 1 runs it, with the law-2 switches.
 void setUp (HushwardenEngine& e, const Setting& s)
 {
-    EngineSwitches block;
-    for (int index : { (int) EngineSwitches::bankOwnTargets, (int) EngineSwitches::phraseRestart,
-                       (int) EngineSwitches::sharpWholeKnob, (int) EngineSwitches::bassSeries })
-        block[index] = 1;
-    e.applySwitches (block);
-    e.highResolution = s.high ? 1 : 0;
-    e.warmUpOnPrepare = warmUpWanted();
-    e.prepare (s.rate);
-    e.setParameters (1.0f, 0.5f, 0.65f, 1.0f, 0.5f, s.stereoMode, 1.0f, 0.5f, 0.5f, 0.5f, 0);
-    e.setWorkBands (freshStartBands().data(), 8);
-    // A connected key only does work with some duck; without it the key path is skipped.
-    e.duck = s.key ? 0.5f : 0.0f;
+    setUpFreshStart (e, s.rate, s.high, s.stereoMode, s.key, warmUpWanted());
 }
 
 void engineBlocks (benchmark::State& state, Setting setting, const char* name)

@@ -38,10 +38,15 @@ void widthMaxima (const float* __restrict v, int lo, int hi, float* __restrict o
     }
 }
 
-// Each bin's gain on its real and imaginary parts. A function of its own, so that the compiler
-// knows the two arrays apart: written inline, the loop's overlap check failed every time and it
-// ran bin by bin.
-void applyBinGains (float* __restrict bins, const float* __restrict gains, int count) noexcept
+// Each bin's gain on its real and imaginary parts. Kept out of line, where the compiler knows the
+// two arrays apart: inlined, the vectorised loop checked the real parts' addresses against the
+// imaginary parts', which always overlap, and ran bin by bin.
+#if defined(_MSC_VER)
+#define HUSH_OUT_OF_LINE __declspec(noinline)
+#else
+#define HUSH_OUT_OF_LINE __attribute__ ((noinline))
+#endif
+HUSH_OUT_OF_LINE void applyBinGains (float* __restrict bins, const float* __restrict gains, int count) noexcept
 {
     for (int k = 0; k < count; ++k)
     {

@@ -99,17 +99,26 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
                 nearest[c] = peak;
     };
     int peaks = 0;
-    for (int i = 1; i < last; ++i)
+    const auto visit = [&] (int i)
     {
         if (prominence[i] <= 0.0f)
-            continue;
+            return;
         ++peaks;
         e.peakPosition[(size_t) i] = e.refinePeak (i);
         if (anchors)
             e.refinedPeakPos[(size_t) i] = e.peakPosition[(size_t) i];
         claim (near2, i, 2);
         claim (near4, i, 4);
-    }
+    };
+    // Most bins are no peak: four at a time pass one test.
+    int i = 1;
+    for (; i + 4 <= last; i += 4)
+        if (! ((prominence[i] <= 0.0f) & (prominence[i + 1] <= 0.0f) & (prominence[i + 2] <= 0.0f)
+               & (prominence[i + 3] <= 0.0f)))
+            for (int j = i; j < i + 4; ++j)
+                visit (j);
+    for (; i < last; ++i)
+        visit (i);
     return peaks;
 }
 

@@ -251,20 +251,11 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     buildExtremePyramid (referenceEnvelope, false);
     pyramidWindows (*this, maxWidthRuns.data(), maxWidthRunCount, referenceClosed, false);
 
-    // The reference, smoothed across bins forward (with the offset) and back. Without the HARD
-    // blend the forward pass takes each median as it is found, so that its serial chain overlaps
-    // the median search.
+    // The reference, smoothed across bins up (with the offset) and back down. Without the HARD
+    // blend the upward pass takes each median as it is found, so that its serial chain overlaps the
+    // median search; with it, the pass runs on its own, in chains side by side.
     const float w = std::exp (-1.0f / referenceSmoothBins);
     const float offset = referenceOffsetDb;
-    float* v = referenceDb.data();
-    float a = 0.0f;
-    const auto forward = [v, w, offset, &a] (int bin, float value)
-    {
-        if (bin == 0)
-            a = value;
-        a = value + (a - value) * w;
-        v[bin] = a - offset;
-    };
     if (hard && amountTopBlend > 0.0f)
     {
         slidingQuantile (referenceClosed, wideMedianHalfWidth, referenceDb, true);
@@ -275,14 +266,23 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
                 referenceDb[(size_t) i] =
                     referenceAlt[(size_t) i] + (referenceDb[(size_t) i] - referenceAlt[(size_t) i]) * amountTopBlend;
         }
-        for (int i = 0; i <= last; ++i)
-            forward (i, v[i]);
+        std::copy_n (referenceDb.begin(), bins, referenceAlt.begin());
+        smoothUp (referenceAlt.data(), referenceDb.data(), bins, w, offset);
     }
     else
     {
-        quantileWindows (*this, referenceClosed, medianHalfWidth, false, forward);
+        float* v = referenceDb.data();
+        float a = 0.0f;
+        quantileWindows (*this, referenceClosed, medianHalfWidth, false,
+                         [v, w, offset, &a] (int bin, float value)
+                         {
+                             if (bin == 0)
+                                 a = value;
+                             a = value + (a - value) * w;
+                             v[bin] = a - offset;
+                         });
     }
-    smoothDown (v, referenceAlt.data(), last + 1, w);
+    smoothDown (referenceDb.data(), referenceAlt.data(), bins, w);
 }
 
 void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)

@@ -1,5 +1,5 @@
-// The reference's backward smoothing across bins, run as several chains side by side with the
-// plain pass's result bit for bit.
+// The reference's smoothing passes across bins, run as several chains side by side with the plain
+// passes' results bit for bit.
 #include "engine/SmoothingChains.h"
 
 #include <algorithm>
@@ -11,75 +11,93 @@ namespace Wembrix::DSP
 {
 namespace
 {
-// One step of the reference's smoothing across bins.
-inline float smoothStep (float b, float value, float w) noexcept { return value + (b - value) * w; }
+constexpr int chains = 4;
 
-constexpr int downChains = 4;
-}  // namespace
+inline float smoothStep (float a, float value, float w) noexcept { return value + (a - value) * w; }
 
-// Each step waits on the one before (three roundings in a row), so the pass as one chain leaves
-// most of the machine idle. It runs as four chains side by side instead: the first from the top,
-// exactly as the plain pass, and each other one over its own part of the bins, starting
-// smoothDownLeadIn bins above it as the plain pass starts at the top. Every step shrinks a
-// difference of b by w, so a chain forgets its start: one that arrives at the lowest bin of the part
-// above with the very value the plain pass has there computes the plain pass's values below it; one
-// that arrives with another value is run again from the plain one. `source` takes a copy of v.
-void smoothDown (float* __restrict v, float* __restrict source, int n, float w) noexcept
+// One smoothing pass over source, visited in the order at (0), at (1), ..., at (n - 1), each
+// state handed to store (index, state). Each step waits on the one before (three roundings in a
+// row), so the pass as one chain leaves most of the machine idle. It runs as four chains side by
+// side instead: the first from the pass's start, exactly as the plain pass, and each other one
+// over its own part, starting smoothingLeadIn bins before it as the plain pass starts. Every step
+// shrinks a difference of the state by w, so a chain forgets its start: one that arrives at the end
+// of the part before it with the very state the plain pass has there computes the plain pass's
+// states from there on; one that arrives with another state is run again from the plain one.
+template <typename At, typename Store>
+void chainedPass (const float* __restrict source, int n, float w, At at, Store store) noexcept
 {
-    const int part = (n - smoothDownLeadIn) / downChains;
-    if (part < 2 * smoothDownLeadIn)
+    const int part = (n - smoothingLeadIn) / chains;
+    if (part < 2 * smoothingLeadIn)
     {
-        float b = n > 0 ? v[n - 1] : 0.0f;
-        for (int i = n - 1; i >= 0; --i)
+        float a = n > 0 ? source[at (0)] : 0.0f;
+        for (int p = 0; p < n; ++p)
         {
-            b = smoothStep (b, v[i], w);
-            v[i] = b;
+            a = smoothStep (a, source[at (p)], w);
+            store (at (p), a);
         }
         return;
     }
-    std::copy_n (v, n, source);
-    // Chain 0 takes bins 3 part .. n - 1; chain j (1 to 3) bins (3 - j) part .. (4 - j) part - 1.
-    const std::array<int, downChains> lowest { 3 * part, 2 * part, part, 0 };
-    std::array<float, downChains> b {};
-    for (size_t j = 0; j < (size_t) downChains; ++j)
-        b[j] = source[j == 0 ? n - 1 : (size_t) lowest[j] + part - 1 + smoothDownLeadIn];
-    int i0 = n - 1;
-    // The lead-in: chain j runs down to the lowest bin of the part above, writing nothing.
-    for (int t = smoothDownLeadIn - 1; t >= 0; --t, --i0)
+    // Chain 0 takes positions 0 .. first - 1 (its lead-in is the pass's own start); chain j takes
+    // begin[j] .. begin[j] + part - 1.
+    const int first = n - (chains - 1) * part;
+    std::array<int, chains> begin {};
+    std::array<float, chains> a {};
+    a[0] = source[at (0)];
+    for (size_t j = 1; j < (size_t) chains; ++j)
     {
-        b[0] = smoothStep (b[0], source[i0], w);
-        v[i0] = b[0];
-        for (size_t j = 1; j < (size_t) downChains; ++j)
-            b[j] = smoothStep (b[j], source[lowest[j - 1] + t], w);
+        begin[j] = first + ((int) j - 1) * part;
+        a[j] = source[at (begin[j] - smoothingLeadIn)];
     }
-    std::array<float, downChains> arrival = b;
-    for (int t = part - 1; t >= 0; --t, --i0)
+    int p0 = 0;
+    for (int t = 0; t < smoothingLeadIn; ++t, ++p0)
     {
-        b[0] = smoothStep (b[0], source[i0], w);
-        v[i0] = b[0];
-        for (size_t j = 1; j < (size_t) downChains; ++j)
+        a[0] = smoothStep (a[0], source[at (p0)], w);
+        store (at (p0), a[0]);
+        for (size_t j = 1; j < (size_t) chains; ++j)
+            a[j] = smoothStep (a[j], source[at (begin[j] - smoothingLeadIn + t)], w);
+    }
+    const auto arrival = a;
+    for (int t = 0; t < part; ++t, ++p0)
+    {
+        a[0] = smoothStep (a[0], source[at (p0)], w);
+        store (at (p0), a[0]);
+        for (size_t j = 1; j < (size_t) chains; ++j)
         {
-            const int i = lowest[j] + t;
-            b[j] = smoothStep (b[j], source[i], w);
-            v[i] = b[j];
+            const int i = at (begin[j] + t);
+            a[j] = smoothStep (a[j], source[i], w);
+            store (i, a[j]);
         }
     }
-    for (; i0 >= lowest[0]; --i0)
+    for (; p0 < first; ++p0)
     {
-        b[0] = smoothStep (b[0], source[i0], w);
-        v[i0] = b[0];
+        a[0] = smoothStep (a[0], source[at (p0)], w);
+        store (at (p0), a[0]);
     }
-    for (size_t j = 1; j < (size_t) downChains; ++j)
+    for (size_t j = 1; j < (size_t) chains; ++j)
     {
-        const float exact = v[lowest[j - 1]];
-        if (std::bit_cast<uint32_t> (arrival[j]) == std::bit_cast<uint32_t> (exact))
+        if (std::bit_cast<uint32_t> (arrival[j]) == std::bit_cast<uint32_t> (a[j - 1]))
             continue;
-        float c = exact;
-        for (int i = lowest[j - 1] - 1; i >= lowest[j]; --i)
+        float c = a[j - 1];
+        for (int p = begin[j]; p < begin[j] + part; ++p)
         {
-            c = smoothStep (c, source[i], w);
-            v[i] = c;
+            c = smoothStep (c, source[at (p)], w);
+            store (at (p), c);
         }
+        a[j] = c;
     }
+}
+}  // namespace
+
+void smoothUp (const float* __restrict source, float* __restrict out, int n, float w, float offset) noexcept
+{
+    chainedPass (
+        source, n, w, [] (int p) { return p; }, [out, offset] (int i, float a) { out[i] = a - offset; });
+}
+
+void smoothDown (float* __restrict v, float* __restrict scratch, int n, float w) noexcept
+{
+    std::copy_n (v, n, scratch);
+    chainedPass (
+        scratch, n, w, [n] (int p) { return n - 1 - p; }, [v] (int i, float b) { v[i] = b; });
 }
 }  // namespace Wembrix::DSP

@@ -1,5 +1,5 @@
-// The reference's backward smoothing run as chains side by side: the plain pass's values bit for
-// bit, whether the chains meet the plain values (the usual case) or must be run again.
+// The reference's smoothing passes run as chains side by side: the plain passes' values bit for
+// bit, whether the chains meet the plain states (the usual case) or must be run again.
 #include "engine/SmoothingChains.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,19 @@ using namespace Wembrix::DSP;
 
 namespace
 {
-std::vector<float> plainPass (std::vector<float> v, float w)
+std::vector<float> plainUp (const std::vector<float>& v, float w, float offset)
+{
+    std::vector<float> out (v.size());
+    float a = v.front();
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        a = v[i] + (a - v[i]) * w;
+        out[i] = a - offset;
+    }
+    return out;
+}
+
+std::vector<float> plainDown (std::vector<float> v, float w)
 {
     float b = v.back();
     for (int i = (int) v.size() - 1; i >= 0; --i)
@@ -52,10 +64,16 @@ TEST (SmoothingChains, MatchThePlainPassBitForBit)
                 v[(size_t) c.n / 2] = -0.0f;
             if (trial == 2)
                 std::fill (v.begin(), v.end(), -140.0f);
-            const auto expected = plainPass (v, c.w);
-            std::vector<float> source ((size_t) c.n, 0.0f);
-            smoothDown (v.data(), source.data(), c.n, c.w);
-            ASSERT_EQ (std::memcmp (v.data(), expected.data(), sizeof (float) * v.size()), 0)
-                << c.n << " " << c.w << " " << c.spread << " " << trial;
+            const auto expectedUp = plainUp (v, c.w, 4.0f);
+            std::vector<float> up ((size_t) c.n, 0.0f);
+            smoothUp (v.data(), up.data(), c.n, c.w, 4.0f);
+            ASSERT_EQ (std::memcmp (up.data(), expectedUp.data(), sizeof (float) * v.size()), 0)
+                << "up " << c.n << " " << c.w << " " << c.spread << " " << trial;
+
+            const auto expectedDown = plainDown (v, c.w);
+            std::vector<float> scratch ((size_t) c.n, 0.0f);
+            smoothDown (v.data(), scratch.data(), c.n, c.w);
+            ASSERT_EQ (std::memcmp (v.data(), expectedDown.data(), sizeof (float) * v.size()), 0)
+                << "down " << c.n << " " << c.w << " " << c.spread << " " << trial;
         }
 }
