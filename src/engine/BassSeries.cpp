@@ -6,6 +6,7 @@
 #include "engine/HushwardenEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Wembrix::DSP
@@ -43,9 +44,15 @@ float findBassPeaks (HushwardenEngine& e)
     const int top = e.bassTopBin;
     const float* p = e.bassPower.data();
     const double bassHz = e.sampleRate / ((double) bassLength * e.bassDecimation);
-    float highest = 0.0f;
-    for (int k = 1; k <= top; ++k)
-        highest = std::max (highest, p[k]);
+    // The largest in four lanes: the powers are finite, so it is the same value in any order.
+    std::array<float, 4> lanes {};
+    int first = 1;
+    for (; first + 4 <= top + 1; first += 4)
+        for (size_t lane = 0; lane < 4; ++lane)
+            lanes[lane] = std::max (lanes[lane], p[first + (int) lane]);
+    float highest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    for (; first <= top; ++first)
+        highest = std::max (highest, p[first]);
 
     // The lowest and the loudest power within 6 bins of every bin, in passes that vectorise. The
     // powers are finite and positive, so the order they are compared in does not matter.

@@ -405,7 +405,7 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
 {
     const int bins = analysedBins;
     const int last = bins - 1;
-    std::fill (detectionOffsetUpdate.begin(), detectionOffsetUpdate.end(), 0.0f);
+    std::fill_n (detectionOffsetUpdate.begin(), bins, 0.0f);  // only the analysed bins are read
     runningExtreme (rowLevelDb, 8, valleyDb, false);
     runningExtreme (rowLevelDb, 12, envelopeDb, true);
     const float top = maxLevelDb;  // the hop measured the row's loudest bin
