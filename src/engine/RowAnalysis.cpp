@@ -422,14 +422,16 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
         const float* __restrict spread = prominenceSpread.data();
         uint8_t* __restrict near = nearPeak.data();
         double* __restrict score = harmonicScore.data();
-        for (int k = 0; k <= last; ++k)
+        // Only the bins of harmonics 1 to 6 of a pitch in range are read.
+        const auto [lo, hi] = pitchRange();
+        const int reach = std::min (last, (int) (6.0 * hi + 0.5));
+        for (int k = 0; k <= reach; ++k)
         {
             const int isNear = spread[k] > 0.0f ? 1 : 0;
             near[k] = (uint8_t) isNear;
             // A bin's share of a candidate's scan score, the same for every candidate.
             score[k] = spread[k] * 0.01 + isNear * 100.0;
         }
-        const auto [lo, hi] = pitchRange();
 
         CandidateList list;
         if (anchors)
