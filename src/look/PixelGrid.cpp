@@ -3,6 +3,7 @@
 
 #include "look/AlphaFromBrightness.h"
 #include "look/Blur.h"
+#include "look/PixelGridRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,25 +63,6 @@ uint32_t packed (uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 void put (juce::PixelARGB* pixel, uint32_t native)
 {
     std::memcpy (static_cast<void*> (pixel), &native, sizeof (native));
-}
-
-// The cells of one row that a layer lights (value above the dither threshold) take the layer:
-// owned, its colour as their base, and no glow from the layers before.
-void lightRow (int n, const float* __restrict values, const float* __restrict thresholds, Rgb colour,
-               uint32_t* __restrict owned, float* __restrict red, float* __restrict green, float* __restrict blue,
-               float* __restrict baseRed, float* __restrict baseGreen, float* __restrict baseBlue)
-{
-    for (int x = 0; x < n; ++x)
-    {
-        const bool lights = values[x] > thresholds[x];
-        owned[x] = lights ? 1u : owned[x];
-        red[x] = lights ? 0.0f : red[x];
-        green[x] = lights ? 0.0f : green[x];
-        blue[x] = lights ? 0.0f : blue[x];
-        baseRed[x] = lights ? colour.red : baseRed[x];
-        baseGreen[x] = lights ? colour.green : baseGreen[x];
-        baseBlue[x] = lights ? colour.blue : baseBlue[x];
-    }
 }
 
 // One row of composite cells from their glow (red, green, blue), whether a layer owns them and the
@@ -549,16 +531,16 @@ void PixelGrid::renderGlow()
                 continue;
             const int from = layer.minX;
             const size_t start = (size_t) y * (size_t) cols + (size_t) from;
-            lightRow (layer.endX - from, layer.values.data() + start,
-                      thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) from, layer.colour,
-                      owned + from, red + from, green + from, blue + from, baseRed + from, baseGreen + from,
-                      baseBlue + from);
+            GridRows::lightRow (layer.endX - from, layer.values.data() + start,
+                                thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) from,
+                                layer.colour,
+                                { owned + from, red + from, green + from, blue + from, baseRed + from, baseGreen + from,
+                                  baseBlue + from });
         }
         const size_t start = (size_t) y * (size_t) cols + (size_t) x0;
         compositeRow (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0, baseBlue + x0,
                       background, litColour.data() + start, gapColour.data() + start, addedColour.data() + start);
-        for (int x = 0; x < n; ++x)
-            solid[start + (size_t) x] = owned[x0 + x] != 0 ? 1 : 0;
+        GridRows::markSolid (n, owned + x0, solid.data() + start);
     }
 }
 
