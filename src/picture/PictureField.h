@@ -13,6 +13,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 namespace Wembrix::UI
@@ -62,17 +63,19 @@ struct FieldInputs
     float dryFade = 1.0f;  // the cut's fade after the picture went dry
 };
 
+// Where a frequency falls on a curve of count columns spanning 10 Hz .. 24 kHz: the column and the
+// fraction towards the next.
+struct CurvePoint
+{
+    int index = 0;
+    float fraction = 0.0f;
+};
+CurvePoint curvePoint (int count, double hz);
+
 // The value of a 420- or 1680-column curve (columns spanning 10 Hz .. 24 kHz) at hz: linear in DOME,
 // monotone cubic (flat at extrema) in NEEDLE.
 float sampleLogCurve (const float* values, int count, double hz, bool needle);
-inline float sampleLogCurve420 (const float* values, double hz, bool needle)
-{
-    return sampleLogCurve (values, levelColumns, hz, needle);
-}
-inline float sampleLogCurve1680 (const float* values, double hz, bool needle)
-{
-    return sampleLogCurve (values, cutColumns, hz, needle);
-}
+float sampleLogCurve (const float* values, int count, CurvePoint at, bool needle);
 
 // The cut that remains of a gain in dB after the dry part of mix is added back, in dB (>= 0).
 float cutAfterMix (float gainDb, float mix);
@@ -117,6 +120,7 @@ public:
 private:
     void sizeColumns (int columns);
     void scanBins (const FieldInputs& in, int& deepestBin);
+    void placeColumns();
     void sampleColumns (const FieldInputs& in);
     void smoothNeedleColumns();
     void moveTrails (const FieldInputs& in);
@@ -125,6 +129,19 @@ private:
 
     FieldGeometry grid;
     NeedleColumns needle;
+    // Per grid column: its edges on the level and cut curves and the cut columns between them.
+    struct ColumnPlace
+    {
+        std::array<CurvePoint, 2> level, cut;
+        int firstCut = 0, lastCut = -1;
+    };
+    std::vector<ColumnPlace> placement;
+    struct
+    {
+        int columns = -1;
+        float pitch = 0.0f;
+        juce::Rectangle<float> plot;
+    } placedFor;
     std::vector<float> scratch;
     // Strokes path as Graphics::strokePath does, its outline made in storage kept between paints.
     void strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type);
