@@ -69,6 +69,7 @@ void put (juce::PixelARGB* pixel, uint32_t native)
 // owner's colour (base, 0 where none): the lit and gap pixels, and the glow alone as 0x00rrggbb.
 // Free of branches and lookups, so that it runs vectorised; the arithmetic is the per-cell one, so
 // the bytes are the same.
+template <bool withAdded>
 void compositeRow (int n, const float* __restrict red, const float* __restrict green, const float* __restrict blue,
                    const uint32_t* __restrict owned, const float* __restrict baseRed, const float* __restrict baseGreen,
                    const float* __restrict baseBlue, Rgb ground, uint32_t* __restrict lit, uint32_t* __restrict gap,
@@ -86,7 +87,8 @@ void compositeRow (int n, const float* __restrict red, const float* __restrict g
                     gb = isOwned ? groundBlue + 0.38f * cb : 0.0f;
         lit[x] = packed (alpha, toByte (cr + r), toByte (cg + g), toByte (cb + b));
         gap[x] = packed (alpha, toByte (gr + r), toByte (gg + g), toByte (gb + b));
-        added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
+        if constexpr (withAdded)
+            added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
     }
 }
 
@@ -418,7 +420,7 @@ void PixelGrid::addGlowRow (Layer& layer, int y, Rgb colour, float* __restrict r
     }
 }
 
-void PixelGrid::renderGlow()
+void PixelGrid::renderGlow (bool forCanvas)
 {
     const auto cells = (size_t) cols * (size_t) rowCount;
     if (solid.size() < cells)
@@ -538,8 +540,15 @@ void PixelGrid::renderGlow()
                                   baseBlue + from });
         }
         const size_t start = (size_t) y * (size_t) cols + (size_t) x0;
-        compositeRow (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0, baseBlue + x0,
-                      background, litColour.data() + start, gapColour.data() + start, addedColour.data() + start);
+        if (! forCanvas)
+        {
+            compositeRow<false> (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0,
+                                 baseBlue + x0, background, litColour.data() + start, gapColour.data() + start,
+                                 nullptr);
+            continue;
+        }
+        compositeRow<true> (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0, baseBlue + x0,
+                            background, litColour.data() + start, gapColour.data() + start, addedColour.data() + start);
         GridRows::markSolid (n, owned + x0, solid.data() + start);
     }
 }
@@ -789,7 +798,8 @@ void PixelGrid::paint (juce::Graphics& g)
         drawImage (g);
         return;
     }
-    renderGlow();
+    // The straight blend reads only the lit and gap pixels.
+    renderGlow (false);
     const auto drawnArea = drawnBounds();
     if (! drawnArea.isEmpty() && ! target.clipEmpty())
     {
@@ -804,6 +814,7 @@ void PixelGrid::paint (juce::Graphics& g)
     target.release();
     if (! straightPaint)
     {
+        renderGlow (true);
         writeCanvas();
         drawImage (g);
     }
