@@ -322,8 +322,7 @@ void PictureField::strokeCurves (juce::Graphics& g, const FieldInputs& in, const
             started = true;
         }
     }
-    g.setColour (palette.text.withAlpha (0.8f));
-    strokeReusing (g, curve, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeLevelCurve (g, curve, w, palette.text.withAlpha (0.8f));
 
     if (! in.needle)
         return;
@@ -342,16 +341,17 @@ void PictureField::strokeCurves (juce::Graphics& g, const FieldInputs& in, const
         open ? cutPath.lineTo (p) : cutPath.startNewSubPath (p);
         open = true;
     }
-    g.setColour (palette.accentDeep.withAlpha (0.85f));
-    strokeReusing (
-        g, cutPath,
-        juce::PathStrokeType (std::max (1.0f, 0.8f * w), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeLevelCurve (g, cutPath, std::max (1.0f, 0.8f * w), palette.accentDeep.withAlpha (0.85f));
 }
 
-void PictureField::strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
+void PictureField::strokeLevelCurve (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
 {
+    if (ownStroke && curveStroke.stroke (g, path, width, colour))
+        return;
     // What Graphics::strokePath does, into an outline kept from paint to paint.
-    type.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.setColour (colour);
+    juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
     g.fillPath (outline);
 }
 

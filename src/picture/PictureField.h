@@ -8,6 +8,7 @@
 // and strokeCurves(). Message thread only; nothing is reallocated while the column count stays.
 #pragma once
 
+#include "look/CurveStroke.h"
 #include "look/Palette.h"
 #include "picture/FieldGeometry.h"
 
@@ -95,6 +96,9 @@ public:
     int analysisPointCount() const noexcept { return needle.columns; }
     void clearNeedleColumns() noexcept { needle.columns = 0; }
 
+    // Whether the level curves take the own stroke where they can (JUCE's stroke otherwise).
+    bool ownStroke = true;
+
     // Readouts left for the picture texts.
     float deepestCutDb = 0.0f;  // over the bins from firstBin to 1024, after mix; 0 while dry
     float cutHz = 0.0f;  // the frequency of the readout, 0 below 0.5 dB
@@ -143,10 +147,13 @@ private:
         juce::Rectangle<float> plot;
     } placedFor;
     std::vector<float> scratch;
-    // Strokes path as Graphics::strokePath does, its outline made in storage kept between paints.
-    void strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type);
+    // Strokes a level curve with round joints and ends: with the own stroke straight into the frame
+    // where it can, else as Graphics::strokePath does, its outline made in storage kept between
+    // paints.
+    void strokeLevelCurve (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour);
 
     juce::Path curve, cutPath, outline;
+    CurveStroke curveStroke;
     float mix = 1.0f;
 };
 }  // namespace Wembrix::UI
