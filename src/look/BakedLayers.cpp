@@ -2,6 +2,7 @@
 #include "look/BakedLayers.h"
 
 #include "look/ImageEffects.h"
+#include "look/OpaqueCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +51,11 @@ bool BakedLayers::draw (juce::Graphics& g, const std::vector<PlacedLayer>& layer
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     for (const auto& part : covered)
-        g.drawImageTransformed (baked.getClippedImage (part - bakedAt),
-                                juce::AffineTransform::scale (1.0f / scale)
-                                    .translated ((float) part.getX() / scale, (float) part.getY() / scale),
-                                false);
+        if (! copyOpaqueStraight (g, baked, part - bakedAt, part.getPosition(), scale))
+            g.drawImageTransformed (baked.getClippedImage (part - bakedAt),
+                                    juce::AffineTransform::scale (1.0f / scale)
+                                        .translated ((float) part.getX() / scale, (float) part.getY() / scale),
+                                    false);
     return true;
 }
 
