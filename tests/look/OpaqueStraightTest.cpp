@@ -2,6 +2,7 @@
 // state the frame can be in: the straight copy is taken where it can be and refused elsewhere.
 #include "LookTestSupport.h"
 #include "look/OpaqueCopy.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,28 @@ TEST (OpaqueStraight, CopiesTheBytesJucesDrawWritesOrRefuses)
             straight += wentStraight ? 1 : 0;
         }
     EXPECT_GT (straight, 20);
+}
+
+// The straight copy runs on every frame: it allocates nothing, where JUCE's draw makes an edge
+// table of the clip each time.
+TEST (OpaqueStraight, CopyingAllocatesNothing)
+{
+    const auto art = opaqueImage (juce::Image::ARGB, 200, 120, 3);
+    const auto baked = opaqueImage (juce::Image::RGB, 200, 30, 5);
+    auto frame = page (juce::Image::ARGB, 220, 140);
+    juce::Graphics g (frame);
+    g.excludeClipRegion ({ 10, 10, 30, 30 });
+    size_t allocations = 0;
+    bool copied = true;
+    {
+        Wembrix::Testing::ScopedAllocationCounter counter;
+        for (int i = 0; i < 10; ++i)
+        {
+            copied = copyOpaqueStraight (g, art, art.getBounds(), { 0, 0 }, 1.0f) && copied;
+            copied = copyOpaqueStraight (g, baked, { 20, 4, 100, 20 }, { 30, 90 }, 1.0f) && copied;
+        }
+        allocations = counter.count();
+    }
+    EXPECT_TRUE (copied);
+    EXPECT_EQ (allocations, 0u);
 }
