@@ -158,10 +158,19 @@ void NeedleMeters::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float
     const bool filled = level > meterNoLevelDb && height > 0.0f;
     if (filled)
     {
-        g.setGradientFill (gradient);
-        g.fillRect (juce::Rectangle<float> (x0, top, x1 - x0, height));
         // The checker covers all but the top unit, which stays a solid edge.
         const float checkerTop = top + std::min (unit, height);
+        // The rows both fills cover fully go straight into the frame where they can; the fills
+        // below then draw only the rest.
+        const auto fullRows = juce::Rectangle<int>::leftTopRightBottom ((int) x0, (int) std::ceil (checkerTop),
+                                                                        (int) x1, (int) std::floor (bar.getBottom()));
+        const bool straight = s == 1.0f && ! fullRows.isEmpty()
+            && barRows.write (g, gradient, bar, fullRows, pattern.image, patternOrigin);
+        juce::Graphics::ScopedSaveState state (g);
+        if (straight)
+            g.excludeClipRegion (fullRows);
+        g.setGradientFill (gradient);
+        g.fillRect (juce::Rectangle<float> (x0, top, x1 - x0, height));
         g.setFillType (juce::FillType (pattern.image,
                                        juce::AffineTransform::scale (1.0f / s).translated (
                                            (float) patternOrigin.x / s, (float) patternOrigin.y / s)));
