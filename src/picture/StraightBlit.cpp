@@ -1,0 +1,58 @@
+// Finding the frame pixels a plain image blit would draw.
+#include "picture/StraightBlit.h"
+
+#include "look/RendererTarget.h"
+
+#include <cmath>
+
+namespace Wembrix::UI
+{
+bool StraightBlit::open (juce::Graphics& g, const juce::AffineTransform& transform, int width, int height)
+{
+    data.reset();
+    auto* found = RendererTarget::stateOf (g);
+    if (found == nullptr || width <= 0 || height <= 0)
+        return false;
+    auto& state = *found;
+    const auto* clip = RendererTarget::rectanglesOf (state);
+    const auto format = state.image.getFormat();
+    if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
+        return false;
+    // The blit draws at the fill colour's alpha: only full opacity is a plain blend of each pixel.
+    if (state.fillType.colour.getAlpha() != 255)
+        return false;
+
+    // The renderer's own test and rounding for drawing an image without resampling.
+    const auto t = state.transform.getTransformWith (transform);
+    constexpr float tolerance = 0.002f;
+    if (! (std::abs (t.mat01) < tolerance && std::abs (t.mat10) < tolerance && std::abs (t.mat00 - 1.0f) < tolerance
+           && std::abs (t.mat11 - 1.0f) < tolerance))
+        return false;
+    const float x = t.getTranslationX(), y = t.getTranslationY();
+    if (! (std::abs (x) < 1.0e6f && std::abs (y) < 1.0e6f))
+        return false;
+    int tx = (int) (x * 256.0f), ty = (int) (y * 256.0f);
+    if (! (state.interpolationQuality == juce::Graphics::lowResamplingQuality || ((tx | ty) & 224) == 0))
+        return false;
+    tx = (tx + 128) >> 8;
+    ty = (ty + 128) >> 8;
+    const juce::Rectangle<int> area { tx, ty, width, height };
+    // Fully inside the clip: the blit draws every pixel of the image, each at full coverage.
+    if (! state.image.getBounds().contains (area) || ! clip->containsRectangle (area))
+        return false;
+    data.emplace (state.image, area.getX(), area.getY(), width, height, juce::Image::BitmapData::readWrite);
+    rgb = format == juce::Image::RGB;
+    return true;
+}
+
+void StraightBlit::blendRun (int x, int y, const juce::PixelARGB* pixels, int count) noexcept
+{
+    auto* p = data->getPixelPointer (x, y);
+    if (rgb)
+        for (int i = 0; i < count; ++i, p += data->pixelStride)
+            reinterpret_cast<juce::PixelRGB*> (p)->blend (pixels[i]);
+    else
+        for (int i = 0; i < count; ++i)
+            reinterpret_cast<juce::PixelARGB*> (p)[i].blend (pixels[i]);
+}
+}  // namespace Wembrix::UI
