@@ -52,7 +52,22 @@ void StraightBlit::blendRun (int x, int y, const juce::PixelARGB* pixels, int co
         for (int i = 0; i < count; ++i, p += data->pixelStride)
             reinterpret_cast<juce::PixelRGB*> (p)->blend (pixels[i]);
     else
+    {
+        // PixelARGB::blend (pixels[i]) written out on whole words, so that the compiler can do
+        // several pixels at once: the same operations, so the same bytes.
+        auto* d = reinterpret_cast<uint32_t*> (p);
+        const auto* s = reinterpret_cast<const uint32_t*> (pixels);
         for (int i = 0; i < count; ++i)
-            reinterpret_cast<juce::PixelARGB*> (p)[i].blend (pixels[i]);
+        {
+            const uint32_t source = s[i], dest = d[i];
+            uint32_t rb = source & 0x00ff00ffu, ag = (source >> 8) & 0x00ff00ffu;
+            const uint32_t alpha = 0x100u - (ag >> 16);
+            rb += (((dest & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu;
+            ag += ((((dest >> 8) & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu;
+            rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+            ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+            d[i] = rb | (ag << 8);
+        }
+    }
 }
 }  // namespace Wembrix::UI
