@@ -11,6 +11,7 @@
 #include "picture/MeterLevelRects.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Wembrix::UI
 {
@@ -80,6 +81,12 @@ void DomeMeters::findStaticRuns()
             staticRuns.push_back ({ from, y, x - from });
         }
     }
+    size_t pixels = 0;
+    for (const auto& run : staticRuns)
+        pixels += (size_t) run.count;
+    under.assign (pixels, 0);
+    over.assign (pixels, 0);
+    remembered = false;
 }
 
 bool DomeMeters::drawStaticStraight (juce::Graphics& g, juce::Point<float> origin, float scale)
@@ -96,9 +103,34 @@ bool DomeMeters::drawStaticStraight (juce::Graphics& g, juce::Point<float> origi
                      image.getHeight()))
         return false;
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    // A blend depends on nothing but the two pixels: where the pixels under a run are those of the
+    // last blend, its result is written again.
+    size_t offset = 0;
+    bool all = true;
     for (const auto& run : staticRuns)
-        blit.blendRun (run.x, run.y, reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (run.x, run.y)),
-                       run.count);
+    {
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (run.x, run.y));
+        auto* frame = blit.argbPixels (run.x, run.y);
+        const auto bytes = (size_t) run.count * sizeof (uint32_t);
+        if (frame == nullptr)
+        {
+            blit.blendRun (run.x, run.y, source, run.count);
+            all = false;
+            continue;
+        }
+        auto* before = under.data() + offset;
+        auto* after = over.data() + offset;
+        offset += (size_t) run.count;
+        if (remembered && std::memcmp (frame, before, bytes) == 0)
+        {
+            std::memcpy (frame, after, bytes);
+            continue;
+        }
+        std::memcpy (before, frame, bytes);
+        blit.blendRun (run.x, run.y, source, run.count);
+        std::memcpy (after, frame, bytes);
+    }
+    remembered = remembered || all;
     blit.close();
     return true;
 }

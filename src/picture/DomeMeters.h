@@ -72,6 +72,10 @@ private:
     bool cellsCurrent = false;  // the cells hold the layers (else the images do)
     bool imagesCurrent = false;  // the images match the cells
     std::vector<Run> staticRuns;  // the static layer's pixels that are not transparent, by rows
+    // The ARGB frame pixels under the runs at the last blend and what it made of them, run after
+    // run: the scale lies on the same art paint after paint.
+    std::vector<uint32_t> under, over;
+    bool remembered = false;
     StraightBlit blit;
 };
 }  // namespace Wembrix::UI

@@ -32,6 +32,12 @@ public:
         else
             reinterpret_cast<juce::PixelARGB*> (p)->blend (pixel);
     }
+    // The ARGB frame pixel under image pixel (x, y), the next ones following it (nullptr on an RGB
+    // frame).
+    uint32_t* argbPixels (int x, int y) const noexcept
+    {
+        return rgb ? nullptr : reinterpret_cast<uint32_t*> (data->getPixelPointer (x, y));
+    }
     // Blends a run of image pixels from (x, y) on.
     void blendRun (int x, int y, const juce::PixelARGB* pixels, int count) noexcept;
     // Sets the frame pixel under image pixel (x, y) to an opaque pixel (what its blend gives).

@@ -164,7 +164,10 @@ TEST (DomeMeters, StraightIntoTheFrameDrawsWhatTheImagesDraw)
                                                                  (float) h, false));
                         g.fillAll();
                     }
+                    // Every third frame on another page: what lies under the column changes.
                     auto image = page.createCopy();
+                    if (i % 3 == 2)
+                        juce::Graphics (image).fillAll (juce::Colour (0x80406080u + (juce::uint32) i));
                     {
                         juce::Graphics g (image);
                         if (c.scale != 1.0f)
