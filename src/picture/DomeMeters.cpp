@@ -155,10 +155,21 @@ bool DomeMeters::drawLevelsStraight (juce::Graphics& g, juce::Rectangle<float> a
         const auto& cells = *levelCells[i];
         const auto box = cells.litBox();
         const auto on = colours[i].withAlpha ((juce::uint8) 255).getPixelARGB();
+        const auto word = on.getNativeARGB();
         for (int r = box.getY(); r < box.getBottom(); ++r)
+        {
+            const auto* lit = cells.litRow (r);
+            if (auto* frame = blit.argbPixels (0, r))
+            {
+                // A store whatever the cell, so that the row goes several pixels at a time.
+                for (int k = box.getX(); k < box.getRight(); ++k)
+                    frame[k] = lit[k] != 0 ? word : frame[k];
+                continue;
+            }
             for (int k = box.getX(); k < box.getRight(); ++k)
-                if (cells.isLit (k, r))
+                if (lit[k] != 0)
                     blit.put (k, r, on);
+        }
     }
     blit.close();
     return true;

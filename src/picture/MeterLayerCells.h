@@ -26,6 +26,8 @@ public:
     // The cells that may be lit; every cell outside is unlit.
     juce::Rectangle<int> litBox() const noexcept { return lit; }
     bool isLit (int column, int row) const noexcept { return cells[(size_t) (row * columnCount + column)] != 0; }
+    // A row's cells, 1 where lit.
+    const uint8_t* litRow (int row) const noexcept { return cells.data() + (size_t) (row * columnCount); }
     // The layer as renderMeterLayerPixelated makes it: every cell, opaque colour where lit, else
     // transparent.
     void toImage (juce::Image& target, juce::Colour colour) const;
