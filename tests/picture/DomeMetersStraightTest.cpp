@@ -5,6 +5,7 @@
 #include "picture/MeterLayerCells.h"
 #include "picture/MeterLayout.h"
 #include "picture/MeterTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,24 @@ TEST (MeterLayerCells, LightTheCellsThePixelatedLayerLights)
         }
     }
     EXPECT_GT (lit, 100000);
+
+    // Moving levels at one geometry, as paint after paint: nothing allocated.
+    const auto layout = meterLayout (meterColumnRect (1200.0f), 12.0f);
+    DomeLevels moving { layout.barArea, layout.leftBar, layout.rightBar, layout.leftBar.withWidth (10.98f),
+                        layout.leftBar.withLeft (layout.leftBar.getRight() - 10.98f) };
+    falling.render (moving, MeterFade::falling);
+    {
+        Wembrix::Testing::ScopedAllocationCounter counter;
+        for (int i = 0; i < 50; ++i)
+        {
+            moving.peak = -3.0f - 0.05f * (float) i;
+            moving.rmsLeft = -20.0f + 0.35f * (float) i;
+            moving.rmsRight = -40.0f + 0.5f * (float) i;
+            moving.shortTerm = -10.0f - 0.6f * (float) i;
+            falling.render (moving, MeterFade::falling);
+        }
+        EXPECT_EQ (counter.count(), 0u);
+    }
     // A layer it cannot follow says so.
     DomeLevels broken;
     broken.barArea = { 0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 10.0f };
