@@ -2,6 +2,7 @@
 #include "picture/MeterLayerCells.h"
 
 #include "look/Pixelated.h"
+#include "picture/DotImage.h"
 #include "picture/MeterLevelRects.h"
 
 #include <cmath>
@@ -89,22 +90,6 @@ juce::Rectangle<int> fillLikeTheRenderer (Filler& r, juce::Rectangle<float> area
         .getIntersection ({ clipLeft, clipTop, clipRight, clipBottom });
 }
 
-// Row by row: Image::clear would make a graphics context.
-void clearPixels (juce::Image& image, juce::Rectangle<int> box)
-{
-    box = box.getIntersection (image.getBounds());
-    if (box.isEmpty())
-        return;
-    const juce::Image::BitmapData data (image, box.getX(), box.getY(), box.getWidth(), box.getHeight(),
-                                        juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < data.height; ++y)
-        std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width,
-                     juce::PixelARGB (0, 0, 0, 0));
-}
-}  // namespace
-
-namespace
-{
 juce::Rectangle<int> fillPlaced (const juce::Image::BitmapData& data, float alpha, juce::Rectangle<float> placed,
                                  int width, int height)
 {
@@ -189,13 +174,13 @@ void MeterLayerCells::renderFull (const DomeLevels& levels, MeterFade fade,
     auto full = levels;
     full.peak = -200.0f;
     full.rmsLeft = full.rmsRight = full.shortTerm = 0.0f;
-    clearPixels (scratch, scratch.getBounds());
+    clearImageBox (scratch, scratch.getBounds());
     spans = {};
     const auto box = draw (
         full, fade, t, [] (MeterLevelPart) { return std::numeric_limits<int>::max(); }, &spans);
     fullCells.assign (cells.size(), 0);
     scan (box.getIntersection ({ 0, 0, columnCount, rowCount }), fullCells.data(), nullptr);
-    clearPixels (scratch, box);
+    clearImageBox (scratch, box);
     touched = {};
     fullGeometry = levels;
     fullFade = fade;
@@ -233,7 +218,7 @@ bool MeterLayerCells::render (const DomeLevels& levels, MeterFade fade)
         touched = lit = {};
         fullValid = false;
     }
-    clearPixels (scratch, touched);
+    clearImageBox (scratch, touched);
     for (int y = lit.getY(); y < lit.getBottom(); ++y)
         std::fill_n (cells.begin() + (ptrdiff_t) (y * columnCount + lit.getX()), lit.getWidth(), (uint8_t) 0);
     touched = lit = {};

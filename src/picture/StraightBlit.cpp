@@ -7,17 +7,26 @@
 
 namespace Wembrix::UI
 {
+juce::RenderingHelpers::SoftwareRendererSavedState* StraightBlit::frameState (juce::Graphics& g,
+                                                                              const juce::RectangleList<int>*& clip)
+{
+    auto* found = RendererTarget::stateOf (g);
+    if (found == nullptr)
+        return nullptr;
+    clip = RendererTarget::rectanglesOf (*found);
+    const auto format = found->image.getFormat();
+    return clip != nullptr && (format == juce::Image::ARGB || format == juce::Image::RGB) ? found : nullptr;
+}
+
 bool StraightBlit::open (juce::Graphics& g, const juce::AffineTransform& transform, int width, int height)
 {
     data.reset();
-    auto* found = RendererTarget::stateOf (g);
+    const juce::RectangleList<int>* clip = nullptr;
+    auto* found = frameState (g, clip);
     if (found == nullptr || width <= 0 || height <= 0)
         return false;
     auto& state = *found;
-    const auto* clip = RendererTarget::rectanglesOf (state);
     const auto format = state.image.getFormat();
-    if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
-        return false;
     // The blit draws at the fill colour's alpha: only full opacity is a plain blend of each pixel.
     if (state.fillType.colour.getAlpha() != 255)
         return false;

@@ -19,6 +19,10 @@ public:
     // (image pixels to g's logical pixels). False when g's drawing would be anything but the plain
     // blit described above; then draw the image as before.
     bool open (juce::Graphics& g, const juce::AffineTransform& transform, int width, int height);
+    // The state g's software renderer draws with when it draws into an ARGB or RGB image through a
+    // clip of rectangles, with that clip; nullptr otherwise.
+    static juce::RenderingHelpers::SoftwareRendererSavedState* frameState (juce::Graphics& g,
+                                                                           const juce::RectangleList<int>*& clip);
     void close() noexcept { data.reset(); }
     bool isOpen() const noexcept { return data.has_value(); }
 
