@@ -151,12 +151,18 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         changed[(size_t) line] = recordedFor[(size_t) line] != in;
         anyChanged |= changed[(size_t) line];
     }
-    if (anyChanged)
+    if (! anyChanged)
     {
-        buildTable (shown, layout, law, changed);
-        makeColumns (layout);
-        ++cellMakes;
+        if (! mergedCurrent)
+            mergeLines (grid.columns);
+        for (const auto& cell : merged)
+            dots.put (cell.column, cell.row, cell.pixel);
+        return;
     }
+    mergedCurrent = false;
+    buildTable (shown, layout, law, changed);
+    makeColumns (layout);
+    ++cellMakes;
     // Cells written outside an open paint are not kept.
     const bool keep = dots.isOpen() && dots.columns() == grid.columns && dots.rows() == grid.rows;
     for (int line = 0; line < lines; ++line)
@@ -174,6 +180,23 @@ void DomeBandCells::paint (DotImage& dots, const FieldGeometry& grid, float edit
         dots.recordInto (nullptr);
         recordedFor[(size_t) line] = keep ? std::optional<LineInputs> (inputs[(size_t) line]) : std::nullopt;
     }
+}
+
+void DomeBandCells::mergeLines (int columns)
+{
+    // Each line's cells go column after column; a cell keeps the colour of the last line that
+    // writes it, so the order within a column is that of the lines.
+    merged.clear();
+    std::array<size_t, lines> next {};
+    for (int o = 0; o < columns; ++o)
+        for (int line = 0; line < lines; ++line)
+        {
+            const auto& cells = recorded[(size_t) line];
+            auto& i = next[(size_t) line];
+            while (i < cells.size() && cells[i].column == o)
+                merged.push_back (cells[i++]);
+        }
+    mergedCurrent = true;
 }
 
 void DomeBandCells::makeLine (int line, DotImage& dots, const Layout& layout, const DomeBands& shown,

@@ -75,10 +75,15 @@ private:
 
     void buildTable (const DomeBands& shown, const Layout& layout, uint8_t law, const std::array<bool, lines>& changed);
     void makeColumns (const Layout& layout);
+    void mergeLines (int columns);
     void makeLine (int line, DotImage& dots, const Layout& layout, const DomeBands& shown, juce::Colour accent);
 
     std::array<std::optional<LineInputs>, lines> recordedFor;
     std::array<std::vector<DotImage::Cell>, lines> recorded;
+    // All lines' cells column by column, each column's in line order: a paint that makes nothing
+    // anew writes these, sweeping the frame once.
+    std::vector<DotImage::Cell> merged;
+    bool mergedCurrent = false;
     int builds = 0, cellMakes = 0;
     std::array<std::array<float, tablePoints>, lines> rows {};
     std::array<bool, DSP::workBandCount> active {};
