@@ -3,7 +3,8 @@
 // a thread of its own and the display ticks at 60 Hz (editorFrame), and what the tick asked the
 // window to repaint, painted through the same clip (editorFrameRegion). Reports the mean and the
 // 99th percentile of the paint, and how many repaints the frame tick asked for: with audio
-// running, and with nothing changing (no audio), where an idle editor should ask for none.
+// running, and with nothing changing (no audio), where an idle editor should ask for none. Beside
+// the paint: the window's clearing of its buffer before each paint, and the editor's frame tick.
 #include "BenchSupport.h"
 #include "editor/HushwardenEditor.h"
 #include "look/LookMode.h"
@@ -94,14 +95,17 @@ std::unique_ptr<HushwardenEditor> openEditor (HushwardenProcessor& processor, in
 }
 
 // The 60 Hz display: waits for the next vertical blank and ticks the editor. True when the tick
-// asked for a repaint.
-bool tick (HushwardenEditor& editor, Clock::time_point& due)
+// asked for a repaint; adds the editor's tick's own time to spent.
+bool tick (HushwardenEditor& editor, Clock::time_point& due, double* spent = nullptr)
 {
     due += std::chrono::microseconds (16667);
     std::this_thread::sleep_until (due);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     const int requests = editor.paintRequestCount();
+    const auto t0 = Clock::now();
     editor.onVBlank (editor.getClock().currentTime() / 1000.0);
+    if (spent != nullptr)
+        *spent += Wembrix::Bench::secondsSince (t0);
     return editor.paintRequestCount() != requests;
 }
 
@@ -173,12 +177,13 @@ void runFrames (benchmark::State& state, bool whole)
     double askedSum = 0.0;  // the paints of the ticks that asked for one
     int asked = 0, bandDragFrames = 0, frame = 0;
     double askedPixels = 0.0;
+    double clears = 0.0, ticks = 0.0;  // the window's clearing before the paints; the frame ticks
     for (auto _ : state)
     {
         if (dragging)
             editor->mouseDrag (mouseAt (*editor, dragPoint (++frame), start, true, 1));
         bandDragFrames += editor->getState().drag.kind == dragBand ? 1 : 0;
-        const bool ticked = tick (*editor, due);
+        const bool ticked = tick (*editor, due, &ticks);
         asked += ticked ? 1 : 0;
         juce::RectangleList<int> region (editor->getLocalBounds());
         if (! whole)
@@ -190,6 +195,15 @@ void runFrames (benchmark::State& state, bool whole)
         if (painting)
             for (const auto& area : region)
                 askedPixels += (double) area.getWidth() * area.getHeight();
+        if (painting)
+        {
+            // What JUCE's Linux window does before each paint into its ARGB buffer; not part of
+            // the paint's figure, reported beside it.
+            const auto c0 = Clock::now();
+            for (const auto& area : region)
+                image.clear (area);
+            clears += Wembrix::Bench::secondsSince (c0);
+        }
         const auto t0 = Clock::now();
         if (painting)
         {
@@ -214,6 +228,8 @@ void runFrames (benchmark::State& state, bool whole)
     // The mean over the ticks that asked for a repaint: a whole paint there is what the window
     // paints without repaint regions, the figure to set the asked region's beside.
     state.counters["asked_mean_ms"] = 1e3 * askedSum / std::max (1, asked);
+    state.counters["window_clear_ms"] = 1e3 * clears / (double) std::max<size_t> (paints.size(), 1);
+    state.counters["tick_ms"] = 1e3 * ticks / frames;
     state.counters["band_drag_pct"] = 100.0 * bandDragFrames / frames;
     // The share of the editor's pixels a paint covered, over the paints.
     state.counters["painted_area_pct"] =

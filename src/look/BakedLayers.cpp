@@ -2,6 +2,7 @@
 #include "look/BakedLayers.h"
 
 #include "look/ImageEffects.h"
+#include "look/OpaqueCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +51,11 @@ bool BakedLayers::draw (juce::Graphics& g, const std::vector<PlacedLayer>& layer
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     for (const auto& part : covered)
-        g.drawImageTransformed (baked.getClippedImage (part - bakedAt),
-                                juce::AffineTransform::scale (1.0f / scale)
-                                    .translated ((float) part.getX() / scale, (float) part.getY() / scale),
-                                false);
+        if (! (bakedOpaque && copyOpaqueStraight (g, baked, part - bakedAt, part.getPosition(), scale)))
+            g.drawImageTransformed (baked.getClippedImage (part - bakedAt),
+                                    juce::AffineTransform::scale (1.0f / scale)
+                                        .translated ((float) part.getX() / scale, (float) part.getY() / scale),
+                                    false);
     return true;
 }
 
@@ -109,13 +111,15 @@ bool BakedLayers::prepare (const std::vector<PlacedLayer>& layers, const Backgro
         if (! steady)
             return false;
 
-        baked = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+        // ARGB, so that its opaque rows go into an ARGB frame as they are.
+        baked = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
         {
             juce::Graphics b (baked);
             b.drawImageAt (art.image.getClippedImage (area), 0, 0);
             for (const auto& s : lastFrame)
                 b.drawImageAt (s.image, s.at.x - area.getX(), s.at.y - area.getY());
         }
+        bakedOpaque = isFullyOpaque (baked);
         this->art = art.image;
         sources = lastFrame;
         bakedAt = area.getPosition();

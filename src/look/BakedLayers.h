@@ -1,6 +1,6 @@
 // Cached layers that lie straight on the background art, composited onto a copy of the art once
-// and kept as one RGB image: drawing it copies the very pixels the layers' blends would give
-// (JUCE blends the same way onto RGB and onto opaque ARGB pixels), several times faster. Only for
+// and kept as one opaque image: drawing it copies the very pixels the layers' blends would give,
+// several times faster. Only for
 // layers drawn at full opacity with nothing but the art under them. A set of layers is baked once
 // it has been drawn unchanged on two frames running, so that layers which change every frame
 // (an animation, a drag) are blended as before instead of baked anew each time.
@@ -66,6 +66,7 @@ private:
     // Logical whole pixels inside covered, and those the background was told it may leave out.
     juce::RectangleList<int> coveredInside, reserved;
     bool drewBaked = false;  // the last draw copied the baked image
+    bool bakedOpaque = false;  // every pixel of the baked image is opaque
     int made = 0;
 
     bool prepare (const std::vector<PlacedLayer>& layers, const BackgroundArtImage& art, float scale, float frameScale);

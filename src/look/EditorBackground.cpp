@@ -96,8 +96,10 @@ bool EditorBackground::paint (juce::Graphics& g, const BackgroundView& view, dou
     }
     for (const auto& area : leaveOut)
         g.excludeClipRegion (area);
-    // The art is opaque: its RGB copy draws the same pixels, copied instead of blended.
-    g.drawImageTransformed (opaqueArt(), juce::AffineTransform::scale (1.0f / s), false);
+    // The art is opaque: copied straight into the frame where it can be, else its RGB copy draws
+    // the same pixels, copied instead of blended.
+    if (! (opaque.isOpaque (art.image) && copyOpaqueStraight (g, art.image, art.image.getBounds(), {}, s)))
+        g.drawImageTransformed (opaqueArt(), juce::AffineTransform::scale (1.0f / s), false);
     return ! leaveOut.isEmpty();
 }
 

@@ -3,6 +3,7 @@
 
 #include "look/AlphaFromBrightness.h"
 #include "look/Blur.h"
+#include "look/PixelGridRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,29 +65,11 @@ void put (juce::PixelARGB* pixel, uint32_t native)
     std::memcpy (static_cast<void*> (pixel), &native, sizeof (native));
 }
 
-// The cells of one row that a layer lights (value above the dither threshold) take the layer:
-// owned, its colour as their base, and no glow from the layers before.
-void lightRow (int n, const float* __restrict values, const float* __restrict thresholds, Rgb colour,
-               uint32_t* __restrict owned, float* __restrict red, float* __restrict green, float* __restrict blue,
-               float* __restrict baseRed, float* __restrict baseGreen, float* __restrict baseBlue)
-{
-    for (int x = 0; x < n; ++x)
-    {
-        const bool lights = values[x] > thresholds[x];
-        owned[x] = lights ? 1u : owned[x];
-        red[x] = lights ? 0.0f : red[x];
-        green[x] = lights ? 0.0f : green[x];
-        blue[x] = lights ? 0.0f : blue[x];
-        baseRed[x] = lights ? colour.red : baseRed[x];
-        baseGreen[x] = lights ? colour.green : baseGreen[x];
-        baseBlue[x] = lights ? colour.blue : baseBlue[x];
-    }
-}
-
 // One row of composite cells from their glow (red, green, blue), whether a layer owns them and the
 // owner's colour (base, 0 where none): the lit and gap pixels, and the glow alone as 0x00rrggbb.
 // Free of branches and lookups, so that it runs vectorised; the arithmetic is the per-cell one, so
 // the bytes are the same.
+template <bool withAdded>
 void compositeRow (int n, const float* __restrict red, const float* __restrict green, const float* __restrict blue,
                    const uint32_t* __restrict owned, const float* __restrict baseRed, const float* __restrict baseGreen,
                    const float* __restrict baseBlue, Rgb ground, uint32_t* __restrict lit, uint32_t* __restrict gap,
@@ -104,7 +87,8 @@ void compositeRow (int n, const float* __restrict red, const float* __restrict g
                     gb = isOwned ? groundBlue + 0.38f * cb : 0.0f;
         lit[x] = packed (alpha, toByte (cr + r), toByte (cg + g), toByte (cb + b));
         gap[x] = packed (alpha, toByte (gr + r), toByte (gg + g), toByte (gb + b));
-        added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
+        if constexpr (withAdded)
+            added[x] = (uint32_t) toByte (r) << 16 | (uint32_t) toByte (g) << 8 | toByte (b);
     }
 }
 
@@ -436,7 +420,7 @@ void PixelGrid::addGlowRow (Layer& layer, int y, Rgb colour, float* __restrict r
     }
 }
 
-void PixelGrid::renderGlow()
+void PixelGrid::renderGlow (bool forCanvas)
 {
     const auto cells = (size_t) cols * (size_t) rowCount;
     if (solid.size() < cells)
@@ -549,16 +533,23 @@ void PixelGrid::renderGlow()
                 continue;
             const int from = layer.minX;
             const size_t start = (size_t) y * (size_t) cols + (size_t) from;
-            lightRow (layer.endX - from, layer.values.data() + start,
-                      thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) from, layer.colour,
-                      owned + from, red + from, green + from, blue + from, baseRed + from, baseGreen + from,
-                      baseBlue + from);
+            GridRows::lightRow (layer.endX - from, layer.values.data() + start,
+                                thresholdRows.data() + (size_t) ((originY + y) & 7) * (size_t) cols + (size_t) from,
+                                layer.colour,
+                                { owned + from, red + from, green + from, blue + from, baseRed + from, baseGreen + from,
+                                  baseBlue + from });
         }
         const size_t start = (size_t) y * (size_t) cols + (size_t) x0;
-        compositeRow (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0, baseBlue + x0,
-                      background, litColour.data() + start, gapColour.data() + start, addedColour.data() + start);
-        for (int x = 0; x < n; ++x)
-            solid[start + (size_t) x] = owned[x0 + x] != 0 ? 1 : 0;
+        if (! forCanvas)
+        {
+            compositeRow<false> (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0,
+                                 baseBlue + x0, background, litColour.data() + start, gapColour.data() + start,
+                                 nullptr);
+            continue;
+        }
+        compositeRow<true> (n, red + x0, green + x0, blue + x0, owned + x0, baseRed + x0, baseGreen + x0, baseBlue + x0,
+                            background, litColour.data() + start, gapColour.data() + start, addedColour.data() + start);
+        GridRows::markSolid (n, owned + x0, solid.data() + start);
     }
 }
 
@@ -807,7 +798,8 @@ void PixelGrid::paint (juce::Graphics& g)
         drawImage (g);
         return;
     }
-    renderGlow();
+    // The straight blend reads only the lit and gap pixels.
+    renderGlow (false);
     const auto drawnArea = drawnBounds();
     if (! drawnArea.isEmpty() && ! target.clipEmpty())
     {
@@ -822,6 +814,7 @@ void PixelGrid::paint (juce::Graphics& g)
     target.release();
     if (! straightPaint)
     {
+        renderGlow (true);
         writeCanvas();
         drawImage (g);
     }

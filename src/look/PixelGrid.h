@@ -119,7 +119,10 @@ private:
         float value = 0.0f;
     };
 
-    void renderGlow();
+    // The composite's lit and gap pixels over its region; with forCanvas also the solid marks and
+    // the glow alone that the canvas and the bitmap outputs read (a straight paint needs neither,
+    // and they stay stale inside the region until the next composite for a canvas).
+    void renderGlow (bool forCanvas = true);
     // A layer's glow at half size, blurred, and the column table of the way up again.
     void prepareGlow (Layer& layer);
     // Adds the layer's glow in colour to one grid row (arrays indexed by column).

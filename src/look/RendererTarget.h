@@ -35,6 +35,8 @@ public:
     bool covers (juce::Rectangle<int> area) const;
     // Nothing would be drawn at all (the clip is empty).
     bool clipEmpty() const noexcept { return clip == nullptr; }
+    // The clip's rectangles in image pixels (nullptr when the clip is empty).
+    const juce::RectangleList<int>* clipRectangles() const noexcept { return clip; }
 
     uint8_t* pixels() const noexcept { return data->data; }
     int lineStride() const noexcept { return data->lineStride; }

@@ -158,14 +158,44 @@ void NeedleMeters::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float
     const bool filled = level > meterNoLevelDb && height > 0.0f;
     if (filled)
     {
-        g.setGradientFill (gradient);
-        g.fillRect (juce::Rectangle<float> (x0, top, x1 - x0, height));
         // The checker covers all but the top unit, which stays a solid edge.
         const float checkerTop = top + std::min (unit, height);
-        g.setFillType (juce::FillType (pattern.image,
-                                       juce::AffineTransform::scale (1.0f / s).translated (
-                                           (float) patternOrigin.x / s, (float) patternOrigin.y / s)));
-        g.fillRect (juce::Rectangle<float> (x0, checkerTop, x1 - x0, bar.getBottom() - checkerTop));
+        // The rows both fills cover fully go straight into the frame where they can; the fills
+        // below then draw only the rest.
+        const auto fullRows = juce::Rectangle<int>::leftTopRightBottom ((int) x0, (int) std::ceil (checkerTop),
+                                                                        (int) x1, (int) std::floor (bar.getBottom()));
+        const auto checker = juce::FillType (pattern.image,
+                                             juce::AffineTransform::scale (1.0f / s).translated (
+                                                 (float) patternOrigin.x / s, (float) patternOrigin.y / s));
+        if (s == 1.0f && ! fullRows.isEmpty()
+            && barRows.write (g, gradient, bar, fullRows, pattern.image, patternOrigin))
+        {
+            // The fills above and below the written rows: cut at whole rows, they cover every row
+            // they reach as the whole fills do.
+            const auto fillRows = [&] (float from, float to)
+            {
+                if (to > from)
+                {
+                    g.setGradientFill (gradient);
+                    g.fillRect (juce::Rectangle<float> (x0, from, x1 - x0, to - from));
+                }
+                const float checkerFrom = std::max (checkerTop, from);
+                if (to > checkerFrom)
+                {
+                    g.setFillType (checker);
+                    g.fillRect (juce::Rectangle<float> (x0, checkerFrom, x1 - x0, to - checkerFrom));
+                }
+            };
+            fillRows (top, (float) fullRows.getY());
+            fillRows ((float) fullRows.getBottom(), bar.getBottom());
+        }
+        else
+        {
+            g.setGradientFill (gradient);
+            g.fillRect (juce::Rectangle<float> (x0, top, x1 - x0, height));
+            g.setFillType (checker);
+            g.fillRect (juce::Rectangle<float> (x0, checkerTop, x1 - x0, bar.getBottom() - checkerTop));
+        }
     }
     if (wantsPeak && partCount < (int) parts.size())
         parts[(size_t) partCount++] = { x0, x1, filled ? top : bar.getBottom(), filled, gradient, holdDb, peakDb, bar };

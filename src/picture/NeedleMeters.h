@@ -5,6 +5,7 @@
 #pragma once
 
 #include "look/PixelGrid.h"
+#include "picture/MeterBarRows.h"
 #include "picture/MeterFrame.h"
 #include "picture/MeterImage.h"
 #include "picture/MeterSmoothing.h"
@@ -32,6 +33,7 @@ public:
     double lastIntake = -1.0;
     MeterImage pattern, peakDots;
     PixelGrid canvas;
+    MeterBarRows barRows;
 
 private:
     // A channel bar that wants its dotted part drawn after the bars.

@@ -33,12 +33,18 @@ void resizeKeeping (std::vector<T>& v, size_t n, T fill)
 }
 }  // namespace
 
-float sampleLogCurve (const float* values, int count, double hz, bool needle)
+CurvePoint curvePoint (int count, double hz)
 {
     const double f = std::clamp (hz, columnsLowHz, columnsHighHz);
     const double position = std::log (f / columnsLowHz) / columnsLogSpan * count;
     const int i = std::clamp ((int) std::floor (position), 0, count - 1);
-    const auto t = (float) std::clamp (position - i, 0.0, 1.0);
+    return { i, (float) std::clamp (position - i, 0.0, 1.0) };
+}
+
+float sampleLogCurve (const float* values, int count, CurvePoint at, bool needle)
+{
+    const int i = at.index;
+    const float t = at.fraction;
     const float p = values[i], q = values[std::min (i + 1, count - 1)];
     if (! needle)
         return p + t * (q - p);
@@ -48,6 +54,11 @@ float sampleLogCurve (const float* values, int count, double hz, bool needle)
     const float t2 = t * t, t3 = t2 * t;
     return (2.0f * t3 - 3.0f * t2 + 1.0f) * p + (t3 - 2.0f * t2 + t) * sp + (3.0f * t2 - 2.0f * t3) * q
         + (t3 - t2) * sq;
+}
+
+float sampleLogCurve (const float* values, int count, double hz, bool needle)
+{
+    return sampleLogCurve (values, count, curvePoint (count, hz), needle);
 }
 
 float cutAfterMix (float gainDb, float mix)
@@ -133,17 +144,38 @@ void PictureField::scanBins (const FieldInputs& in, int& deepestBin)
     }
 }
 
+void PictureField::placeColumns()
+{
+    // Where each column's edges fall on the two curves depends on the grid alone: worked out once
+    // per grid, with the same arithmetic as sampling at the edges' frequencies.
+    if (placedFor.columns == grid.columns && placedFor.pitch == grid.pitch && placedFor.plot == grid.plot
+        && placement.size() == (size_t) grid.columns)
+        return;
+    placement.resize ((size_t) grid.columns);
+    for (int k = 0; k < grid.columns; ++k)
+    {
+        const double f0 = grid.columnLowHz (k), f1 = grid.columnHighHz (k);
+        auto& at = placement[(size_t) k];
+        at.level = { curvePoint (levelColumns, f0), curvePoint (levelColumns, f1) };
+        at.cut = { curvePoint (cutColumns, f0), curvePoint (cutColumns, f1) };
+        at.firstCut = cutColumnOf (f0) + 1;
+        at.lastCut = std::min (cutColumnOf (f1), cutColumns - 1);
+    }
+    placedFor = { grid.columns, grid.pitch, grid.plot };
+}
+
 void PictureField::sampleColumns (const FieldInputs& in)
 {
+    placeColumns();
     spectrumSeen = false;
     for (int k = 0; k < grid.columns; ++k)
     {
         const auto i = (size_t) k;
-        const double f0 = grid.columnLowHz (k), f1 = grid.columnHighHz (k);
+        const auto& at = placement[i];
         float level = levelFloorDb;
         if (in.levelCurve420 != nullptr)
-            level = std::min (sampleLogCurve420 (in.levelCurve420, f1, in.needle),
-                              sampleLogCurve420 (in.levelCurve420, f0, in.needle));
+            level = std::min (sampleLogCurve (in.levelCurve420, levelColumns, at.level[1], in.needle),
+                              sampleLogCurve (in.levelCurve420, levelColumns, at.level[0], in.needle));
         spectrumSeen = spectrumSeen || level > -65.0f;
         columnRow[i] = grid.rowOf (grid.levelY (level));
         if (in.needle)
@@ -152,11 +184,10 @@ void PictureField::sampleColumns (const FieldInputs& in)
         float cut = 0.0f;
         if (in.cutCurve1680 != nullptr)
         {
-            cut = std::max (sampleLogCurve1680 (in.cutCurve1680, f1, in.needle),
-                            sampleLogCurve1680 (in.cutCurve1680, f0, in.needle));
+            cut = std::max (sampleLogCurve (in.cutCurve1680, cutColumns, at.cut[1], in.needle),
+                            sampleLogCurve (in.cutCurve1680, cutColumns, at.cut[0], in.needle));
             // Narrow cut peaks between the two edges are never lost.
-            const int end = std::min (cutColumnOf (f1), cutColumns - 1);
-            for (int j = cutColumnOf (f0) + 1; j <= end; ++j)
+            for (int j = at.firstCut; j <= at.lastCut; ++j)
                 cut = std::max (cut, in.cutCurve1680[j]);
         }
         columnCut[i] = cut;
@@ -291,8 +322,7 @@ void PictureField::strokeCurves (juce::Graphics& g, const FieldInputs& in, const
             started = true;
         }
     }
-    g.setColour (palette.text.withAlpha (0.8f));
-    strokeReusing (g, curve, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeLevelCurve (g, curve, w, palette.text.withAlpha (0.8f));
 
     if (! in.needle)
         return;
@@ -311,16 +341,17 @@ void PictureField::strokeCurves (juce::Graphics& g, const FieldInputs& in, const
         open ? cutPath.lineTo (p) : cutPath.startNewSubPath (p);
         open = true;
     }
-    g.setColour (palette.accentDeep.withAlpha (0.85f));
-    strokeReusing (
-        g, cutPath,
-        juce::PathStrokeType (std::max (1.0f, 0.8f * w), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeLevelCurve (g, cutPath, std::max (1.0f, 0.8f * w), palette.accentDeep.withAlpha (0.85f));
 }
 
-void PictureField::strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
+void PictureField::strokeLevelCurve (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
 {
+    if (ownStroke && curveStroke.stroke (g, path, width, colour))
+        return;
     // What Graphics::strokePath does, into an outline kept from paint to paint.
-    type.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.setColour (colour);
+    juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
     g.fillPath (outline);
 }
 

@@ -8,11 +8,13 @@
 // and strokeCurves(). Message thread only; nothing is reallocated while the column count stays.
 #pragma once
 
+#include "look/CurveStroke.h"
 #include "look/Palette.h"
 #include "picture/FieldGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 namespace Wembrix::UI
@@ -62,17 +64,19 @@ struct FieldInputs
     float dryFade = 1.0f;  // the cut's fade after the picture went dry
 };
 
+// Where a frequency falls on a curve of count columns spanning 10 Hz .. 24 kHz: the column and the
+// fraction towards the next.
+struct CurvePoint
+{
+    int index = 0;
+    float fraction = 0.0f;
+};
+CurvePoint curvePoint (int count, double hz);
+
 // The value of a 420- or 1680-column curve (columns spanning 10 Hz .. 24 kHz) at hz: linear in DOME,
 // monotone cubic (flat at extrema) in NEEDLE.
 float sampleLogCurve (const float* values, int count, double hz, bool needle);
-inline float sampleLogCurve420 (const float* values, double hz, bool needle)
-{
-    return sampleLogCurve (values, levelColumns, hz, needle);
-}
-inline float sampleLogCurve1680 (const float* values, double hz, bool needle)
-{
-    return sampleLogCurve (values, cutColumns, hz, needle);
-}
+float sampleLogCurve (const float* values, int count, CurvePoint at, bool needle);
 
 // The cut that remains of a gain in dB after the dry part of mix is added back, in dB (>= 0).
 float cutAfterMix (float gainDb, float mix);
@@ -91,6 +95,9 @@ public:
     // The analysis layer's point count: the NEEDLE column count of this paint, 0 before.
     int analysisPointCount() const noexcept { return needle.columns; }
     void clearNeedleColumns() noexcept { needle.columns = 0; }
+
+    // Whether the level curves take the own stroke where they can (JUCE's stroke otherwise).
+    bool ownStroke = true;
 
     // Readouts left for the picture texts.
     float deepestCutDb = 0.0f;  // over the bins from firstBin to 1024, after mix; 0 while dry
@@ -117,6 +124,7 @@ public:
 private:
     void sizeColumns (int columns);
     void scanBins (const FieldInputs& in, int& deepestBin);
+    void placeColumns();
     void sampleColumns (const FieldInputs& in);
     void smoothNeedleColumns();
     void moveTrails (const FieldInputs& in);
@@ -125,11 +133,27 @@ private:
 
     FieldGeometry grid;
     NeedleColumns needle;
+    // Per grid column: its edges on the level and cut curves and the cut columns between them.
+    struct ColumnPlace
+    {
+        std::array<CurvePoint, 2> level, cut;
+        int firstCut = 0, lastCut = -1;
+    };
+    std::vector<ColumnPlace> placement;
+    struct
+    {
+        int columns = -1;
+        float pitch = 0.0f;
+        juce::Rectangle<float> plot;
+    } placedFor;
     std::vector<float> scratch;
-    // Strokes path as Graphics::strokePath does, its outline made in storage kept between paints.
-    void strokeReusing (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type);
+    // Strokes a level curve with round joints and ends: with the own stroke straight into the frame
+    // where it can, else as Graphics::strokePath does, its outline made in storage kept between
+    // paints.
+    void strokeLevelCurve (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour);
 
     juce::Path curve, cutPath, outline;
+    CurveStroke curveStroke;
     float mix = 1.0f;
 };
 }  // namespace Wembrix::UI

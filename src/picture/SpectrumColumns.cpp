@@ -2,6 +2,7 @@
 #include "picture/SpectrumColumns.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -97,8 +98,35 @@ float columnPower (const std::vector<float>& x, double w, int h, double lo, doub
 }
 }  // namespace
 
-double logColumnLowHz (int i, int n) { return columnsLowHz * std::pow (columnsRatio, (double) i / n); }
-double logColumnHighHz (int i, int n) { return columnsLowHz * std::pow (columnsRatio, (double) (i + 1) / n); }
+namespace
+{
+double columnEdgeHz (int i, int n) { return columnsLowHz * std::pow (columnsRatio, (double) i / n); }
+
+// The edges of the 420 and 1680 columns, worked out once: the curves ask for thousands a frame.
+template <int n>
+const std::array<double, n + 1>& columnEdges()
+{
+    static const auto edges = []
+    {
+        std::array<double, n + 1> e {};
+        for (int i = 0; i <= n; ++i)
+            e[(size_t) i] = columnEdgeHz (i, n);
+        return e;
+    }();
+    return edges;
+}
+}  // namespace
+
+double logColumnLowHz (int i, int n)
+{
+    if (i >= 0 && i <= n && n == 420)
+        return columnEdges<420>()[(size_t) i];
+    if (i >= 0 && i <= n && n == 1680)
+        return columnEdges<1680>()[(size_t) i];
+    return columnEdgeHz (i, n);
+}
+
+double logColumnHighHz (int i, int n) { return logColumnLowHz (i + 1, n); }
 
 void mapSpectrumTo420Columns (const float* curve, int binCount, float binWidthHz, float* out, bool maxOnly)
 {

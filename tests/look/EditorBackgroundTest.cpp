@@ -184,16 +184,17 @@ TEST (EditorBackground, AnotherScaleRendersAtOnce)
     EXPECT_FLOAT_EQ (background.current().scale, 4.0f);
 }
 
-// Paint draws an RGB copy of the art: it must follow every change of the art (a render after a
-// resize, a swap back, another scale, the other look) and be made only once per art.
+// Where the art is not copied straight into the frame, paint draws an RGB copy of it: the copy
+// must follow every change of the art (a render after a resize, a swap back, another scale, the
+// other look) and be made only once per art.
 TEST (EditorBackground, TheDrawnCopyFollowsTheArt)
 {
     FakeArt art;
     EditorBackground background (art.renderer());
     const auto small = viewOf (300, 197), wide = viewOf (325, 213);
     settle (background, small, 1.0f);
-    EXPECT_EQ (background.opaqueArtCopies(), 1);
     EXPECT_FALSE (background.opaqueArt().hasAlphaChannel());
+    EXPECT_EQ (background.opaqueArtCopies(), 1);
 
     struct Step
     {
@@ -220,10 +221,10 @@ TEST (EditorBackground, TheDrawnCopyFollowsTheArt)
         const auto frame = paint (background, step.view, step.scale, now += 500.0);
         EXPECT_FALSE (background.isStretching());
         EXPECT_EQ (frame.getPixelAt (10, 10), FakeArt::colourOf (step.colour));
-        EXPECT_EQ (background.opaqueArtCopies(), step.copies);
         // The copy holds the art's pixels, also where the meter wells were drawn into it.
         const auto& current = background.current().image;
         const auto& copy = background.opaqueArt();
+        EXPECT_EQ (background.opaqueArtCopies(), step.copies);
         ASSERT_EQ (copy.getBounds(), current.getBounds());
         int differing = 0;
         for (int y = 0; y < current.getHeight(); y += 3)

@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
 #include <functional>
 
 namespace Wembrix::Testing
@@ -55,6 +56,19 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold =
             if (image.getPixelAt (x, y).getAlpha() > threshold)
                 bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
     return bounds;
+}
+
+// Two images of one size and format hold the same bytes.
+inline bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (da.width * da.pixelStride)) != 0)
+            return false;
+    return true;
 }
 
 // Writes image as build/tests/<folderName>/name.png and returns the file.

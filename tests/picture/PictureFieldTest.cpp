@@ -1,16 +1,18 @@
 // The picture field on fake curves and gains: what reaches each grid column, the readout and its
 // hysteresis, the status line, the trails and the NEEDLE smoothing.
+#include "picture/PictureField.h"
 #include "FieldRig.h"
 #include "look/SkinColours.h"
 #include "picture/CutScale.h"
 #include "picture/FieldTexts.h"
 #include "picture/PictureAxes.h"
-#include "picture/PictureField.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <random>
 
 using namespace Wembrix::UI;
 using Wembrix::Testing::FieldRig;
@@ -29,7 +31,9 @@ TEST (PictureField, GridGeometryFollowsScaleAndWidth)
         int cell;
         float pitch;
         int columns;
-    } rows[] = { { 1200.0f, 1.0f, 1, 1.0f, 970 }, { 1200.0f, 2.0f, 2, 1.0f, 970 }, { 2400.0f, 1.0f, 2, 2.0f, 970 },
+    } rows[] = { { 1200.0f, 1.0f, 1, 1.0f, 970 },
+                 { 1200.0f, 2.0f, 2, 1.0f, 970 },
+                 { 2400.0f, 1.0f, 2, 2.0f, 970 },
                  { 1200.0f, 1.5f, 2, 2.0f / 1.5f, 728 } };  // 1.5 pixels round to 2 (ties to even)
     for (const auto& r : rows)
     {
@@ -148,9 +152,12 @@ TEST (PictureField, StatusLinePrecedence)
         bool audio, seen;
         const char* text;
     } rows[] = {
-        { true, true, 0.0f, true, true, "BYPASSED / DRY" },   { false, true, 0.0f, true, true, "DELTA / REMOVED AUDIO" },
-        { false, false, 0.0f, true, true, "DRY / MIX 0 %" },  { false, false, 1.0f, true, true, "" },
-        { false, false, 1.0f, true, false, "NO INPUT" },      { false, false, 1.0f, false, true, "WAITING FOR AUDIO" },
+        { true, true, 0.0f, true, true, "BYPASSED / DRY" },
+        { false, true, 0.0f, true, true, "DELTA / REMOVED AUDIO" },
+        { false, false, 0.0f, true, true, "DRY / MIX 0 %" },
+        { false, false, 1.0f, true, true, "" },
+        { false, false, 1.0f, true, false, "NO INPUT" },
+        { false, false, 1.0f, false, true, "WAITING FOR AUDIO" },
         { false, false, 0.3f, false, false, "WAITING FOR AUDIO" },
     };
     for (const auto& r : rows)
@@ -241,4 +248,61 @@ TEST (PictureField, FourColumnsOrFewerSkipTheNeedleSmoothing)
     rig.measure (1000.0);
     EXPECT_LE (rig.field.geometry().columns, 4);
     EXPECT_FLOAT_EQ (rig.maxColumnCut(), 0.3f);
+}
+
+TEST (PictureField, ColumnsSampleBothCurvesAtTheirEdgesThroughGeometryChanges)
+{
+    // One field reused through changing grids (its column placement is kept per grid): DOME against
+    // the curves sampled at each column's edge frequencies, NEEDLE against a fresh field.
+    struct Grid
+    {
+        float width, scale, widen = 0.0f;  // widen: the plot a part of a column wider or narrower
+    };
+    const Grid grids[] = { { 1200, 1 }, { 1200, 1, -0.3f }, { 1200, 2 }, { 1000, 1 },
+                           { 2400, 1 }, { 1200, 1.5f },     { 1200, 1 }, { 1000, 2 } };
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> levelDb (-80.0f, -5.0f), cutDb (0.0f, 1.0f);
+    for (bool needle : { false, true })
+    {
+        FieldRig reused (needle);
+        for (const auto& grid : grids)
+            for (int round = 0; round < 3; ++round)
+            {
+                FieldRig fresh (needle, grid.width);
+                for (auto& v : fresh.level)
+                    v = levelDb (random);
+                for (auto& v : fresh.cut)
+                    v = std::pow (cutDb (random), 8.0f) * 30.0f;
+                fresh.in.physicalScale = grid.scale;
+                fresh.in.plot = fresh.in.plot.withWidth (fresh.in.plot.getWidth() + grid.widen);
+                reused.level = fresh.level;
+                reused.cut = fresh.cut;
+                reused.in.plot = fresh.in.plot;
+                reused.in.levelArea = fresh.in.levelArea;
+                reused.in.dotPitch = fresh.in.dotPitch;
+                reused.in.editorWidth = grid.width;
+                reused.in.physicalScale = grid.scale;
+                fresh.measure (1000.0);
+                reused.measure (1000.0);
+                const auto& geometry = reused.field.geometry();
+                ASSERT_EQ (geometry.columns, fresh.field.geometry().columns);
+                EXPECT_EQ (reused.field.columnCut, fresh.field.columnCut) << grid.width << " " << grid.scale;
+                EXPECT_EQ (reused.field.columnRow, fresh.field.columnRow);
+                EXPECT_EQ (reused.field.columnLevel, fresh.field.columnLevel);
+                if (needle)
+                    continue;
+                for (int k = 0; k < geometry.columns; ++k)
+                {
+                    const double f0 = geometry.columnLowHz (k), f1 = geometry.columnHighHz (k);
+                    const float level = std::min (sampleLogCurve (reused.level.data(), 420, f1, false),
+                                                  sampleLogCurve (reused.level.data(), 420, f0, false));
+                    float cut = std::max (sampleLogCurve (reused.cut.data(), 1680, f1, false),
+                                          sampleLogCurve (reused.cut.data(), 1680, f0, false));
+                    for (int j = cutColumn (f0) + 1; j <= std::min (cutColumn (f1), 1679); ++j)
+                        cut = std::max (cut, reused.cut[(size_t) j]);
+                    ASSERT_EQ (reused.field.columnCut[(size_t) k], cut) << "column " << k;
+                    ASSERT_EQ (reused.field.columnRow[(size_t) k], geometry.rowOf (geometry.levelY (level)));
+                }
+            }
+    }
 }

@@ -1,7 +1,7 @@
 // The editor's spectrum columns: the bin-to-column mappings, the column analysis with its long
 // transform and time step, and the own analysis of a slot's history.
-#include "picture/SlotHistory.h"
 #include "picture/SpectrumColumns.h"
+#include "picture/SlotHistory.h"
 #include "shell/FxRack.h"
 #include "support/AllocationCounter.h"
 
@@ -33,6 +33,17 @@ int firstWideColumn (int n, double binHz)
     return n;
 }
 }  // namespace
+
+TEST (SpectrumColumns, ColumnEdgesAreTenHertzTimes2400ToTheirPlace)
+{
+    // Bit for bit, whether an edge comes from the kept tables (420 and 1680 columns) or not.
+    for (const int n : { 420, 1680, 7, 421 })
+        for (int i = -2; i <= n + 2; ++i)
+        {
+            ASSERT_EQ (logColumnLowHz (i, n), 10.0 * std::pow (2400.0, (double) i / n)) << i << " of " << n;
+            ASSERT_EQ (logColumnHighHz (i, n), 10.0 * std::pow (2400.0, (double) (i + 1) / n)) << i << " of " << n;
+        }
+}
 
 TEST (SpectrumColumns, MappingsInterpolateNarrowColumnsAndTakeMaximaOfWideOnes)
 {
