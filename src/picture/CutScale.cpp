@@ -27,12 +27,19 @@ float& cutScaleRange()
     return range;
 }
 
-float cutToUnit (float cutDb)
+float cutToUnit (float cutDb) { return CutUnits() (cutDb); }
+
+CutUnits::CutUnits()
 {
     const float stored = cutScaleRange();
-    const float r = stored > 1.0f ? stored : 1.0f;
-    const float cut = cutDb > 0.0f ? (cutDb < r ? cutDb : r) : 0.0f;
-    return std::log1p (cut / 6.0f) / std::log1p (r / 6.0f);
+    range = stored > 1.0f ? stored : 1.0f;
+    divisor = std::log1p (range / 6.0f);
+}
+
+float CutUnits::operator() (float cutDb) const
+{
+    const float cut = cutDb > 0.0f ? (cutDb < range ? cutDb : range) : 0.0f;
+    return std::log1p (cut / 6.0f) / divisor;
 }
 
 juce::Rectangle<float> cutArea (juce::Rectangle<float> plot, float c)

@@ -20,6 +20,18 @@ float& cutScaleRange();
 // log1p (clamp (cutDb, 0, R) / 6) / log1p (R / 6) with R = max (1, cutScaleRange()); 0 for NaN.
 float cutToUnit (float cutDb);
 
+// cutToUnit on the range as it is when made, with its divisor worked out once: the same values
+// for a paint that maps many depths.
+class CutUnits
+{
+public:
+    CutUnits();
+    float operator() (float cutDb) const;
+
+private:
+    float range, divisor;
+};
+
 // The cut area of a plot rectangle: from 3 c below its top to 2.2 c above its bottom, at least 1 high.
 juce::Rectangle<float> cutArea (juce::Rectangle<float> plot, float c);
 

@@ -47,40 +47,58 @@ public:
     int cellBuilds() const noexcept { return cellMakes; }
 
 private:
-    // Everything the table is worked out from.
-    struct TableInputs
-    {
-        std::array<DSP::WorkBand, DSP::workBandCount> bands {};
-        juce::Rectangle<float> area;
-        float plotTop = 0.0f, pitch = 0.0f;
-        uint8_t law = 0;
-        std::array<bool, DSP::workBandCount> active {};
+    static constexpr int lines = DSP::workBandCount + 1;  // each band's, then the curve of all bands
+    static constexpr int curveLine = DSP::workBandCount;
 
-        bool operator== (const TableInputs&) const = default;
+    // Where the table's rows and the cells lie.
+    struct Layout
+    {
+        juce::Rectangle<float> area;
+        float plotTop = 0.0f, pitch = 0.0f, plotWidth = 0.0f;
+        int columns = 0, rows = 0, floorRow = 0;
+
+        bool operator== (const Layout&) const = default;
     };
 
-    // Everything the cells are made from: with the same inputs a paint writes the last one's cells
-    // again, in the same order.
-    struct CellInputs
+    // Everything a line's cells are made from: with the same inputs a paint writes the last one's
+    // cells of that line again. A band's line follows its own band only; the curve all of them.
+    struct LineInputs
     {
-        TableInputs table;
-        uint8_t selected = 0;
-        int columns = 0, rows = 0, floorRow = 0;
-        float plotWidth = 0.0f;
+        Layout layout;
+        std::array<DSP::WorkBand, DSP::workBandCount> bands {};  // the band's own alone, or all
+        uint8_t law = 0, selected = 0;
+        bool active = false;
         juce::uint32 accent = 0;
 
-        bool operator== (const CellInputs&) const = default;
+        bool operator== (const LineInputs&) const = default;
     };
 
-    void buildTable (const DomeBands& shown, juce::Rectangle<float> area, float plotTop, float pitch, uint8_t law);
-    void makeCells (DotImage& dots, const FieldGeometry& grid, juce::Rectangle<float> area, const DomeBands& shown,
-                    juce::Colour accent);
+    void buildTable (const DomeBands& shown, const Layout& layout, uint8_t law, const std::array<bool, lines>& changed);
+    void makeColumns (const Layout& layout);
+    void mergeLines (int columns);
+    void makeLine (int line, DotImage& dots, const Layout& layout, const DomeBands& shown, juce::Colour accent);
 
-    std::optional<TableInputs> built;
-    std::optional<CellInputs> recordedFor;
-    std::vector<DotImage::Cell> recorded;
+    std::array<std::optional<LineInputs>, lines> recordedFor;
+    std::array<std::vector<DotImage::Cell>, lines> recorded;
+    // All lines' cells column by column, each column's in line order: a paint that makes nothing
+    // anew writes these, sweeping the frame once.
+    std::vector<DotImage::Cell> merged;
+    bool mergedCurrent = false;
     int builds = 0, cellMakes = 0;
-    std::array<std::array<float, tablePoints>, DSP::workBandCount + 1> rows {};
+    std::array<std::array<float, tablePoints>, lines> rows {};
     std::array<bool, DSP::workBandCount> active {};
+    // Per table point its frequency, and each band's boost and cut there, for the bands as they
+    // were when worked out.
+    std::array<double, tablePoints> frequencies {};
+    std::array<std::array<float, tablePoints>, DSP::workBandCount> boosts {}, cuts {};
+    std::array<std::optional<DSP::WorkBand>, DSP::workBandCount> valuesFor;
+    // Per grid column: the table point below it and how far towards the next.
+    struct ColumnPoint
+    {
+        int j;
+        float t;
+    };
+    std::vector<ColumnPoint> columnPoints;
+    std::optional<Layout> columnsFor;
 };
 }  // namespace Wembrix::UI

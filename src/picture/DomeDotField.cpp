@@ -81,10 +81,15 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
     barDensity.resize ((size_t) std::max (1, grid.cutRows));
     for (int i = 0; i < (int) barDensity.size(); ++i)
         barDensity[(size_t) i] = 1.0f - 0.7f * (float) i / (float) std::max (1, grid.cutRows);
+    // Each depth's unit once: the logarithms are most of the mapping's cost.
+    const CutUnits toUnit;
+    const auto rowsOf = [&grid, &toUnit] (float cutDb)
+    { return cutDb >= 0.25f ? grid.barRows (cutDb, toUnit (cutDb)) : 0; };
     for (int k = 0; k < columns; ++k)
     {
         const float cut = field.columnCut[(size_t) k], ghost = field.columnGhost[(size_t) k];
-        const int n = grid.barRows (cut), h = grid.barRows (field.columnHold[(size_t) k]), trail = grid.barRows (ghost);
+        const float cutUnit = toUnit (cut);
+        const int n = grid.barRows (cut, cutUnit), h = rowsOf (field.columnHold[(size_t) k]), trail = rowsOf (ghost);
 
         // The trails lie below the bar; both cover the level fill. Near the bar while above the
         // held depth, fainter below it.
@@ -98,7 +103,7 @@ void DomeDotField::paintCuts (const PictureFrame& frame, const Palette& palette)
         }
 
         const int tipRows = cut > range ? 2 : (cut >= 0.5f ? 1 : 0);
-        const float lightRows = (float) n * (0.45f * cutToUnit (cut) + 0.25f);
+        const float lightRows = (float) n * (0.45f * cutUnit + 0.25f);
         const float sparkle = shimmer (cut);
         const unsigned bit = 1u << (k & 15);
         for (int i = 0; i < n - tipRows; ++i)

@@ -6,9 +6,12 @@
 #include "look/Pixelated.h"
 #include "look/StripLayers.h"
 #include "look/StripText.h"
+#include "picture/MeterLayerCells.h"
 #include "picture/MeterLayout.h"
+#include "picture/MeterLevelRects.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Wembrix::UI
 {
@@ -25,27 +28,6 @@ juce::String rectText (juce::Rectangle<float> r)
         + juce::String (r.getHeight(), 3);
 }
 
-// White segments of one pitch from the bottom of rect up to the level, their alpha following the
-// fade over the bar area's height.
-void paintMeterLevelSegments (juce::Graphics& g, const DomeLevels& levels, juce::Rectangle<float> rect, float level,
-                              float alpha, MeterFade fade)
-{
-    if (! (level > meterNoLevelDb))
-        return;
-    const auto& area = levels.barArea;
-    const float top = meterY (area, level);
-    const float step = std::max (1.0f, levels.pitch);
-    const float bottom = rect.getBottom();
-    for (float edge = bottom; edge > top; edge -= step)
-    {
-        const float h = juce::jlimit (0.0f, 1.0f, (bottom - edge) / std::max (1.0f, bottom - area.getY()));
-        const float f = fade == MeterFade::rising ? h * h : 1.0f - h * h;
-        const float segment = std::min (edge - top, step);
-        g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, (0.63f * h * h + 0.62f) * alpha * f)));
-        g.fillRect (juce::Rectangle<float> (rect.getX(), edge - segment, rect.getWidth(), segment));
-    }
-}
-
 // A peak tick across a channel half.
 void paintPeakTick (juce::Graphics& g, juce::Rectangle<float> barArea, juce::Rectangle<float> half, float peak,
                     juce::Colour colour, float c)
@@ -60,17 +42,12 @@ void paintPeakTick (juce::Graphics& g, juce::Rectangle<float> barArea, juce::Rec
 
 void paintMeterLevels (juce::Graphics& g, const DomeLevels& levels, MeterFade fade)
 {
-    const float louder = std::max (levels.rmsLeft, levels.rmsRight);
-    if (levels.peak > meterNoLevelDb && levels.peak > levels.rmsLeft && levels.peak > levels.rmsRight)
-    {
-        const float top = meterY (levels.barArea, levels.peak);
-        const float bottom = meterY (levels.barArea, std::max (louder, meterNoLevelDb));
-        g.setColour (juce::Colours::white.withAlpha (0.055f));
-        g.fillRect (juce::Rectangle<float> (levels.leftBar.getX(), top, levels.leftBar.getWidth(), bottom - top));
-    }
-    paintMeterLevelSegments (g, levels, levels.leftHalf, levels.rmsLeft, 0.16f, fade);
-    paintMeterLevelSegments (g, levels, levels.rightHalf, levels.rmsRight, 0.16f, fade);
-    paintMeterLevelSegments (g, levels, levels.rightBar, levels.shortTerm, 0.3f, fade);
+    forEachMeterLevelRect (levels, fade,
+                           [&g] (MeterLevelPart, float alpha, juce::Rectangle<float> r)
+                           {
+                               g.setColour (juce::Colours::white.withAlpha (alpha));
+                               g.fillRect (r);
+                           });
 }
 
 void renderMeterLayerPixelated (const DomeLevels& levels, juce::Image& target, MeterFade fade, juce::Colour colour)
@@ -78,6 +55,124 @@ void renderMeterLayerPixelated (const DomeLevels& levels, juce::Image& target, M
     renderPixelated (
         PixelatedKind::meterLayer, target, levels.barArea, levels.pitch,
         [&levels, fade] (juce::Graphics& g) { paintMeterLevels (g, levels, fade); }, 1, true, colour);
+}
+
+DomeMeters::DomeMeters() : levelCells { std::make_unique<MeterLayerCells>(), std::make_unique<MeterLayerCells>() } {}
+
+DomeMeters::~DomeMeters() = default;
+
+void DomeMeters::findStaticRuns()
+{
+    staticRuns.clear();
+    const juce::Image::BitmapData data (staticLayer.image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+        for (int x = 0; x < data.width;)
+        {
+            if (line[x].getNativeARGB() == 0)
+            {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < data.width && line[x].getNativeARGB() != 0)
+                ++x;
+            staticRuns.push_back ({ from, y, x - from });
+        }
+    }
+    size_t pixels = 0;
+    for (const auto& run : staticRuns)
+        pixels += (size_t) run.count;
+    under.assign (pixels, 0);
+    over.assign (pixels, 0);
+    remembered = false;
+}
+
+bool DomeMeters::drawStaticStraight (juce::Graphics& g, juce::Point<float> origin, float scale)
+{
+    const auto& image = staticLayer.image;
+    if (! straightAllowed || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    // As drawCachedLayer draws it; a transparent pixel blended changes nothing, so only the runs
+    // that hold ink are blended.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    if (! blit.open (g, juce::AffineTransform::scale (1.0f / scale).translated (origin), image.getWidth(),
+                     image.getHeight()))
+        return false;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    // A blend depends on nothing but the two pixels: where the pixels under a run are those of the
+    // last blend, its result is written again.
+    size_t offset = 0;
+    bool all = true;
+    for (const auto& run : staticRuns)
+    {
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (run.x, run.y));
+        auto* frame = blit.argbPixels (run.x, run.y);
+        const auto bytes = (size_t) run.count * sizeof (uint32_t);
+        if (frame == nullptr)
+        {
+            blit.blendRun (run.x, run.y, source, run.count);
+            all = false;
+            continue;
+        }
+        auto* before = under.data() + offset;
+        auto* after = over.data() + offset;
+        offset += (size_t) run.count;
+        if (remembered && std::memcmp (frame, before, bytes) == 0)
+        {
+            std::memcpy (frame, after, bytes);
+            continue;
+        }
+        std::memcpy (before, frame, bytes);
+        blit.blendRun (run.x, run.y, source, run.count);
+        std::memcpy (after, frame, bytes);
+    }
+    remembered = remembered || all;
+    blit.close();
+    return true;
+}
+
+bool DomeMeters::drawLevelsStraight (juce::Graphics& g, juce::Rectangle<float> area,
+                                     const std::array<juce::Colour, 2>& colours)
+{
+    if (! straightAllowed || ! cellsCurrent)
+        return false;
+    const int columns = levelCells[0]->columns(), rows = levelCells[0]->rows();
+    // As g.drawImage (layer, area, stretchToFit) places each layer; a lit cell is opaque, so its
+    // blend is the cell itself, and an unlit one is transparent.
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                               .getTransformToFit (juce::Rectangle<int> (columns, rows).toFloat(), area);
+    if (! blit.open (g, placement, columns, rows))
+        return false;
+    for (size_t i = 0; i < levelCells.size(); ++i)
+    {
+        const auto& cells = *levelCells[i];
+        const auto box = cells.litBox();
+        const auto on = colours[i].withAlpha ((juce::uint8) 255).getPixelARGB();
+        const auto word = on.getNativeARGB();
+        for (int r = box.getY(); r < box.getBottom(); ++r)
+        {
+            const auto* lit = cells.litRow (r);
+            if (auto* frame = blit.argbPixels (0, r))
+            {
+                // A store whatever the cell, so that the row goes several pixels at a time.
+                for (int k = box.getX(); k < box.getRight(); ++k)
+                    frame[k] = lit[k] != 0 ? word : frame[k];
+                continue;
+            }
+            for (int k = box.getX(); k < box.getRight(); ++k)
+                if (lit[k] != 0)
+                    blit.put (k, r, on);
+        }
+    }
+    blit.close();
+    return true;
 }
 
 void DomeMeters::paint (juce::Graphics& g, const MeterFrame& frame, const MeterDisplay& shown)
@@ -123,8 +218,11 @@ void DomeMeters::paint (juce::Graphics& g, const MeterFrame& frame, const MeterD
         image.setColour (palette.text.withMultipliedAlpha (0.07f));
         image.fillRect (leftBar);
         image.fillRect (rightBar);
+        findStaticRuns();
     }
-    drawCachedLayer (g, staticLayer.image, bounds.getPosition().toFloat(), scale, 1.0f);
+    const bool staticStraight = drawStaticStraight (g, bounds.getPosition().toFloat(), scale);
+    if (! staticStraight)
+        drawCachedLayer (g, staticLayer.image, bounds.getPosition().toFloat(), scale, 1.0f);
 
     // Level layers, drawn again only when a level moves by 0.05 dB or the geometry changes.
     const DomeLevels levels { area,
@@ -143,14 +241,29 @@ void DomeMeters::paint (juce::Graphics& g, const MeterFrame& frame, const MeterD
         + juce::String (pitch, 4) + "|" + fixed3 (c) + "|" + juce::String ((int) layerColours[0].getARGB()) + " "
         + juce::String ((int) layerColours[1].getARGB()) + "|" + rectText (leftHalf) + "|" + rectText (rightHalf);
     const auto key = (juce::uint64) levelText.hashCode64();
-    if (key != levelKey || ! levelLayers[0].isValid())
+    if (key != levelKey || levelRenders == 0)
     {
         levelKey = key;
         ++levelRenders;
-        renderMeterLayerPixelated (levels, levelLayers[0], MeterFade::falling, layerColours[0]);
-        renderMeterLayerPixelated (levels, levelLayers[1], MeterFade::rising, layerColours[1]);
+        cellsCurrent =
+            levelCells[0]->render (levels, MeterFade::falling) && levelCells[1]->render (levels, MeterFade::rising);
+        imagesCurrent = ! cellsCurrent;
+        if (! cellsCurrent)
+        {
+            renderMeterLayerPixelated (levels, levelLayers[0], MeterFade::falling, layerColours[0]);
+            renderMeterLayerPixelated (levels, levelLayers[1], MeterFade::rising, layerColours[1]);
+        }
     }
+    const bool levelsStraight = drawLevelsStraight (g, area, layerColours);
+    wroteStraight = staticStraight && levelsStraight;
+    if (! levelsStraight)
     {
+        if (! imagesCurrent)
+        {
+            levelCells[0]->toImage (levelLayers[0], layerColours[0]);
+            levelCells[1]->toImage (levelLayers[1], layerColours[1]);
+            imagesCurrent = true;
+        }
         juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

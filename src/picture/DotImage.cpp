@@ -2,7 +2,7 @@
 #include "picture/DotImage.h"
 
 #include "look/Pixelated.h"
-#include "look/RendererTarget.h"
+#include "picture/StraightBlit.h"
 
 #include <cmath>
 #include <limits>
@@ -38,10 +38,7 @@ float shimmer (float dB)
     return 0.06f * (1.0f - 4.0f * std::abs (twice - std::floor (twice) - 0.5f));
 }
 
-namespace
-{
-// Row by row: Image::clear would make a graphics context on every paint.
-void clearBox (juce::Image& image, juce::Rectangle<int> box)
+void clearImageBox (juce::Image& image, juce::Rectangle<int> box)
 {
     box = box.getIntersection (image.getBounds());
     if (box.isEmpty())
@@ -52,7 +49,6 @@ void clearBox (juce::Image& image, juce::Rectangle<int> box)
         std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width,
                      juce::PixelARGB (0, 0, 0, 0));
 }
-}  // namespace
 
 template <typename Visit>
 void DotImage::forEachWrittenArea (Visit&& visit) const
@@ -92,7 +88,7 @@ void DotImage::forEachWrittenArea (Visit&& visit) const
 void DotImage::clearWritten()
 {
     if (pixels.isValid())
-        forEachWrittenArea ([this] (juce::Rectangle<int> area) { clearBox (pixels, area); });
+        forEachWrittenArea ([this] (juce::Rectangle<int> area) { clearImageBox (pixels, area); });
     std::fill (written.begin(), written.end(), (uint8_t) 0);
     lowColumn = lowRow = std::numeric_limits<int>::max();
     highColumn = highRow = -1;
@@ -110,14 +106,12 @@ int marginToRoundingEdge (float position) { return std::abs ((((int) (position *
 
 bool DotImage::openStraight (juce::Graphics& g, juce::Point<float> origin, float scale)
 {
-    auto* found = RendererTarget::stateOf (g);
+    const juce::RectangleList<int>* clip = nullptr;
+    auto* found = StraightBlit::frameState (g, clip);
     if (found == nullptr)
         return false;
     auto& state = *found;
-    const auto* clip = RendererTarget::rectanglesOf (state);
     const auto format = state.image.getFormat();
-    if (clip == nullptr || (format != juce::Image::ARGB && format != juce::Image::RGB))
-        return false;
 
     // end() blits each written part untransformed, at its transformed origin taken to whole pixels,
     // when the transform is a translation. Straight only where every part would land exactly on

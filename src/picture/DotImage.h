@@ -34,6 +34,10 @@ inline const std::array<uint16_t, 16>& ditherRowMasks (int level)
     return ditherMasks()[(size_t) std::clamp (level, 0, 255)];
 }
 
+// Clears the pixels of an ARGB image inside box, row by row (Image::clear would make a graphics
+// context on every paint).
+void clearImageBox (juce::Image& image, juce::Rectangle<int> box);
+
 // -0.06 .. +0.06 following the value in quarter dB steps, so a bar's density moves visibly with
 // its depth.
 float shimmer (float dB);

@@ -59,11 +59,13 @@ double FieldGeometry::columnLowHz (int k) const
 
 double FieldGeometry::columnHighHz (int k) const { return columnLowHz (k + 1); }
 
-int FieldGeometry::barRows (float cutDb) const
+int FieldGeometry::barRows (float cutDb) const { return cutDb >= 0.25f ? barRows (cutDb, cutToUnit (cutDb)) : 0; }
+
+int FieldGeometry::barRows (float cutDb, float unit) const
 {
     if (! (cutDb >= 0.25f))
         return 0;
-    float a = cutToUnit (cutDb);
+    float a = unit;
     if (cutDb < 0.5f)
     {
         const float x = (cutDb - 0.25f) * 4.0f;

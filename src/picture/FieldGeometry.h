@@ -45,6 +45,8 @@ struct FieldGeometry
     // The rows a cut bar of cutDb covers: 0 below 0.25 dB; cutToUnit faded in below 0.5 dB;
     // floor (cutRows x a + 0.25); bars under 3 rows are dropped; at most cutRows.
     int barRows (float cutDb) const;
+    // The same with the depth's cutToUnit (or CutUnits) value given.
+    int barRows (float cutDb, float unit) const;
 };
 
 // nearest(x): x taken to the nearest integer, ties to the even one.

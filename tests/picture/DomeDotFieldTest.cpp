@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace Wembrix::UI;
 using Wembrix::DSP::WorkBand;
@@ -397,6 +398,50 @@ TEST (DomeDotField, BandCellsAreWrittenAgainUntilAnInputChanges)
         EXPECT_EQ (kept.cellBuilds(), before + 1) << change.name;
         EXPECT_TRUE (sameImages (paint (kept, base), fresh (base))) << change.name;
     }
+}
+
+TEST (DomeDotField, ADraggedBandsCellsEqualAFreshPaintersOnEveryPaint)
+{
+    // While a band is dragged only its line and the curve are made anew; the other lines come from
+    // the last paint. Every paint of a drag (moves, a target change, a band switched off and on,
+    // the selection and the law changing on the way) equals a fresh painter's, cell for cell.
+    DomeBands shown;
+    shown.bands[0] = bell (1000.0f, 2.0f, WorkBand::stereo);
+    shown.bands[1] = bell (150.0f, 1.0f, WorkBand::stereo);
+    shown.bands[2] = bell (300.0f, -0.5f, WorkBand::mid);
+    shown.bands[5] = bell (6000.0f, 1.5f, WorkBand::left);
+    shown.bands[7] = bell (2500.0f, 3.0f, WorkBand::side);
+    const auto grid = FieldGeometry::make (pictureBounds (1200.0f), pictureBounds (1200.0f).withTrimmedTop (270.0f),
+                                           1.0f, 1.0f, 1200.0f);
+    const auto paint = [&grid] (DomeBandCells& cells, const DomeBands& bands, uint8_t law)
+    {
+        DotImage dots;
+        dots.begin (grid.columns, grid.rows, grid.cellPixels);
+        Wembrix::DSP::bandLawSetting.store (law);
+        cells.paint (dots, grid, 1200.0f, bands, makePalette());
+        Wembrix::DSP::bandLawSetting.store (Wembrix::DSP::bandLawAddValue);
+        return dots.image().createCopy();
+    };
+    DomeBandCells kept;
+    std::mt19937 random (39);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        const int dragged = frame < 20 ? 2 : 5;
+        auto& band = shown.bands[(size_t) dragged];
+        band.hz *= std::pow (2.0f, std::uniform_real_distribution<float> (-0.3f, 0.3f) (random));
+        band.weight = std::uniform_real_distribution<float> (-0.9f, 4.0f) (random);
+        shown.selected = (uint8_t) (1u << dragged);
+        if (frame == 7)
+            band.target = WorkBand::right;
+        if (frame == 12)
+            shown.bands[1].on = 0;
+        if (frame == 14)
+            shown.bands[1].on = 1;
+        const uint8_t law = frame >= 25 && frame < 30 ? Wembrix::DSP::bandLawMax : Wembrix::DSP::bandLawAddValue;
+        DomeBandCells fresh;
+        ASSERT_TRUE (sameImages (paint (kept, shown, law), paint (fresh, shown, law))) << frame;
+    }
+    EXPECT_EQ (kept.cellBuilds(), 40);
 }
 
 TEST (DomeDotField, SkipVariableLeavesOnlyLevelAndCuts)

@@ -1,11 +1,13 @@
 // The picture's axes and the cut scale's mapping: the fixed points the Parts name and the edges.
-#include "picture/CutScale.h"
 #include "picture/PictureAxes.h"
+#include "picture/CutScale.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace Wembrix::UI;
 
@@ -76,9 +78,9 @@ TEST (CutScaleMapping, TableAtRange71)
     const struct
     {
         float cut, unit;
-    } table[] = { { 0.25f, 0.016f },  { 0.5f, 0.0314f },  { 1.0f, 0.0604f }, { 3.0f, 0.1589f },
-                  { 6.0f, 0.2716f },  { 12.0f, 0.4305f }, { 24.0f, 0.6306f }, { 36.0f, 0.7625f },
-                  { 71.0f, 1.0f },    { 200.0f, 1.0f },   { -5.0f, 0.0f },   { 0.0f, 0.0f } };
+    } table[] = { { 0.25f, 0.016f }, { 0.5f, 0.0314f },  { 1.0f, 0.0604f },  { 3.0f, 0.1589f },
+                  { 6.0f, 0.2716f }, { 12.0f, 0.4305f }, { 24.0f, 0.6306f }, { 36.0f, 0.7625f },
+                  { 71.0f, 1.0f },   { 200.0f, 1.0f },   { -5.0f, 0.0f },    { 0.0f, 0.0f } };
     for (const auto& row : table)
         EXPECT_NEAR (cutToUnit (row.cut), row.unit, 5e-4f) << row.cut;
     EXPECT_EQ (cutToUnit (std::numeric_limits<float>::quiet_NaN()), 0.0f);
@@ -89,6 +91,36 @@ TEST (CutScaleMapping, RangeBelowOneCountsAsOne)
     const RangeScope range (0.0f);
     EXPECT_EQ (cutToUnit (1.0f), 1.0f);
     EXPECT_NEAR (cutToUnit (0.5f), std::log1p (0.5f / 6.0f) / std::log1p (1.0f / 6.0f), 1e-6f);
+}
+
+TEST (CutScaleMapping, UnitsMadeOnceAreTheFormulaBitForBit)
+{
+    // A paint maps every column's depths with one CutUnits: the same floats as the formula each time.
+    std::mt19937 random (39);
+    for (const float stored : { 0.0f, 1.0f, 23.7f, 71.0f, 200.5f })
+    {
+        const RangeScope range (stored);
+        const float r = std::max (1.0f, stored);
+        const CutUnits toUnit;
+        std::vector<float> depths { 0.0f,
+                                    -1.0f,
+                                    0.25f,
+                                    0.5f,
+                                    r,
+                                    r + 1.0f,
+                                    std::numeric_limits<float>::quiet_NaN(),
+                                    std::numeric_limits<float>::infinity() };
+        for (int i = 0; i < 2000; ++i)
+            depths.push_back (std::uniform_real_distribution<float> (-1.0f, 1.2f * r) (random));
+        for (const float cut : depths)
+        {
+            const float clamped = cut > 0.0f ? std::min (cut, r) : 0.0f;
+            const float expected = std::log1p (clamped / 6.0f) / std::log1p (r / 6.0f);
+            EXPECT_EQ (std::bit_cast<uint32_t> (toUnit (cut)), std::bit_cast<uint32_t> (expected))
+                << stored << " " << cut;
+            EXPECT_EQ (std::bit_cast<uint32_t> (cutToUnit (cut)), std::bit_cast<uint32_t> (expected));
+        }
+    }
 }
 
 TEST (CutScaleMapping, CutAreaAndLabelBoxes)
