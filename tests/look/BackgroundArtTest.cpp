@@ -21,15 +21,6 @@ juce::Image render (int width, int height, float scale, const std::vector<Backgr
     return renderBackgroundArt (width, height, scale, panels, skin, wordmarkImage(), wordmarkBounds (width), control);
 }
 
-std::vector<uint8_t> bytesOf (const juce::Image& image)
-{
-    std::vector<uint8_t> bytes;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < data.height; ++y)
-        bytes.insert (bytes.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
-    return bytes;
-}
-
 bool allOpaque (const juce::Image& image)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);

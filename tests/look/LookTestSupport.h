@@ -6,8 +6,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace Wembrix::Testing
 {
@@ -56,6 +58,16 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold =
             if (image.getPixelAt (x, y).getAlpha() > threshold)
                 bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
     return bounds;
+}
+
+// An image's pixel bytes row by row, without row padding, so comparisons print where they differ.
+inline std::vector<uint8_t> bytesOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < data.height; ++y)
+        bytes.insert (bytes.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
+    return bytes;
 }
 
 // Two images of one size and format hold the same bytes.

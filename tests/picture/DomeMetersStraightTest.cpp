@@ -1,6 +1,7 @@
 // The DOME meter column's cheaper ways to the same pixels: level layer cells worked out without a
 // drawing context against the layer drawn and pixelated as before, and the column written straight
 // into the frame against the column drawn through its images.
+#include "look/LookTestSupport.h"
 #include "picture/DomeMeters.h"
 #include "picture/MeterLayerCells.h"
 #include "picture/MeterLayout.h"
@@ -13,18 +14,6 @@
 
 using namespace Wembrix::UI;
 using namespace Wembrix::Testing;
-
-namespace
-{
-std::vector<uint8_t> bytesOf (const juce::Image& image)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    std::vector<uint8_t> bytes;
-    for (int y = 0; y < data.height; ++y)
-        bytes.insert (bytes.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
-    return bytes;
-}
-}  // namespace
 
 TEST (MeterLayerCells, LightTheCellsThePixelatedLayerLights)
 {

@@ -14,18 +14,7 @@
 
 using namespace Wembrix::UI;
 using Wembrix::DSP::WorkBand;
-
-namespace
-{
-std::vector<uint8_t> bytesOf (const juce::Image& image)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    std::vector<uint8_t> out;
-    for (int y = 0; y < data.height; ++y)
-        out.insert (out.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
-    return out;
-}
-}  // namespace
+using Wembrix::Testing::bytesOf;
 
 TEST (DotImage, DitherIsFixedToTheGrid)
 {
