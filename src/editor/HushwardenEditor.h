@@ -78,8 +78,6 @@ public:
     void onFrame();
     // The repaint decision for a tick whose dirty flag is clear.
     bool needsRepaint();
-    // The last tick's request asked for no more than the audio's pictures (see RepaintRegions).
-    bool audioOnlyWanted() const noexcept { return onlyAudioWanted; }
     // The UI clock: the frame time inside a paint, else the current time (ms).
     double uiNow() const { return clock.uiNow(); }
     double animationNow() const { return uiNow(); }

@@ -70,7 +70,6 @@ void HushwardenEngine::allocatePhraseBuffers()
         detector.excessRun.assign (c, 0);
         detector.heldExcess.assign (c, 0.0f);
     }
-    binPower.assign (c, 0.0f);
 }
 
 void HushwardenEngine::allocateRidgeBuffers (bool on)

@@ -150,8 +150,7 @@ void HushwardenEngine::processFrame (int numChannels)
 
     // 6. Rows.
     const float* spectrum[2] = { fftWork[0].data(), fftWork[1].data() };
-    const bool phrase = switches.isOn (EngineSwitches::phraseRestart) && (int) binPower.size() >= B
-        && (int) detectors[0].heldExcess.size() >= B;
+    const bool phrase = switches.isOn (EngineSwitches::phraseRestart) && (int) detectors[0].heldExcess.size() >= B;
     const bool ridge = switches.isOn (EngineSwitches::ridgeTrack) && (int) ridgeExcess.size() >= B;
     const bool wholeKnob = switches.isOn (EngineSwitches::sharpWholeKnob);
     const float A = hard ? hardAmount : amount;
@@ -204,8 +203,6 @@ void HushwardenEngine::processFrame (int numChannels)
                 top = std::max (top, level[k]);
             if (unmaskActive != 0 && (int) rowPower.size() >= B)
                 std::copy_n (power, B, rowPower.begin());
-            if (phrase)
-                std::copy_n (power, B, binPower.begin());
             // The frame's sum and the onset bands' sums are each a chain of additions in bin order;
             // run side by side in one pass they wait on each other no longer. The bands' edges
             // rise from 0 to B.

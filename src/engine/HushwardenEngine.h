@@ -514,8 +514,6 @@ public:
     std::vector<float> leakageDb;
     std::vector<uint8_t> isPartial, anchorMarks;
     std::vector<double> refinedPeakPos;
-    // phraseRestart:
-    std::vector<float> binPower;
     // ridgeTrack:
     std::vector<float> ridgeExcess, trackStrength;
     std::vector<int32_t> binClaim;

@@ -62,8 +62,10 @@ bool BakedLayers::draw (juce::Graphics& g, const std::vector<PlacedLayer>& layer
 const juce::RectangleList<int>& BakedLayers::reserveCopiedAreas()
 {
     reserved.clear();
+    // Rectangle by rectangle into the kept storage: assigning the list would allocate every frame.
     if (drewBaked)
-        reserved = coveredInside;
+        for (const auto& area : coveredInside)
+            reserved.addWithoutMerging (area);
     return reserved;
 }
 

@@ -64,6 +64,7 @@ void CutScale::render (juce::Rectangle<int> bounds, float scale, juce::uint64 ke
     // Per band of rows, the columns from the first to the last pixel with ink: most of the image
     // (the gaps between the labels) is transparent.
     inkAreas.clear();
+    inkParts.clear();
     constexpr int bandRows = 8;
     const juce::Image::BitmapData data (cache, juce::Image::BitmapData::readOnly);
     for (int top = 0; top < data.height; top += bandRows)
@@ -78,7 +79,11 @@ void CutScale::render (juce::Rectangle<int> bounds, float scale, juce::uint64 ke
                     high = std::max (high, x);
                 }
         if (high >= low)
+        {
             inkAreas.push_back ({ low, top, high - low + 1, bottom - top });
+            // Made here, not per paint: each clipped image allocates.
+            inkParts.push_back (cache.getClippedImage (inkAreas.back()));
+        }
     }
 }
 
@@ -100,11 +105,14 @@ void CutScale::drawCache (juce::Graphics& g, juce::Rectangle<int> bounds, float 
             juce::AffineTransform::scale (1.0f / scale).translated ((float) bounds.getX(), (float) bounds.getY()));
         return;
     }
-    for (const auto& area : inkAreas)
-        g.drawImageTransformed (cache.getClippedImage (area),
+    for (size_t i = 0; i < inkAreas.size(); ++i)
+    {
+        const auto& area = inkAreas[i];
+        g.drawImageTransformed (inkParts[i],
                                 juce::AffineTransform::scale (1.0f / scale)
                                     .translated ((float) bounds.getX() + (float) area.getX() / scale,
                                                  (float) bounds.getY() + (float) area.getY() / scale));
+    }
 }
 
 void CutScale::paint (juce::Graphics& g, juce::Rectangle<float> plot, float width, float scale, bool needle,

@@ -56,6 +56,7 @@ private:
 
     juce::Image cache;
     std::vector<juce::Rectangle<int>> inkAreas;  // the parts of the cache that hold ink
+    std::vector<juce::Image> inkParts;  // those parts, as images sharing the cache's pixels
     juce::uint64 cacheKey = 0;
     int renders = 0;
 };

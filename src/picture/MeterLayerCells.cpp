@@ -192,6 +192,13 @@ void MeterLayerCells::renderFull (const DomeLevels& levels, MeterFade fade,
     partsApart = l.to <= r.from && r.to <= b.from;
 }
 
+void MeterLayerCells::clearLit() noexcept
+{
+    for (int y = lit.getY(); y < lit.getBottom(); ++y)
+        std::fill_n (cells.begin() + (ptrdiff_t) (y * columnCount + lit.getX()), lit.getWidth(), (uint8_t) 0);
+    lit = {};
+}
+
 bool MeterLayerCells::render (const DomeLevels& levels, MeterFade fade)
 {
     const auto& area = levels.barArea;
@@ -200,9 +207,7 @@ bool MeterLayerCells::render (const DomeLevels& levels, MeterFade fade)
         && area.getHeight() < 1.0e5f;
     if (! finite)
     {
-        for (int y = lit.getY(); y < lit.getBottom(); ++y)
-            std::fill_n (cells.begin() + (ptrdiff_t) (y * columnCount + lit.getX()), lit.getWidth(), (uint8_t) 0);
-        lit = {};
+        clearLit();
         return false;
     }
     const auto grid = pixelatedGridSize (area, levels.pitch);
@@ -219,9 +224,8 @@ bool MeterLayerCells::render (const DomeLevels& levels, MeterFade fade)
         fullValid = false;
     }
     clearImageBox (scratch, touched);
-    for (int y = lit.getY(); y < lit.getBottom(); ++y)
-        std::fill_n (cells.begin() + (ptrdiff_t) (y * columnCount + lit.getX()), lit.getWidth(), (uint8_t) 0);
-    touched = lit = {};
+    clearLit();
+    touched = {};
     if (area.isEmpty())
         return true;
 

@@ -33,6 +33,8 @@ public:
     void toImage (juce::Image& target, juce::Colour colour) const;
 
 private:
+    // Unlights every cell that may be lit.
+    void clearLit() noexcept;
     struct Span
     {
         int from = 0, to = 0;  // scratch columns a part's rectangles touch

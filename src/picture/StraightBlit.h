@@ -26,16 +26,6 @@ public:
     void close() noexcept { data.reset(); }
     bool isOpen() const noexcept { return data.has_value(); }
 
-    // Blends an opaque or premultiplied pixel onto the frame pixel under image pixel (x, y), as the
-    // blit does.
-    void blend (int x, int y, juce::PixelARGB pixel) noexcept
-    {
-        auto* p = data->getPixelPointer (x, y);
-        if (rgb)
-            reinterpret_cast<juce::PixelRGB*> (p)->blend (pixel);
-        else
-            reinterpret_cast<juce::PixelARGB*> (p)->blend (pixel);
-    }
     // The ARGB frame pixel under image pixel (x, y), the next ones following it (nullptr on an RGB
     // frame).
     uint32_t* argbPixels (int x, int y) const noexcept
