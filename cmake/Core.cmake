@@ -1,8 +1,27 @@
-# hushwarden_core: every product source under src/ except the plug-in entry, compiled once.
-file(GLOB_RECURSE HUSH_CORE_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
-list(FILTER HUSH_CORE_SOURCES EXCLUDE REGEX "/src/plugin/")
-file(GLOB HUSH_LOOK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/look/*.cpp)
+# The core: one static library per subsystem folder under src/ (hushwarden_<folder>), each linking
+# only the folders it may use, so that the link graph states the architecture and a variant built
+# with other flags (the sanitizer builds) compiles only the folders its programs link.
+# hushwarden_core stands for all of them.
+
+# Which folders each folder may use (directly; what they use comes along). The shell reaches the
+# layers above it (start preset, switch files, update service, editor) only through
+# shell/ProcessorLayers.h, which those layers fill in.
+set(HUSH_USES_platform "")
+set(HUSH_USES_engine "")
+set(HUSH_USES_units engine)
+set(HUSH_USES_shell units engine)
+set(HUSH_USES_presets shell)
+set(HUSH_USES_services shell platform)
+set(HUSH_USES_look shell)
+set(HUSH_USES_picture look shell)
+set(HUSH_USES_editor picture look presets services)
+set(HUSH_FOLDERS platform engine units shell presets services look picture editor)
+
+# The folders whose *Layer.cpp installs their part of a new processor (see ProcessorLayers.h): the
+# linker is told to keep that file in every program that links the folder.
+set(HUSH_LAYER_SYMBOL_presets hushwardenPresetsLayer)
+set(HUSH_LAYER_SYMBOL_services hushwardenServicesLayer)
+set(HUSH_LAYER_SYMBOL_editor hushwardenEditorLayer)
 
 if(HUSH_USE_FFTW)
     pkg_check_modules(HUSH_FFTW3F IMPORTED_TARGET fftw3f)
@@ -20,33 +39,67 @@ endif()
 juce_add_binary_data(hushwarden_art NAMESPACE HushwardenArt HEADER_NAME HushwardenArt.h
     SOURCES ${CMAKE_SOURCE_DIR}/src/look/art/wordmark.png)
 
-function(hush_add_core name juce_library)
-    add_library(${name} STATIC ${HUSH_CORE_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${juce_library})
-    target_link_libraries(${name} PRIVATE hushwarden_art)
-    target_compile_definitions(${name} PUBLIC HUSH_VERSION_STRING="${PROJECT_VERSION}")
-    target_compile_definitions(${name} PRIVATE HUSH_SERVICE_URL="${HUSH_SERVICE_URL}"
-        HUSH_EXPECTED_PUBLISHER="${HUSH_EXPECTED_PUBLISHER}")
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-    set_target_properties(${name} PROPERTIES
-        C_VISIBILITY_PRESET hidden
-        CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
-    if(WIN32)
-        # The code-signing check and the installer launch of the update service.
-        target_link_libraries(${name} PRIVATE wintrust crypt32)
+# The libraries of the named folders, called hushwarden_<folder><suffix>, on the given JUCE library,
+# and hushwarden_core<suffix> for all of them. A folder's uses must be among the named folders.
+function(hush_add_core suffix juce_library)
+    set(folders ${ARGN})
+    if(NOT folders)
+        set(folders ${HUSH_FOLDERS})
     endif()
-    # The look's drawing must repeat bit for bit across builds and compilers: no contraction into
-    # fused multiply-adds and no fast-math there.
-    if(NOT MSVC)
-        set_source_files_properties(${HUSH_LOOK_SOURCES} TARGET_DIRECTORY ${name}
-            PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-fast-math")
+    set(all)
+    foreach(folder IN LISTS folders)
+        set(name hushwarden_${folder}${suffix})
+        file(GLOB sources CONFIGURE_DEPENDS
+            ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+        set_target_properties(${name} PROPERTIES
+            C_VISIBILITY_PRESET hidden
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+        set(uses)
+        foreach(use IN LISTS HUSH_USES_${folder})
+            if(NOT use IN_LIST folders)
+                message(FATAL_ERROR "${name} uses ${use}, which is not among the folders of the variant")
+            endif()
+            list(APPEND uses hushwarden_${use}${suffix})
+        endforeach()
+        target_link_libraries(${name} PUBLIC ${uses} ${juce_library})
+        if(HUSH_LAYER_SYMBOL_${folder})
+            # A link item rather than a link option, so that it reaches the program also through a
+            # library that links this one privately (the plug-in's shared code).
+            target_link_libraries(${name} INTERFACE "-Wl,--undefined=${HUSH_LAYER_SYMBOL_${folder}}")
+        endif()
+        list(APPEND all ${name})
+    endforeach()
+
+    add_library(hushwarden_core${suffix} INTERFACE)
+    target_link_libraries(hushwarden_core${suffix} INTERFACE ${all})
+
+    # Per folder: what it alone needs.
+    if(TARGET hushwarden_engine${suffix} AND HUSH_FFTW3F_FOUND)
+        target_link_libraries(hushwarden_engine${suffix} PUBLIC PkgConfig::HUSH_FFTW3F)
+        target_compile_definitions(hushwarden_engine${suffix} PUBLIC HUSH_HAVE_FFTW=1)
     endif()
-    if(HUSH_FFTW3F_FOUND)
-        target_link_libraries(${name} PUBLIC PkgConfig::HUSH_FFTW3F)
-        target_compile_definitions(${name} PUBLIC HUSH_HAVE_FFTW=1)
+    if(TARGET hushwarden_shell${suffix})
+        target_compile_definitions(hushwarden_shell${suffix} PUBLIC HUSH_VERSION_STRING="${PROJECT_VERSION}")
+    endif()
+    if(TARGET hushwarden_services${suffix})
+        target_compile_definitions(hushwarden_services${suffix} PRIVATE HUSH_SERVICE_URL="${HUSH_SERVICE_URL}"
+            HUSH_EXPECTED_PUBLISHER="${HUSH_EXPECTED_PUBLISHER}")
+    endif()
+    if(TARGET hushwarden_platform${suffix})
+        target_link_libraries(hushwarden_platform${suffix} PRIVATE ${HUSH_PLATFORM_UPDATE_LIBS})
+    endif()
+    if(TARGET hushwarden_look${suffix})
+        target_link_libraries(hushwarden_look${suffix} PRIVATE hushwarden_art)
+        # The look's drawing must repeat bit for bit across builds and compilers: no contraction
+        # into fused multiply-adds and no fast-math there.
+        if(NOT MSVC)
+            target_compile_options(hushwarden_look${suffix} PRIVATE -ffp-contract=off -fno-fast-math)
+        endif()
     endif()
 endfunction()
 
-hush_add_core(hushwarden_core hushwarden_juce)
+hush_add_core("" hushwarden_juce)

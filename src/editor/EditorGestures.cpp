@@ -15,15 +15,6 @@ constexpr double burstEndMs = 250.0;
 constexpr double framesFlowMs = 100.0;
 }  // namespace
 
-juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* candidate : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate);
-            ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
-}
-
 void GestureLedger::begin (juce::AudioProcessorParameter* parameter, GestureOwner owner)
 {
     if (parameter == nullptr || isOpen (parameter))

@@ -6,6 +6,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/FrameClock.h"
+#include "shell/FindParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -117,7 +118,4 @@ private:
 
     void repaint() const;
 };
-
-// The host parameter with the text id, or null.
-juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id);
 }  // namespace Wembrix::Hushwarden

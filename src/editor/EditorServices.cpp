@@ -3,6 +3,7 @@
 #include "editor/EditorServices.h"
 
 #include "editor/HushwardenEditor.h"
+#include "look/LookMode.h"
 #include "services/PaintStatistics.h"
 #include "services/PictureSwitch.h"
 #include "services/UnitTelemetry.h"
@@ -13,6 +14,10 @@
 
 namespace Wembrix::Hushwarden
 {
+static_assert (UI::pictureModeNeedle == 1 && UI::pictureModeDome == 0, "the picture switch's modes");
+
+juce::String readPictureSwitch (const juce::File& home) { return readPictureSwitch (home, UI::pictureMode); }
+
 EditorServices defaultEditorServices()
 {
     EditorServices services;

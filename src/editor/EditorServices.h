@@ -48,6 +48,10 @@ struct EditorServices
     Standalone::BugReportForm::Clipboard clipboard;
 };
 
+// The picture switch for the look's process-wide UI::pictureMode: what the editor calls as it is
+// constructed.
+juce::String readPictureSwitch (const juce::File& home);
+
 // The services of this build, with paint statistics of their own for one editor.
 EditorServices defaultEditorServices();
 }  // namespace Wembrix::Hushwarden

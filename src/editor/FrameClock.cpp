@@ -49,12 +49,4 @@ double FrameClock::beginPaint()
     frameTime = paintClock;
     return frameTime;
 }
-
-double trackFrameInterval (double& interval, double previous, double now)
-{
-    if (! (previous > 0.0 && previous < now))
-        return 0.0;
-    interval = std::min (std::max (0.98 * interval, now - previous), 200.0);
-    return interval;
-}
 }  // namespace Wembrix::Hushwarden

@@ -4,6 +4,8 @@
 // high-resolution counter that tests replace. Message thread only.
 #pragma once
 
+#include "picture/FrameInterval.h"
+
 #include <functional>
 
 namespace Wembrix::Hushwarden
@@ -51,9 +53,4 @@ public:
 private:
     MillisecondSource source;
 };
-
-// Keeps interval as a slowly falling maximum of the gaps between new rows or frames: when
-// 0 < previous < now, interval := min(max(0.98 x interval, now - previous), 200), which is returned;
-// otherwise nothing changes and 0 is returned.
-double trackFrameInterval (double& interval, double previous, double now);
 }  // namespace Wembrix::Hushwarden

@@ -3,7 +3,7 @@
 // output gain.
 #pragma once
 
-#include "picture/LoudnessMeter.h"
+#include "shell/LoudnessMeter.h"
 
 namespace Wembrix::UI
 {

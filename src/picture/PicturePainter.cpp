@@ -1,9 +1,9 @@
 // One paint of the picture, in its fixed order.
 #include "picture/PicturePainter.h"
 
-#include "editor/FrameClock.h"
 #include "look/ImageEffects.h"
 #include "look/LookMode.h"
+#include "picture/FrameInterval.h"
 #include "picture/PictureAxes.h"
 #include "picture/PictureSource.h"
 

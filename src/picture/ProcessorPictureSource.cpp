@@ -1,8 +1,8 @@
 // Reading slot 0 and its engine for the picture.
 #include "picture/ProcessorPictureSource.h"
 
-#include "editor/EditorGestures.h"
 #include "engine/HushwardenEngine.h"
+#include "shell/FindParameter.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The analysis spectrum and the cut curve of the picture.
 #include "picture/SpectrumCurves.h"
 
-#include "editor/FrameClock.h"
+#include "picture/FrameInterval.h"
 #include "picture/PictureSource.h"
 #include "shell/ValueMappings.h"
 

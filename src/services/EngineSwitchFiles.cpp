@@ -2,11 +2,11 @@
 // switch and the research names. Each copies the engine's switch block, changes it by the file's
 // words and hands the whole block back.
 #include "engine/HushwardenEngine.h"
-#include "services/ResearchSwitches.h"
 #include "services/SwitchFiles.h"
 #include "services/SwitchLog.h"
 #include "services/SwitchText.h"
 #include "shell/HushwardenProcessor.h"
+#include "shell/ResearchSwitches.h"
 
 #include <span>
 

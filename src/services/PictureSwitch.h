@@ -10,7 +10,4 @@ namespace Wembrix::Hushwarden
 // it. Logs the mode now in force to "wembrix-hush-picture.log" and the framework's logger and
 // returns that line; without the file nothing happens and the text is empty. Message thread.
 juce::String readPictureSwitch (const juce::File& home, int& pictureMode);
-
-// The same for the look's process-wide UI::pictureMode: what the editor calls as it is constructed.
-juce::String readPictureSwitch (const juce::File& home);
 }  // namespace Wembrix::Hushwarden

@@ -1,8 +1,7 @@
 // Construction, destruction and the small framework overrides of the rack shell.
 #include "shell/FxUnitProcessor.h"
 
-#include "services/UnitTelemetry.h"
-#include "services/UnitUpdate.h"
+#include "shell/ProcessorLayers.h"
 #include "shell/UnitVocabulary.h"
 
 namespace Wembrix::Standalone
@@ -12,15 +11,6 @@ namespace
 using Type = DSP::FxRack::Type;
 
 constexpr const char* versionText = HUSH_VERSION_STRING;
-
-juce::String lowerUnitTag (int kind)
-{
-    if (kind == Type::HUSHWARDEN)
-        return "hushwarden";
-    if (kind == Type::BOOMRIG)
-        return "boomrig";
-    return juce::String (DSP::unitKindName (kind)).toLowerCase();
-}
 }  // namespace
 
 FxUnitProcessor::BusesProperties FxUnitProcessor::makeBusesProperties (int kind, bool withSidechain)
@@ -80,11 +70,12 @@ void FxUnitProcessor::acquireUpdateShare()
         update = std::move (existing);
         return;
     }
-    update = startUnitUpdate (kind, versionText);
-    processWide = update;
-    if (! update->isThreadRunning())
-        update->startThread (juce::Thread::Priority::background);
-    UnitTelemetry::maybeSend (lowerUnitTag (kind), "HUSHWARDEN", versionText);
+    // Without the services library in the program the processor runs without the service.
+    if (auto* start = processorLayers().startUpdateService)
+    {
+        update = start (kind, versionText);
+        processWide = update;
+    }
 }
 
 const juce::String FxUnitProcessor::getName() const { return DSP::unitKindName (kind); }

@@ -2,11 +2,11 @@
 // the host parameters, buses, latency and state that a VST3 host talks to.
 #pragma once
 
-#include "picture/LoudnessMeter.h"
 #include "shell/EqBandParameters.h"
 #include "shell/FxRack.h"
 #include "shell/HostParameterCache.h"
 #include "shell/InstanceRegistry.h"
+#include "shell/LoudnessMeter.h"
 #include "shell/WorkBandHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,10 +1,7 @@
 // HUSHWARDEN processor construction and its own small operations.
 #include "shell/HushwardenProcessor.h"
 
-#include "editor/HushwardenEditor.h"
-#include "presets/FactoryBank.h"
-#include "presets/PresetApply.h"
-#include "services/SwitchFiles.h"
+#include "shell/ProcessorLayers.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -12,26 +9,24 @@ HushwardenProcessor::HushwardenProcessor() : FxUnitProcessor (Type::HUSHWARDEN, 
 {
     applyStartupPreset();
     setLaw (2);
-
-    // Later readers may change what earlier ones set, so the order is fixed.
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    readListeningSwitches (*this);
-    readBandLawSwitch (*this, home);
-    readGestureSwitch (*this, home);
-    readHostWritesSwitch (*this, home);
-    readUnmaskSwitch (*this, home);
-    readResearchSwitches (*this, home);
+    if (auto* read = Standalone::processorLayers().readSwitchFiles)
+        read (*this);
 }
 
 HushwardenProcessor::~HushwardenProcessor() = default;
 
 void HushwardenProcessor::applyStartupPreset()
 {
-    applyFreshStart (rack, 0);
+    if (auto* apply = Standalone::processorLayers().applyStartPreset)
+        apply (rack, 0);
     pushStateToHost();
 }
 
-juce::AudioProcessorEditor* HushwardenProcessor::createEditor() { return new HushwardenEditor (*this); }
+juce::AudioProcessorEditor* HushwardenProcessor::createEditor()
+{
+    auto* create = Standalone::processorLayers().createEditor;
+    return create != nullptr ? create (*this) : nullptr;
+}
 
 void HushwardenProcessor::setPresetName (const juce::String& name)
 {
@@ -51,7 +46,8 @@ juce::String HushwardenProcessor::getPresetName() const
 juce::String HushwardenProcessor::presetDisplayName() const
 {
     const auto name = getPresetName();
-    return name.isEmpty() && ! stateLoaded ? juce::String (freshStartName) : name;
+    const auto* startName = Standalone::processorLayers().startPresetName;
+    return name.isEmpty() && ! stateLoaded && startName != nullptr ? juce::String (startName) : name;
 }
 
 const juce::String HushwardenProcessor::getProgramName (int index)

@@ -1,8 +1,8 @@
 // The processor state document: written for the host, presets and undo; read back with defaults,
 // clamps and migrations, never failing and leaving the processor untouched when it cannot be read.
 #include "engine/HushwardenEngine.h"
-#include "presets/PresetAliases.h"
 #include "shell/HushwardenProcessor.h"
+#include "shell/ProcessorLayers.h"
 #include "shell/RackState.h"
 #include "shell/StateFiles.h"
 #include "shell/StateText.h"
@@ -108,7 +108,9 @@ void HushwardenProcessor::writeProductState (juce::DynamicObject& root)
 
 void HushwardenProcessor::readProductState (const juce::var& state)
 {
-    setPresetName (currentPresetName (state.getProperty ("preset", "").toString()));
+    const auto storedName = state.getProperty ("preset", "").toString();
+    auto* current = Standalone::processorLayers().currentPresetName;
+    setPresetName (current != nullptr ? current (storedName) : storedName);
 
     auto* root = state.getDynamicObject();
     int requested;

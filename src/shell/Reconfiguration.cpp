@@ -2,8 +2,8 @@
 // behind an output fade and the framework's suspension) and the engine law (a switch block applied
 // under the processing lock).
 #include "engine/HushwardenEngine.h"
-#include "services/ResearchSwitches.h"
 #include "shell/HushwardenProcessor.h"
+#include "shell/ResearchSwitches.h"
 
 #include <thread>
 

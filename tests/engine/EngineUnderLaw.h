@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/HushwardenEngine.h"
-#include "services/ResearchSwitches.h"
+#include "shell/ResearchSwitches.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // Loudness accuracy: the weighting against the standard's 48 kHz table, the meter against
 // libebur128 on the same signals at several rates, the synthesisable EBU Tech 3341 cases, and
 // independence from the host block size.
-#include "picture/KWeighting.h"
-#include "picture/LoudnessMeter.h"
 #include "picture/MeterSignals.h"
+#include "shell/KWeighting.h"
+#include "shell/LoudnessMeter.h"
 
 #include <gtest/gtest.h>
 

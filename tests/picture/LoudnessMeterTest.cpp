@@ -1,6 +1,6 @@
 // Loudness meter behaviour: its starting state, the sine readings, gating, peaks and clips, the
 // editor's requests and exchanges, bad input, allocation and concurrent reading.
-#include "picture/LoudnessMeter.h"
+#include "shell/LoudnessMeter.h"
 #include "picture/MeterSignals.h"
 #include "support/AllocationCounter.h"
 

@@ -2,7 +2,7 @@
 // that cuts a signal into host blocks, and libebur128 wrapped as an independent reference.
 #pragma once
 
-#include "picture/LoudnessMeter.h"
+#include "shell/LoudnessMeter.h"
 
 #include <ebur128.h>
 

@@ -2,9 +2,9 @@
 // the overrides a later law change keeps, and the processor reading every file as it starts.
 #include "SwitchTestSupport.h"
 #include "engine/HushwardenEngine.h"
-#include "services/ResearchSwitches.h"
 #include "services/SwitchFiles.h"
 #include "shell/HushwardenProcessor.h"
+#include "shell/ResearchSwitches.h"
 
 using namespace Wembrix;
 using namespace Wembrix::Hushwarden;

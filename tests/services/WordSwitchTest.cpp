@@ -1,6 +1,7 @@
 // The one-word switch files (band law, gesture, host writes, picture): matching, what they leave
 // alone, their logs and logger lines, and bad file text.
 #include "SwitchTestSupport.h"
+#include "editor/EditorServices.h"
 #include "look/LookMode.h"
 #include "services/PictureSwitch.h"
 #include "services/SwitchFiles.h"

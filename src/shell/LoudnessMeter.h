@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Relaxed.h"
-#include "picture/KWeighting.h"
+#include "shell/KWeighting.h"
 
 #include <array>
 #include <atomic>

@@ -1,5 +1,5 @@
 // Loudness meter: preparation, the per-sample measurement, the 100 ms block step and the readouts.
-#include "picture/LoudnessMeter.h"
+#include "shell/LoudnessMeter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The research switch tables.
-#include "services/ResearchSwitches.h"
+#include "shell/ResearchSwitches.h"
 
 namespace Wembrix::Hushwarden
 {

@@ -1,5 +1,5 @@
 // K-weighting design: bilinear transform of the shelf and high-pass prototypes.
-#include "picture/KWeighting.h"
+#include "shell/KWeighting.h"
 
 #include <algorithm>
 #include <cmath>
