@@ -4,6 +4,7 @@
 #include "EngineAudioProbe.h"
 #include "RowBench.h"
 #include "shell/WorkBandAccess.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,61 @@ TEST (EngineCut, StereoModesRouteTheCut)
     const auto guarded = runStereo (centred, 1.0f, &never);
     EXPECT_LT (channelChangeDb (centred, free, 0, bin - 1, bin + 1), -10.0);
     EXPECT_LT (std::abs (channelChangeDb (centred, guarded, 0, bin - 1, bin + 1)), 0.5);
+}
+
+TEST (EngineCut, CeilingsBoundTheCutInARender)
+{
+    // A sine 20 dB over pink noise at AMOUNT 1, in the frame bins and in the sliding low bins
+    // (there under a harder work band, as the engine spares the bass by itself). A slot ceiling of
+    // 0.9 in every band leaves the engine 0.1 of its -71 dB maximum cut: no gain the hops apply
+    // and no cut of the sine goes below -7.1 dB. Without ceilings both go deeper.
+    struct Case
+    {
+        int bin;
+        float ceiling;
+    };
+    const int n = 60000, from = 24000;
+    const auto noise = pink (0.05, 7);
+    for (const auto& c : { Case { 85, 0.0f }, Case { 85, 0.9f }, Case { 8, 0.0f }, Case { 8, 0.9f } })
+    {
+        const double hz = c.bin * binHz, a = amplitudeOver (noise, hz, 20.0);
+        auto signal = plus (makeSignal (length, { { hz, a } }), noise);
+        signal.resize ((size_t) n);
+        HushwardenProcessor p;
+        p.prepareToPlay (rate, 512);
+        p.getRack().displayFeedWanted = true;
+        setParameter (p, "p0", 1.0f);
+        if (c.bin < 22)
+            DSP::setWorkBandFromRecord (p.getRack(), 0, 0, makeBand ((float) hz, 8.0f, 1.0f));
+        for (auto& ceiling : p.getRack().slots[0].ceilings)
+            ceiling = c.ceiling;
+        const auto& display = p.getRack().slots[0].hushwarden->display;
+        juce::AudioBuffer<float> work (4, 512), out (2, n);
+        juce::MidiBuffer midi;
+        float deepestGain = 0.0f;
+        for (int start = 0; start < n; start += 512)
+        {
+            work.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy_n (signal.data() + start, 512, work.getWritePointer (ch));
+            p.processBlock (work, midi);
+            out.copyFrom (0, start, work, 0, 0, 512);
+            for (float g : display.gainDb)
+                deepestGain = std::min (deepestGain, g);
+        }
+        const int latency = p.getLatencySamples();
+        const double cutDb =
+            20.0 * std::log10 (sineAmplitude (out.getReadPointer (0) + latency, from, n - latency, hz) / a);
+        if (c.ceiling > 0.0f)
+        {
+            EXPECT_GE (deepestGain, -7.1f - 0.02f) << "bin " << c.bin;  // the display's fast logarithm
+            EXPECT_GT (cutDb, -7.6) << "bin " << c.bin;
+            EXPECT_LT (cutDb, -3.0) << "bin " << c.bin;  // cut as far as allowed
+        }
+        else
+        {
+            EXPECT_LT (deepestGain, -15.0f) << "bin " << c.bin;
+            EXPECT_LT (cutDb, -12.0) << "bin " << c.bin;
+        }
+    }
 }

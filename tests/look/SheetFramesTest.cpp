@@ -152,6 +152,34 @@ TEST (SheetFrames, GlassWithoutAndWithBackgroundArt)
     EXPECT_EQ (keyed.glassRenders, 2);
 }
 
+TEST (SheetFrames, GlassBlursAnEdgeBehindItWithASigmaOfTenCells)
+{
+    // Background art dark left of x = 546 and light from there: the glass's rows rise across
+    // that edge (at cell 75 of 150) by a step blurred with sigma 40 units, 10 cells of 4 units,
+    // at every editor width. The rise's spread (the deviation of its slope) tells the sigma.
+    for (const int width : { 1200, 2400 })
+    {
+        const float u = (float) width / 1200.0f;
+        auto art = flatBackground (width, (int) (786 * u), 1.0f, juce::Colour (0xff101010), 91);
+        art.image.clear ({ (int) std::lround (546.0f * u), 0, art.image.getWidth(), art.image.getHeight() },
+                         juce::Colour (0xfff0f0f0));
+        const auto glass = makeSheetGlass ({ 246.0f * u, 74.0f * u, 600.0f * u, 520.0f * u }, u, &art, skin);
+        ASSERT_EQ (glass.getWidth(), 150);
+        double weight = 0.0, mean = 0.0, square = 0.0;
+        for (int k = 1; k < glass.getWidth(); ++k)
+        {
+            const double step = glass.getPixelAt (k, 65).getRed() - glass.getPixelAt (k - 1, 65).getRed();
+            weight += step;
+            mean += step * k;
+            square += step * k * k;
+        }
+        mean /= weight;
+        const double sigma = std::sqrt (square / weight - mean * mean);
+        EXPECT_NEAR (mean, 75.0, 0.5) << width;
+        EXPECT_NEAR (sigma, 10.0, 0.5) << width;
+    }
+}
+
 TEST (SheetFrames, ImageAreaAndTopLine)
 {
     EXPECT_EQ (sheetFrameArea (settingsSheet, 1.0f, false), juce::Rectangle<int> (244, 72, 604, 524));

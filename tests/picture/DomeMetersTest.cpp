@@ -51,6 +51,28 @@ TEST (DomeMeters, TargetLineAt46Of60AndIntegratedDashes)
     EXPECT_TRUE (std::find (dashRows.begin(), dashRows.end(), (int) dashY) != dashRows.end());
 }
 
+TEST (DomeMeters, TargetLineIsPointTwentyEightCHigh)
+{
+    // The line is max(1, 0.28 c) high at alpha 0.95: the alpha summed down a column through it,
+    // left of the right bar where nothing else is drawn within a few pixels, tells its height.
+    for (const float width : { 1200.0f, 2400.0f, 300.0f })
+    {
+        MeterRig rig;
+        auto f = quietFrame (1000.0, false, width);
+        f.reading.target = -14.0f;
+        f.reading.integrated = -100.0f;
+        const float c = width / 100.0f;
+        const auto at = meterLayout (meterColumnRect (width), c);
+        const int x = (int) (at.rightBar.getX() - 0.3f * c);
+        const float y = meterY (at.barArea, -14.0f);
+        const auto image = rig.paint (f);
+        double alpha = 0.0;
+        for (int row = (int) (y - 0.14f * c) - 3; row <= (int) (y + 0.14f * c) + 3; ++row)
+            alpha += image.getPixelAt (x, row).getAlpha() / 255.0;
+        EXPECT_NEAR (alpha / 0.95, std::max (1.0f, 0.28f * c), 0.1) << width;
+    }
+}
+
 TEST (DomeMeters, PeakTicksClipMarksAndQuietPeaks)
 {
     MeterRig rig;

@@ -73,11 +73,27 @@ TEST (PictureTexts, ReadoutKeepsTheDeepestCutForAHundredMilliseconds)
 
 TEST (PictureTexts, ReadoutHysteresisAndVisibility)
 {
+    // Shown, the place stays from 0.4 dB up; hidden, it comes back from 0.5 dB. Each cut is read
+    // once the words' 140 ms cross-fade after a change is over; steps 300 ms apart, beyond the
+    // readout's memory.
+    struct Step
+    {
+        float cut;
+        bool shown;
+    };
     ReadoutRig rig;
-    EXPECT_TRUE (rig.paint (0.0, 6.0f, 1250.0f).text.contains (" // "));
-    EXPECT_TRUE (rig.paint (200.0, 0.45f, 1250.0f).text.contains (" // "));  // shown: kept from 0.4 dB
-    EXPECT_FALSE (rig.paint (400.0, 0.39f, 1250.0f).text.contains (" // "));
-    EXPECT_FALSE (rig.paint (600.0, 0.45f, 1250.0f).text.contains (" // "));  // hidden: shown from 0.5 dB
+    double now = 0.0;
+    for (const auto& step :
+         { Step { 6.0f, true }, Step { 0.45f, true }, Step { 0.4f, true }, Step { 0.39f, false }, Step { 0.45f, false },
+           Step { 0.49f, false }, Step { 0.5f, true }, Step { 0.4f, true }, Step { 0.3999f, false } })
+    {
+        rig.paint (now, step.cut, 1250.0f);
+        const auto& drawn = rig.paint (now + 150.0, step.cut, 1250.0f);
+        EXPECT_EQ (drawn.opacity, 1.0f) << step.cut << " at " << now;
+        EXPECT_EQ (drawn.text, UI::readoutText (step.cut, 1250.0f, false, step.shown, false))
+            << step.cut << " at " << now;
+        now += 300.0;
+    }
 
     ReadoutRig frozen;
     const auto& drawn = frozen.paint (0.0, 0.0f, 0.0f, true);

@@ -3,6 +3,7 @@
 #include "shell/FxRack.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorProbe.h"
+#include "units/UnitRender.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,36 @@ TEST (AudioPath, BypassedSlotIsTheInputDelayedByTheLatency)
             ASSERT_EQ (out.getSample (ch, i), 0.0f) << i;
         for (int i = latency; i < 6000; ++i)
             ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i - latency)) << i;
+    }
+}
+
+TEST (AudioPath, BypassedKindsComeOutExactlyAtTheirReportedLatency)
+{
+    // The dry ring reaches back as far as any kind reports, also beyond the frame (EQ LINEAR).
+    struct Case
+    {
+        const char* name;
+        int kind, macro;
+        float value;
+        int latency;
+    };
+    const Case cases[] = { { "EQ LINEAR", FxRack::EQ, 11, 0.6f, 4351 },
+                           { "FLANGER TAPE", FxRack::FLANGER, 4, 0.9f, 122 } };
+    const auto input = noise (2, 12000, 9);
+    for (const auto& c : cases)
+    {
+        Testing::UnitSetup setup;
+        setup.kind = c.kind;
+        setup.macros = { { c.macro, c.value } };
+        setup.bypass = true;
+        setup.blockSize = 256;
+        Testing::UnitRender r (setup);
+        ASSERT_EQ (r.latency(), c.latency) << c.name;
+        const auto out = r.render (input);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (ch, i), i < c.latency ? 0.0f : input.getSample (ch, i - c.latency))
+                    << c.name << ", sample " << i;
     }
 }
 

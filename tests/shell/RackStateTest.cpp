@@ -29,11 +29,21 @@ juce::var slotJson (const FxRack& rack, int slot) { return writeRackJson (rack)[
 // Reads one slot object into slot 0 of a fresh rack.
 void readOne (FxRack& rack, const juce::String& slotText) { readRackState (rack, parse ("[" + slotText + "]")); }
 
-// Exact comparison of two parsed JSON values, object key order included.
+// Exact comparison of two parsed JSON values, object key order included. Arrays first: JUCE
+// reports an array as an object too (one without properties).
 ::testing::AssertionResult sameJson (const juce::var& a, const juce::var& b, const juce::String& path = "")
 {
-    if (a.isObject() != b.isObject() || a.isArray() != b.isArray())
+    if (a.isArray() != b.isArray() || a.isObject() != b.isObject())
         return ::testing::AssertionFailure() << "type differs at " << path;
+    if (auto* aa = a.getArray())
+    {
+        if (aa->size() != b.size())
+            return ::testing::AssertionFailure() << "length differs at " << path;
+        for (int i = 0; i < aa->size(); ++i)
+            if (auto r = sameJson (a[i], b[i], path + "[" + juce::String (i) + "]"); ! r)
+                return r;
+        return ::testing::AssertionSuccess();
+    }
     if (a.isObject())
     {
         const auto ka = keysOf (a), kb = keysOf (b);
@@ -45,16 +55,9 @@ void readOne (FxRack& rack, const juce::String& slotText) { readRackState (rack,
                 return r;
         return ::testing::AssertionSuccess();
     }
-    if (auto* aa = a.getArray())
-    {
-        if (aa->size() != b.size())
-            return ::testing::AssertionFailure() << "length differs at " << path;
-        for (int i = 0; i < aa->size(); ++i)
-            if (auto r = sameJson (a[i], b[i], path + "[" + juce::String (i) + "]"); ! r)
-                return r;
-        return ::testing::AssertionSuccess();
-    }
-    if (a.isString() || b.isString() || a.isBool() || b.isBool())
+    if (a.isString() != b.isString() || a.isBool() != b.isBool())
+        return ::testing::AssertionFailure() << "type differs at " << path;
+    if (a.isString() || a.isBool())
         return a == b ? ::testing::AssertionSuccess()
                       : ::testing::AssertionFailure() << path << ": " << a.toString() << " vs " << b.toString();
     // Numbers: floats narrowed as the reader does; the laws that map a field into a macro and back
@@ -184,6 +187,12 @@ TEST (RackStateWriter, GoldenLayout)
         golden.replaceWithText (juce::JSON::toString (written));
     ASSERT_TRUE (golden.existsAsFile()) << golden.getFullPathName();
     EXPECT_TRUE (sameJson (written, parse (golden.loadFileAsString())));
+
+    // The comparison looks inside arrays, which JUCE also calls objects.
+    EXPECT_FALSE (sameJson (parse (R"([{"hushsc": false}])"), parse ("[{}]")));
+    EXPECT_FALSE (sameJson (parse ("[1, 2]"), parse ("[1, 3]")));
+    EXPECT_FALSE (sameJson (parse ("[true]"), parse ("[1]")));
+    EXPECT_FALSE (sameJson (parse ("[]"), parse ("{}")));
 }
 
 TEST (RackStateReader, MigrationsAndClamps)

@@ -1,5 +1,6 @@
-// COMPRESSOR: the static curve and its knee, the models' time limits, MIX 0 with live meters, and
-// the VARI-MU model far under its threshold.
+// COMPRESSOR: the static curve and its knee (FET's with its ratio boost), OPTO's slow release after
+// a long loud passage, the models' time limits, MIX 0 with live meters, and the VARI-MU model far
+// under its threshold.
 #include "support/TestSignals.h"
 #include "units/CompressorStage.h"
 #include "units/UnitRender.h"
@@ -46,23 +47,59 @@ TEST (Compressor, SoftKneeCurve)
         EXPECT_NEAR (DSP::softKneeGainReduction (c.over, c.ratio, c.knee), c.gain, 1e-5f) << c.over << " " << c.ratio;
 }
 
-TEST (Compressor, VcaSettlesOnTheStaticCurve)
+TEST (Compressor, VcaAndFetSettleOnTheStaticCurve)
 {
-    // THRESH 1: -45 dB; RATIO 1: 20:1; a constant input so that the RMS level is the input level.
+    // THRESH 1: -45 dB; RATIO 1: 20:1; a constant input so that the detected level (VCA's RMS,
+    // FET's peak) is the input level. FET's ratio grows by 35 % while it reduces by more than
+    // 1.5 dB (27:1), and its output is shaped, so only its meters are read.
     struct Case
     {
+        float mode;
         double overDb, gainDb;
     };
-    for (const auto& c : { Case { 20.0, -19.0 }, Case { 3.0, -2.85 }, Case { -10.0, 0.0 } })
+    for (const auto& c : { Case { vca, 20.0, -19.0 }, Case { vca, 3.0, -2.85 }, Case { vca, -10.0, 0.0 },
+                           Case { fet, 20.0, -(20.0 - 20.0 / 27.0) }, Case { fet, 1.5, -(1.5 - 1.5 / 20.0) } })
     {
-        UnitRender r (compressor (vca, 1.0f, 1.0f, 1.0f));
+        UnitRender r (compressor (c.mode, 1.0f, 1.0f, 1.0f));
         const float level = fromDb (-45.0 + c.overDb);
         const auto out = r.render (constantSignal (48000, level, -level));
-        EXPECT_NEAR (20.0 * std::log10 (out.getSample (0, 47999) / level), c.gainDb, 0.01) << c.overDb;
-        EXPECT_NEAR (20.0 * std::log10 (-out.getSample (1, 47999) / level), c.gainDb, 0.01) << c.overDb;
-        EXPECT_NEAR (r.slot().reductionDb, c.gainDb, 0.01) << c.overDb;
-        EXPECT_NEAR (r.slot().levelDb, -45.0 + c.overDb, 0.01) << c.overDb;
+        if (c.mode == vca)
+        {
+            EXPECT_NEAR (20.0 * std::log10 (out.getSample (0, 47999) / level), c.gainDb, 0.01) << c.overDb;
+            EXPECT_NEAR (20.0 * std::log10 (-out.getSample (1, 47999) / level), c.gainDb, 0.01) << c.overDb;
+        }
+        EXPECT_NEAR (r.slot().reductionDb, c.gainDb, 0.005) << c.mode << " " << c.overDb;
+        EXPECT_NEAR (r.slot().levelDb, -45.0 + c.overDb, 0.01) << c.mode << " " << c.overDb;
     }
+}
+
+TEST (Compressor, OptoReleasesMoreSlowlyAfterALongLoudPassage)
+{
+    // OPTO's release floor is a slow memory of the level (2.5 s rising): after three loud seconds
+    // it holds the detector up, after a tenth of a second it does not.
+    auto releaseSamples = [] (int loudSamples)
+    {
+        DSP::CompressorStage stage;
+        stage.prepare (48000.0);
+        stage.configure (-20.0f, 1.0f, 0.0f, 0.2f, DSP::CompressorStage::opto, 0.0f);  // release 80 ms
+        float deepest = 0.0f;
+        for (int i = 0; i < loudSamples; ++i)
+        {
+            float l = 1.0f, r = 1.0f;
+            deepest = std::min (deepest, stage.processSample (l, r));
+        }
+        EXPECT_LT (deepest, -15.0f) << loudSamples;
+        for (int i = 0; i < 10 * 48000; ++i)
+        {
+            float l = 0.0f, r = 0.0f;
+            if (stage.processSample (l, r) > -1.0f)
+                return i;
+        }
+        return -1;
+    };
+    const int afterShort = releaseSamples (4800), afterLong = releaseSamples (3 * 48000);
+    ASSERT_GT (afterShort, 0);
+    EXPECT_GT (afterLong, 2 * afterShort) << afterShort << " " << afterLong;
 }
 
 TEST (Compressor, ModelsLimitTheirTimes)

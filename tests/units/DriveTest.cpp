@@ -1,5 +1,5 @@
 // DRIVE: exact pass-through at DRIVE 0, the DC follower, non-finite input, the tube's gain
-// follower and the alias floor of every mode on a 9 kHz sine.
+// follower, the alias floor of every mode on a 9 kHz sine, and the TONE filter.
 #include "units/DriveUnit.h"
 #include "units/UnitRender.h"
 
@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <iostream>
 
 using namespace Wembrix;
@@ -141,4 +142,33 @@ TEST (Drive, AliasFloorOnA9kHzSine)
             std::cout << "alias floor, drive " << c.drive << ", mode " << type << ": " << floorDb << " dB\n";
             EXPECT_LT (floorDb, c.bounds[(size_t) type]) << "drive " << c.drive << ", mode " << type;
         }
+}
+
+TEST (Drive, ToneBlendsAOnePoleLowPassWithTheFullBand)
+{
+    // After the shaper the result is (t + (1 - t) LP) of the signal, LP a one-pole with coefficient
+    // 0.02 + 0.9 t: TONE only filters what the shaper made, so against TONE 1 each tone of the
+    // input keeps the gain of that filter at its frequency.
+    const double rate = 48000.0;
+    const int n = 9600, from = 4800;
+    auto input = sineSignal (n, rate, 200.0, 0.05f);
+    input.addFrom (0, 0, sineSignal (n, rate, 3000.0, 0.05f), 0, 0, n);
+    auto level = [&] (float tone, double hz)
+    {
+        auto setup = driveSetup (0.01f, DriveUnit::SATURATE, tone);
+        setup.mono = true;
+        UnitRender r (setup);
+        return toneAmplitude (r.render (input), 0, from, n, hz, rate);
+    };
+    for (double hz : { 200.0, 3000.0 })
+    {
+        const double full = level (1.0f, hz);
+        for (float tone : { 0.0f, 0.3f, 0.6f })
+        {
+            const double a = 0.02 + 0.9 * tone;
+            const auto z = std::polar (1.0, -2.0 * M_PI * hz / rate);
+            const double gain = std::abs ((double) tone + (1.0 - tone) * a / (1.0 - (1.0 - a) * z));
+            EXPECT_NEAR (level (tone, hz) / full, gain, 0.01 * gain) << "TONE " << tone << " at " << hz << " Hz";
+        }
+    }
 }

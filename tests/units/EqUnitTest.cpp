@@ -116,10 +116,10 @@ TEST (EqSlot, LinearThroughTheSlotIsTheBandsMagnitudeDelayed)
 
 TEST (EqSlot, RetiredKindsLoadAndSaveAsEqWithTwentyFourBands)
 {
-    const auto text = juce::String (R"({"unit": "UTILITY", "rack": {"slots": [{"t": 16},
+    const juce::String state (R"({"unit": "UTILITY", "rack": {"slots": [{"t": 16},
         {"t": 21, "p": [0.5, 0.75, 0.5, 0.5, 0.25, 0.8]},
-        {"t": 8, "p": [0.5, 1.0, 0.3, 0.6]}]}})")
-                          .toUTF8();
+        {"t": 8, "p": [0.5, 1.0, 0.3, 0.6]}]}})");
+    const auto text = state.toUTF8();  // points into state, which outlives it
     Standalone::FxUnitProcessor p (FxRack::UTILITY, true);
     p.setStateInformation (text.getAddress(), (int) text.sizeInBytes() - 1);
     juce::MemoryBlock saved;

@@ -1,10 +1,12 @@
-// FLANGER: the comb's notch where the delay law puts it, and TAPE's latency: the dry path comes
-// exactly as late as the slot reports, and dry and wet cancel where their delays meet.
+// FLANGER: the comb's notch where the delay law puts it, TAPE's latency: the dry path comes
+// exactly as late as the slot reports, and dry and wet cancel where their delays meet; and the
+// LFO's sweep per model, the right channel a quarter cycle on.
 #include "units/FlangerEngine.h"
 #include "units/UnitRender.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace Wembrix;
@@ -88,4 +90,65 @@ TEST (Flanger, TapeDryAndWetCancelAtTheMiddleOfTheSweep)
     // Away from the middle they no longer cancel.
     r.load (flangerSetup (FlangerEngine::TAPE, 0.5f, 0.2f));
     EXPECT_GT (rmsOf (r.render (input), 0, 1000, 9600), 0.05);
+}
+
+TEST (Flanger, LfoSweepsTheLawsPositionsWithTheRightChannelAQuarterCycleOn)
+{
+    // Each channel's delay sits at the position manual (1 - depth) + depth x a 2 ms smoothed
+    // triangle at RATE (3 x RATE + 0.02 Hz), the right triangle a quarter cycle ahead. The position
+    // is read back from the delay through the model's law: CLEAN and BBD move the reciprocal of
+    // the delay linearly, TAPE the delay itself.
+    const double fs = 48000.0;
+    struct Case
+    {
+        int model;
+        float rateMacro, depth, manual;
+    };
+    const Case cases[] = { { FlangerEngine::CLEAN, 0.5f, 0.8f, 0.3f },
+                           { FlangerEngine::BBD, 1.0f, 1.0f, 0.7f },
+                           { FlangerEngine::TAPE, 0.3f, 0.5f, 0.6f } };
+    for (const auto& c : cases)
+    {
+        std::array<float, 12> macros {};
+        macros[0] = c.rateMacro;
+        macros[1] = c.depth;
+        macros[2] = 0.5f;  // no feedback
+        macros[3] = 1.0f;
+        macros[5] = c.manual;
+        FlangerEngine engine;
+        engine.prepare (fs);
+        const double rate = 3.0f * c.rateMacro + 0.02f;
+        const double smoothing = 1.0 - std::exp (-1.0 / ((double) 0.002f * fs));
+        const bool reciprocal = c.model != FlangerEngine::TAPE;
+        const double d0 = DSP::flangerDelayMs (c.model, 0.0, fs), d1 = DSP::flangerDelayMs (c.model, 1.0, fs);
+        auto positionOf = [&] (double samples)
+        {
+            const double ms = samples * 1000.0 / fs;
+            return reciprocal ? (1.0 / ms - 1.0 / d0) / (1.0 / d1 - 1.0 / d0) : (ms - d0) / (d1 - d0);
+        };
+
+        std::array<double, 2> smoothed {}, worst {};
+        float left = 0.0f, right = 0.0f;
+        DSP::UnitChunk chunk {
+            .left = &left, .right = &right, .stereo = true, .numSamples = 1, .macros = macros.data()
+        };
+        for (int i = 0; i < 24000; ++i)
+        {
+            left = right = 0.0f;
+            engine.process (chunk, c.model);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                double p = (i + 1) * rate / fs + (ch == 1 ? 0.25 : 0.0);
+                p -= std::floor (p);
+                const double t = 1.0 - std::abs (2.0 * p - 1.0);
+                auto& s = smoothed[(size_t) ch];
+                s = i == 0 ? t : s + (t - s) * smoothing;
+                const double expected = c.manual * (1.0 - c.depth) + c.depth * s;
+                worst[(size_t) ch] = std::max (worst[(size_t) ch],
+                                               std::abs (positionOf (engine.channels[(size_t) ch].delay) - expected));
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (worst[(size_t) ch], 1e-4) << "model " << c.model << ", channel " << ch;
+    }
 }

@@ -1,9 +1,11 @@
-// PHASER: its notches with the sweep held at the centre, DC through full feedback, and stages
-// that come back into use starting from silence.
+// PHASER: its notches with the sweep held at the centre, DC through full feedback, stages that
+// come back into use starting from silence, the LFO's sweep per model and the feedback's sign.
+#include "units/PhaserStage.h"
 #include "units/UnitRender.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -109,4 +111,87 @@ TEST (Phaser, StagesThatComeBackStartFromSilence)
     const auto out = r.render (silence);
     EXPECT_LT (out.getMagnitude (0, 48000), 1e-20f);
     EXPECT_LT (out.getMagnitude (1, 0, 48000), 1e-20f);
+}
+
+TEST (Phaser, LfoSweepsEachModelsRangeByRateAndDepth)
+{
+    // After each 16-sample run the first stage's corner is f = low x (high / low)^(0.5 + (v - 0.5)
+    // x DEPTH), v the triangle at RATE (4 x RATE + 0.02 Hz), the right channel a quarter cycle
+    // on; LDR's v follows the triangle with 2.5 ms rising and 35 ms falling.
+    const double fs = 48000.0;
+    struct Case
+    {
+        int model;
+        double low, high;
+        float rateMacro, depth;
+    };
+    const Case cases[] = { { DSP::PhaserStage::JFET, 100.0, 3000.0, 0.5f, 0.8f },
+                           { DSP::PhaserStage::OTA, 50.0, 8000.0, 0.25f, 1.0f },
+                           { DSP::PhaserStage::LDR, 120.0, 2400.0, 1.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        std::array<float, 12> macros {};
+        macros[0] = c.rateMacro;
+        macros[1] = c.depth;
+        macros[3] = 1.0f;
+        macros[5] = ((float) c.model + 0.5f) / 3.0f;
+        DSP::PhaserStage phaser;
+        phaser.prepare (fs);
+        const double rate = c.rateMacro * 4.0f + 0.02f;
+        std::array<double, 2> lfo { 0.5, 0.5 }, worst {};
+        std::array<float, 16> left {}, right {};
+        DSP::UnitChunk chunk {
+            .left = left.data(), .right = right.data(), .stereo = true, .numSamples = 16, .macros = macros.data()
+        };
+        for (int k = 1; k <= 1500; ++k)
+        {
+            left.fill (0.0f);
+            right.fill (0.0f);
+            phaser.process (chunk);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                double p = k * 16.0 * rate / fs + (ch == 1 ? 0.25 : 0.0);
+                p -= std::floor (p);
+                const double t = 1.0 - std::abs (2.0 * p - 1.0);
+                auto& v = lfo[(size_t) ch];
+                if (c.model == DSP::PhaserStage::LDR)
+                    v += (t - v) * (1.0 - std::exp (-(16.0 / fs) / (t > v ? 0.0025 : 0.035)));
+                else
+                    v = t;
+                const double g = phaser.channels[(size_t) ch].coefficient[0];
+                const double corner = std::atan (g) * fs / std::numbers::pi;
+                const double swept = std::log (corner / c.low) / std::log (c.high / c.low);
+                worst[(size_t) ch] = std::max (worst[(size_t) ch], std::abs (swept - (0.5 + (v - 0.5) * c.depth)));
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (worst[(size_t) ch], 1e-3) << "model " << c.model << ", channel " << ch;
+    }
+}
+
+TEST (Phaser, FeedbackSignByModel)
+{
+    // DEPTH 0, two stages, 80 Hz: the chain is nearly in phase with its input there, so feedback of
+    // +0.85 (JFET) raises the output against FBK 0 and -0.85 (OTA) lowers it.
+    struct Case
+    {
+        int model;
+        bool louder;
+    };
+    const double rate = 48000.0, hz = 80.0;
+    const auto input = sineSignal (24000, rate, hz, 0.1f);
+    for (const auto& c : { Case { DSP::PhaserStage::JFET, true }, Case { DSP::PhaserStage::OTA, false } })
+    {
+        std::array<double, 2> level {};
+        for (int withFeedback : { 0, 1 })
+        {
+            UnitRender r (phaserSetup (c.model, 2, (float) withFeedback));
+            level[(size_t) withFeedback] = toneAmplitude (r.render (input), 0, 12000, 24000, hz, rate);
+        }
+        const double ratio = level[1] / level[0];
+        if (c.louder)
+            EXPECT_GT (ratio, 1.3) << "model " << c.model;
+        else
+            EXPECT_LT (ratio, 0.9) << "model " << c.model;
+    }
 }

@@ -1,10 +1,14 @@
 // The reverb's models through the processor: the plate tank's gains and layout, the NONLIN taps,
-// the spring lengths, sections and feedback, and the ethereal voices' distances and delays.
+// the spring lengths, sections and feedback, the ethereal voices' distances, delays and signs, and
+// the network's modulation depth per mode.
 #include "support/TestSignals.h"
+#include "units/ReverbDelayNetwork.h"
+#include "units/ReverbFunctions.h"
 #include "units/ReverbTestSetup.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -251,4 +255,90 @@ TEST (ReverbModels, EtherealVoiceDistancesDelaysAndAir)
         }
         EXPECT_NEAR (energy, 1.0, 1e-5);
     }
+}
+
+TEST (ReverbModels, RoomModulatesAQuarterAsDeepAsHallAndChamber)
+{
+    // One even line holds a ramp (its index in every cell), the other lines nothing: the first
+    // output sample (WIDTH 1: left = the even sum / 8) is then the position that line was read
+    // at, and its distance from the line's current delay is the modulation, 24 x 2 MOD x
+    // sin(2 pi phase) at the start (ROOM a quarter of it; the random part is still 0). The line is
+    // the even one whose phase shows the most.
+    const double fs = 48000.0, twoPi = 2.0 * std::numbers::pi;
+    struct Case
+    {
+        int mode;
+        float mod;
+        double scale;
+    };
+    for (const auto& c :
+         { Case { DSP::ReverbDelayNetwork::hall, 1.0f, 1.0 }, Case { DSP::ReverbDelayNetwork::chamber, 0.6f, 1.0 },
+           Case { DSP::ReverbDelayNetwork::room, 1.0f, 0.25 }, Case { DSP::ReverbDelayNetwork::room, 0.0f, 0.25 } })
+    {
+        DSP::ReverbDelayNetwork network;
+        network.prepareDelays (fs);
+        auto sineAt = [&network, fs, twoPi] (size_t m)
+        { return std::sin (network.sineRate[m] * twoPi / fs + twoPi * network.sinePhase[m]); };
+        size_t m = 0;
+        for (size_t k = 2; k < 16; k += 2)
+            if (std::abs (sineAt (k)) > std::abs (sineAt (m)))
+                m = k;
+        ASSERT_GT (std::abs (sineAt (m)), 0.5);
+        auto& line = network.lines[m];
+        for (int k = 0; k < line.length(); ++k)
+            line.data[(size_t) k] = (float) k;
+        DSP::ReverbDelayNetwork::Values values;
+        values.modulation = c.mod;
+        values.diffusion = 0.0f;
+        values.width = 1.0f;
+        float left = 0.0f, right = 0.0f;
+        network.processFdn (c.mode, &left, &right, 1, values);
+        const double position = 8.0 * left * (m % 4 == 0 ? 1.0 : -1.0);
+        const double modulation = line.length() - position - network.currentDelay[m];
+        EXPECT_NEAR (modulation, 24.0 * 2.0 * c.mod * c.scale * sineAt (m), 5e-3)
+            << "mode " << c.mode << ", MOD " << c.mod;
+    }
+}
+
+TEST (ReverbModels, EtherealVoicesAnswerWithTheirSigns)
+{
+    // Each voice's sign is -1 where hashUnit (i x 2654435761 + 3518459009) < 0.5. An impulse into
+    // one voice at a time (the others' input gains at 0; WIDTH 0) comes back at the voice's delay
+    // with its sign and its share 0.472 cos(pi / 4) x its input gain, before any feedback returns.
+    using DSP::EtherealEngine;
+    EtherealEngine engine;
+    engine.prepare (48000.0, 4096);
+    engine.size = engine.decay = engine.air = engine.nearness = engine.width = 0.0f;
+    engine.updateVoices();
+    std::array<float, EtherealEngine::voiceCount> gains {};
+    for (size_t j = 0; j < gains.size(); ++j)
+        gains[j] = engine.voices[j].inputGain;
+    int negative = 0;
+    for (uint32_t j = 0; j < (uint32_t) EtherealEngine::voiceCount; ++j)
+    {
+        engine.reset();
+        for (size_t k = 0; k < gains.size(); ++k)
+            engine.voices[k].inputGain = k == j ? gains[k] : 0.0f;
+        juce::AudioBuffer<float> wet (2, 3500);
+        wet.clear();
+        wet.setSample (0, 0, 1.0f);
+        wet.setSample (1, 0, 1.0f);
+        engine.process (wet);
+
+        const auto& v = engine.voices[j];
+        const float sign = DSP::hashUnit (j * 2654435761u + 3518459009u) < 0.5 ? -1.0f : 1.0f;
+        EXPECT_EQ (v.sign, sign) << "voice " << j;
+        negative += sign < 0.0f ? 1 : 0;
+        const auto at = (int) std::floor (v.baseDelay);
+        double arrival = 0.0, before = 0.0;
+        for (int i = 0; i < at; ++i)
+            before = std::max (before, (double) std::abs (wet.getSample (0, i)));
+        for (int i = at; i <= at + 2; ++i)
+            arrival += wet.getSample (0, i);
+        const double share = 0.472 * std::cos (std::numbers::pi / 4.0) * gains[j];
+        EXPECT_NEAR (arrival, sign * share, 0.1 * share) << "voice " << j;
+        EXPECT_EQ (before, 0.0) << "voice " << j;
+    }
+    EXPECT_GT (negative, 0);
+    EXPECT_LT (negative, EtherealEngine::voiceCount);
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <iostream>
 #include <numbers>
 
 using namespace Wembrix;
@@ -55,6 +56,27 @@ double schroederT60 (const juce::AudioBuffer<float>& response, double rate)
     const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
     return -60.0 / slope;
 }
+
+// The octave around hz of a response: an RBJ band-pass with Q = sqrt(2) (0 dB at hz).
+juce::AudioBuffer<float> octaveBand (juce::AudioBuffer<float> response, double hz, double rate)
+{
+    const double w = 2.0 * std::numbers::pi * hz / rate, alpha = std::sin (w) / (2.0 * std::sqrt (2.0));
+    const double a0 = 1.0 + alpha, b0 = alpha / a0, a1 = -2.0 * std::cos (w) / a0, a2 = (1.0 - alpha) / a0;
+    for (int ch = 0; ch < response.getNumChannels(); ++ch)
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (int i = 0; i < response.getNumSamples(); ++i)
+        {
+            const double x = response.getSample (ch, i), y = b0 * (x - x2) - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            response.setSample (ch, i, (float) y);
+        }
+    }
+    return response;
+}
 }  // namespace
 
 TEST (Reverb, MixZeroIsBitExactAndMixOneIsTheWetAloneInEveryMode)
@@ -76,18 +98,64 @@ TEST (Reverb, MixZeroIsBitExactAndMixOneIsTheWetAloneInEveryMode)
     }
 }
 
-TEST (Reverb, HallDecaysInItsNominalReverberationTime)
+TEST (Reverb, EveryModeDecaysInItsNominalReverberationTime)
 {
-    // LOW 0.5 and HIGH 0 give all three bands the mid time 0.1 x 300^(DECAY^1.6).
-    const double rate = 48000.0;
-    for (double nominal : { 0.5, 2.0 })
+    // Measured in the octave around 1 kHz, where each mode's mid decay rules (LOW 0.5 and HIGH 0
+    // give the network and the tank that decay in every band). The network modes ring for
+    // 0.1 x 300^(DECAY^1.6) s. The plate tank loses 20 log10 g dB (g = 0.2 + 0.7925 decay, CLOUD's
+    // decay 0.75 + 0.25 DECAY) in each half of its figure eight, whose delays (all but the second
+    // allpass scaled by 0.35 + 0.65 size) take the time of a pass. The spring loses its feedback
+    // (0.55 + 0.415 DECAY) once per spring length (25 ms at SIZE 0), the ethereal voices their
+    // high-band gain (0.05 + 0.85 DECAY^1.45) once per mean voice delay. The tank's allpasses hold
+    // its sound some 10 % longer than its delays alone.
+    const double sz = 0.35 + 0.65 * 0.15;  // SIZE 0
+    const double tankLoop = (sz * (672 + 4453 + 3720 + 908 + 4217 + 3163) + 1800 + 2656) / 29761.0;
+    auto tankT60 = [tankLoop] (double g) { return 60.0 * tankLoop / (-40.0 * std::log10 (g)); };
+    auto networkDecay = [] (double nominal)
+    { return (float) std::pow (std::log (nominal / 0.1) / std::log (300.0), 1.0 / 1.6); };
+    const double etherealDelay = []
     {
-        const auto decay = (float) std::pow (std::log (nominal / 0.1) / std::log (300.0), 1.0 / 1.6);
-        const double expected = 0.1 * std::pow (300.0, std::pow ((double) decay, 1.6));
-        UnitRender r (reverbSetup (ReverbEngine::hall,
-                                   { { DECAY, decay }, { LOW, 0.5f }, { HIGH, 0.0f }, { MIX, 1.0f }, { PRE, 0.0f } }));
-        const auto response = r.render (impulseSignal ((int) (rate * (0.2 + 0.6 * expected)), 0));
-        EXPECT_NEAR (schroederT60 (response, rate), expected, 0.2 * expected) << "nominal " << nominal;
+        double sum = 0.0;
+        for (int v = 0; v < DSP::EtherealEngine::voiceCount; ++v)
+            sum += DSP::EtherealEngine::voiceParameters (v, 0.0f, 0.0f, 0.0f).delayMs;
+        return sum / DSP::EtherealEngine::voiceCount / 1000.0;
+    }();
+    const double etherealGain = 0.05 + 0.85 * std::pow (0.7, 1.45);
+
+    struct Case
+    {
+        int mode;
+        float decay;
+        double expected;  // seconds
+        double rate = 48000.0;
+    };
+    const Case cases[] = {
+        { ReverbEngine::hall, networkDecay (0.5), 0.5 },
+        { ReverbEngine::hall, networkDecay (2.0), 2.0 },
+        { ReverbEngine::chamber, networkDecay (0.5), 0.5 },
+        { ReverbEngine::room, networkDecay (0.5), 0.5 },
+        { ReverbEngine::plate, 0.4f, tankT60 (0.2 + 0.7925 * 0.4), 16000.0 },
+        { ReverbEngine::cloud, 0.0f, tankT60 (0.2 + 0.7925 * 0.75), 16000.0 },
+        { ReverbEngine::spring, 0.5f, 60.0 * 0.025 / (-20.0 * std::log10 (0.55 + 0.415 * 0.5)) },
+        { ReverbEngine::ethereal, 0.7f, 60.0 * etherealDelay / (-20.0 * std::log10 (etherealGain)) },
+    };
+    for (const auto& c : cases)
+    {
+        UnitRender r (reverbSetup (c.mode,
+                                   { { DECAY, c.decay },
+                                     { LOW, 0.5f },
+                                     { HIGH, 0.0f },
+                                     { SIZE, 0.0f },
+                                     { WIDTH, 0.0f },
+                                     { ReverbEngine::modMacro, 0.0f },
+                                     { ReverbEngine::diffMacro, 0.0f },
+                                     { MIX, 1.0f },
+                                     { PRE, 0.0f } },
+                                   c.rate));
+        const auto response = r.render (impulseSignal ((int) (c.rate * (0.2 + 0.6 * c.expected)), 0));
+        const double measured = schroederT60 (octaveBand (response, 1000.0, c.rate), c.rate);
+        std::cout << reverbModeNames[c.mode] << ": T60 " << measured << " s at 1 kHz, law " << c.expected << " s\n";
+        EXPECT_NEAR (measured, c.expected, 0.15 * c.expected) << reverbModeNames[c.mode] << " at " << c.expected;
     }
 }
 

@@ -74,7 +74,9 @@ UnitRender::~UnitRender() { unit->setPlayHead (nullptr); }
 
 void UnitRender::load (const UnitSetup& s)
 {
-    const auto text = unitStateText (s).toUTF8();
+    // The text must outlive the pointer into it.
+    const auto state = unitStateText (s);
+    const auto text = state.toUTF8();
     unit->setStateInformation (text.getAddress(), (int) text.sizeInBytes() - 1);
 }
 
