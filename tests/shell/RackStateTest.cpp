@@ -94,6 +94,7 @@ void configureGoldenRack (FxRack& rack)
     h.alt.bandHz[0] = 1000.0f;
     h.alt.bandShape[0] = 7;
     h.alt.bandWeight[0] = 6.0f;
+    h.alt.sidechainOn = false;
 
     setSlotKind (rack, 7, FxRack::EQ);
     rack.slots[7].eqSettings.character = 5;
@@ -370,6 +371,7 @@ TEST (RackState, WriteReadWriteIsStable)
             if (unit() > 0.7f)
                 slot.ceilings[(size_t) (random() % 24)] = unit();
             slot.eqSettings.lufsTarget = unit() > 0.8f ? -30.0f : -14.0f;
+            slot.sidechainOn = unit() > 0.5f;
         }
         for (auto& lane : rack.lanes)
         {
@@ -381,5 +383,10 @@ TEST (RackState, WriteReadWriteIsStable)
         FxRack copy;
         readRackState (copy, parse (juce::JSON::toString (first)));
         EXPECT_TRUE (sameJson (first, writeRackJson (copy))) << "round " << round;
+        // What the writer leaves out comes back as it was, not as the reader's default.
+        for (int s = 0; s < 24; ++s)
+            if (rack.slots[(size_t) s].kind.load() == FxRack::HUSHWARDEN)
+                EXPECT_EQ (copy.slots[(size_t) s].sidechainOn.load(), rack.slots[(size_t) s].sidechainOn.load())
+                    << "round " << round << ", slot " << s;
     }
 }

@@ -128,14 +128,15 @@ TEST (Reverb, EveryModeDecaysInItsNominalReverberationTime)
         float decay;
         double expected;  // seconds
         double rate = 48000.0;
+        double tolerance = 0.1;
     };
     const Case cases[] = {
         { ReverbEngine::hall, networkDecay (0.5), 0.5 },
         { ReverbEngine::hall, networkDecay (2.0), 2.0 },
         { ReverbEngine::chamber, networkDecay (0.5), 0.5 },
         { ReverbEngine::room, networkDecay (0.5), 0.5 },
-        { ReverbEngine::plate, 0.4f, tankT60 (0.2 + 0.7925 * 0.4), 16000.0 },
-        { ReverbEngine::cloud, 0.0f, tankT60 (0.2 + 0.7925 * 0.75), 16000.0 },
+        { ReverbEngine::plate, 0.4f, tankT60 (0.2 + 0.7925 * 0.4), 16000.0, 0.15 },
+        { ReverbEngine::cloud, 0.0f, tankT60 (0.2 + 0.7925 * 0.75), 16000.0, 0.15 },
         { ReverbEngine::spring, 0.5f, 60.0 * 0.025 / (-20.0 * std::log10 (0.55 + 0.415 * 0.5)) },
         { ReverbEngine::ethereal, 0.7f, 60.0 * etherealDelay / (-20.0 * std::log10 (etherealGain)) },
     };
@@ -155,7 +156,7 @@ TEST (Reverb, EveryModeDecaysInItsNominalReverberationTime)
         const auto response = r.render (impulseSignal ((int) (c.rate * (0.2 + 0.6 * c.expected)), 0));
         const double measured = schroederT60 (octaveBand (response, 1000.0, c.rate), c.rate);
         std::cout << reverbModeNames[c.mode] << ": T60 " << measured << " s at 1 kHz, law " << c.expected << " s\n";
-        EXPECT_NEAR (measured, c.expected, 0.15 * c.expected) << reverbModeNames[c.mode] << " at " << c.expected;
+        EXPECT_NEAR (measured, c.expected, c.tolerance * c.expected) << reverbModeNames[c.mode] << " at " << c.expected;
     }
 }
 
