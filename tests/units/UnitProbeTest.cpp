@@ -1,8 +1,8 @@
 // The probe of every unit kind built here: ten seconds of noise, a sine sweep and silence at three
 // rates and three host block sizes, through the real processor, with finite output and no
-// allocation; and at a setting where the kind changes the signal, an output unlike the input
-// passed through at the slot's latency. One test per kind, so that CTest can spread them over its
-// jobs.
+// allocation, one test per kind so that CTest can spread them over its jobs. And, in one short
+// test over the same table, each kind at a setting where it changes the signal: an output unlike
+// the input passed through at the slot's latency.
 #include "units/CorvaneEqEngine.h"
 #include "units/EqBandJson.h"
 #include "units/UnitRender.h"
@@ -67,6 +67,45 @@ std::vector<std::pair<juce::String, juce::var>> busyEqState()
     return { { "eq", list }, { "eqlfo1s", "RANDOM" }, { "eqlfo2", 7.0f }, { "eqauto", true }, { "eqscale", 1.5f } };
 }
 
+// The kinds and modes the probe covers: the probe's own setting, and one at which the kind's
+// sound differs from its input.
+const std::vector<ProbeKind>& probeKinds()
+{
+    static const std::vector<ProbeKind> kinds {
+        // RING MOD: a 70 Hz ring carrier, fully mixed.
+        ProbeKind { "RINGMOD", FxRack::RING_MOD, {}, { { 0, 0.5f }, { 1, 0.0f }, { 3, 1.0f } } },
+        ProbeKind { "WIDENER", FxRack::WIDENER, {}, { { 0, 0.0f } } },  // WIDTH 0: mono
+        ProbeKind { "GATE", FxRack::GATE, {}, { { 0, 0.3f }, { 2, 1.0f }, { 3, 1.0f } } },
+        ProbeKind { "BITCRUSHER", FxRack::BITCRUSHER, {}, { { 0, 1.0f }, { 3, 1.0f } } },  // one bit
+        ProbeKind { "GRIT", FxRack::GRIT, {}, { { 0, 1.0f }, { 3, 1.0f } } },
+        ProbeKind { "UTILITY", FxRack::UTILITY, {}, { { 0, 0.25f } } },  // -9 dB
+        ProbeKind { "TRANSIENT", FxRack::TRANSIENT, {}, { { 3, 1.0f }, { 5, 1.0f } } },  // GAIN +12 dB
+        ProbeKind { "EXCITER", FxRack::EXCITER, {}, { { 1, 1.0f }, { 3, 1.0f } } },
+        ProbeKind { "DELAY", FxRack::DELAY, {}, { { 0, 0.0f }, { 1, 0.5f }, { 3, 1.0f } } },  // 20 ms echoes
+        ProbeKind { "DISPERSER", FxRack::DISPERSER, {}, { { 1, 1.0f }, { 3, 1.0f } } },
+        ProbeKind { "COMPRESSOR", FxRack::COMPRESSOR, {}, { { 0, 1.0f }, { 1, 1.0f }, { 5, 1.0f } } },
+        ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } }, { { 0, 1.0f }, { 1, 1.0f }, { 5, 1.0f } } },
+        // The reverb modes fully wet, without pre-delay. REVERB is HALL, and ETHEREAL at the tops.
+        ProbeKind { "REVERB", FxRack::REVERB, {}, { { 3, 1.0f }, { 6, 0.0f } } },
+        ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } }, { { 3, 1.0f }, { 6, 0.0f } } },
+        ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } }, { { 3, 1.0f }, { 6, 0.0f } } },
+        ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } }, { { 3, 1.0f }, { 6, 0.0f } } },
+        ProbeKind { "DRIVE", FxRack::DRIVE, {}, { { 0, 1.0f }, { 4, 1.0f } } },
+        ProbeKind { "FILTER", FxRack::FILTER, {}, { { 0, 0.2f }, { 3, 1.0f } } },  // LP 12 at 82 Hz
+        ProbeKind { "FILTERMOOG", FxRack::FILTER, { { 2, 9.5f / 23.0f }, { 1, 1.0f } }, { { 0, 0.2f }, { 3, 1.0f } } },
+        ProbeKind { "CHORUS", FxRack::CHORUS, {}, { { 1, 1.0f }, { 2, 1.0f } } },
+        ProbeKind { "FLANGER", FxRack::FLANGER, {}, { { 3, 1.0f } } },
+        ProbeKind { "FLANGERBBD", FxRack::FLANGER, { { 4, 0.5f }, { 3, 1.0f } }, {} },
+        ProbeKind { "PHASER", FxRack::PHASER, {}, { { 3, 1.0f } } },
+        // EQ: PRECISE at the defaults, NATURAL with every macro at its top; the busy bands boost
+        // and cut.
+        ProbeKind { "EQ", FxRack::EQ, {}, { { 5, 1.0f } }, busyEqState() },
+        ProbeKind { "EQZEROLATENCY", FxRack::EQ, { { 11, 0.1f } }, { { 5, 1.0f } }, busyEqState() },
+        ProbeKind { "EQLINEAR", FxRack::EQ, { { 11, 0.6f } }, { { 5, 1.0f } }, busyEqState() }
+    };
+    return kinds;
+}
+
 class UnitProbe : public testing::TestWithParam<ProbeKind>
 {
 };
@@ -118,73 +157,45 @@ TEST_P (UnitProbe, RendersFiniteWithoutAllocating)
     }
 }
 
-TEST_P (UnitProbe, SoundsUnlikeItsInputPassedThrough)
+TEST (UnitKinds, EachSoundsUnlikeItsInputPassedThrough)
 {
     // A kind whose processing went missing passes its input exactly as late as the latency it
-    // reports; at the sounding setting the kind must move well away from that.
-    UnitSetup setup;
-    setup.kind = GetParam().kind;
-    setup.macros = GetParam().macros;
-    setup.macros.insert (setup.macros.end(), GetParam().sounding.begin(), GetParam().sounding.end());
-    setup.keys = GetParam().keys;
-    UnitRender r (setup);
-    const int n = 14400, latency = r.latency();
-    if (setup.kind == FxRack::EQ && latency == DSP::CorvaneEQ::linearLatency)
+    // reports; at its sounding setting each kind moves well away from that.
+    const auto input = noiseSignal (14400, 0.5f, 7);
+    const int n = input.getNumSamples();
+    for (const auto& kind : probeKinds())
     {
-        // LINEAR plays the identity until its worker has built the bands' kernel.
-        const auto silence = constantSignal (512, 0.0f, 0.0f);
-        r.render (silence);
-        for (int k = 0; k < 1000000 && ! r.slot().eq->convolver().kernelCurrent(); ++k)
-            r.render (silence);
-        ASSERT_TRUE (r.slot().eq->convolver().kernelCurrent());
-    }
-    const auto input = noiseSignal (n, 0.5f, 7);
-    const auto out = r.render (input);
-    double moved = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        double sum = 0.0;
-        for (int i = latency + 4800; i < n; ++i)
+        UnitSetup setup;
+        setup.kind = kind.kind;
+        setup.macros = kind.macros;
+        setup.macros.insert (setup.macros.end(), kind.sounding.begin(), kind.sounding.end());
+        setup.keys = kind.keys;
+        UnitRender r (setup);
+        const int latency = r.latency();
+        if (setup.kind == FxRack::EQ && latency == DSP::CorvaneEQ::linearLatency)
         {
-            const double d = (double) out.getSample (ch, i) - input.getSample (ch, i - latency);
-            sum += d * d;
+            // LINEAR plays the identity until its worker has built the bands' kernel.
+            const auto silence = constantSignal (512, 0.0f, 0.0f);
+            r.render (silence);
+            for (int k = 0; k < 1000000 && ! r.slot().eq->convolver().kernelCurrent(); ++k)
+                r.render (silence);
+            ASSERT_TRUE (r.slot().eq->convolver().kernelCurrent()) << kind.name;
         }
-        moved = std::max (moved, std::sqrt (sum / (n - latency - 4800)) / rmsOf (input, ch, 0, n));
+        const auto out = r.render (input);
+        double moved = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double sum = 0.0;
+            for (int i = latency + 4800; i < n; ++i)
+            {
+                const double d = (double) out.getSample (ch, i) - input.getSample (ch, i - latency);
+                sum += d * d;
+            }
+            moved = std::max (moved, std::sqrt (sum / (n - latency - 4800)) / rmsOf (input, ch, 0, n));
+        }
+        EXPECT_GT (moved, 0.1) << kind.name << ", latency " << latency;
     }
-    EXPECT_GT (moved, 0.1) << "latency " << latency;
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Kinds, UnitProbe,
-    testing::Values (
-        // RING MOD: a 70 Hz ring carrier, fully mixed.
-        ProbeKind { "RINGMOD", FxRack::RING_MOD, {}, { { 0, 0.5f }, { 1, 0.0f }, { 3, 1.0f } } },
-        ProbeKind { "WIDENER", FxRack::WIDENER, {}, { { 0, 0.0f } } },  // WIDTH 0: mono
-        ProbeKind { "GATE", FxRack::GATE, {}, { { 0, 0.3f }, { 2, 1.0f }, { 3, 1.0f } } },
-        ProbeKind { "BITCRUSHER", FxRack::BITCRUSHER, {}, { { 0, 1.0f }, { 3, 1.0f } } },  // one bit
-        ProbeKind { "GRIT", FxRack::GRIT, {}, { { 0, 1.0f }, { 3, 1.0f } } },
-        ProbeKind { "UTILITY", FxRack::UTILITY, {}, { { 0, 0.25f } } },  // -9 dB
-        ProbeKind { "TRANSIENT", FxRack::TRANSIENT, {}, { { 3, 1.0f }, { 5, 1.0f } } },  // GAIN +12 dB
-        ProbeKind { "EXCITER", FxRack::EXCITER, {}, { { 1, 1.0f }, { 3, 1.0f } } },
-        ProbeKind { "DELAY", FxRack::DELAY, {}, { { 0, 0.0f }, { 1, 0.5f }, { 3, 1.0f } } },  // 20 ms echoes
-        ProbeKind { "DISPERSER", FxRack::DISPERSER, {}, { { 1, 1.0f }, { 3, 1.0f } } },
-        ProbeKind { "COMPRESSOR", FxRack::COMPRESSOR, {}, { { 0, 1.0f }, { 1, 1.0f }, { 5, 1.0f } } },
-        ProbeKind { "VARIMU", FxRack::COMPRESSOR, { { 4, 0.9f } }, { { 0, 1.0f }, { 1, 1.0f }, { 5, 1.0f } } },
-        // The reverb modes fully wet, without pre-delay. REVERB is HALL, and ETHEREAL at the tops.
-        ProbeKind { "REVERB", FxRack::REVERB, {}, { { 3, 1.0f }, { 6, 0.0f } } },
-        ProbeKind { "PLATE", FxRack::REVERB, { { 4, 0.1875f } }, { { 3, 1.0f }, { 6, 0.0f } } },
-        ProbeKind { "NONLIN", FxRack::REVERB, { { 4, 0.6875f } }, { { 3, 1.0f }, { 6, 0.0f } } },
-        ProbeKind { "SPRING", FxRack::REVERB, { { 4, 0.8125f } }, { { 3, 1.0f }, { 6, 0.0f } } },
-        ProbeKind { "DRIVE", FxRack::DRIVE, {}, { { 0, 1.0f }, { 4, 1.0f } } },
-        ProbeKind { "FILTER", FxRack::FILTER, {}, { { 0, 0.2f }, { 3, 1.0f } } },  // LP 12 at 82 Hz
-        ProbeKind { "FILTERMOOG", FxRack::FILTER, { { 2, 9.5f / 23.0f }, { 1, 1.0f } }, { { 0, 0.2f }, { 3, 1.0f } } },
-        ProbeKind { "CHORUS", FxRack::CHORUS, {}, { { 1, 1.0f }, { 2, 1.0f } } },
-        ProbeKind { "FLANGER", FxRack::FLANGER, {}, { { 3, 1.0f } } },
-        ProbeKind { "FLANGERBBD", FxRack::FLANGER, { { 4, 0.5f }, { 3, 1.0f } }, {} },
-        ProbeKind { "PHASER", FxRack::PHASER, {}, { { 3, 1.0f } } },
-        // EQ: PRECISE at the defaults, NATURAL with every macro at its top; the busy bands boost
-        // and cut.
-        ProbeKind { "EQ", FxRack::EQ, {}, { { 5, 1.0f } }, busyEqState() },
-        ProbeKind { "EQZEROLATENCY", FxRack::EQ, { { 11, 0.1f } }, { { 5, 1.0f } }, busyEqState() },
-        ProbeKind { "EQLINEAR", FxRack::EQ, { { 11, 0.6f } }, { { 5, 1.0f } }, busyEqState() }),
-    [] (const testing::TestParamInfo<ProbeKind>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Kinds, UnitProbe, testing::ValuesIn (probeKinds()),
+                          [] (const testing::TestParamInfo<ProbeKind>& info) { return std::string (info.param.name); });
