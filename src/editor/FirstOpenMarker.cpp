@@ -1,6 +1,8 @@
 // The first-open marker file.
 #include "editor/FirstOpenMarker.h"
 
+#include "platform/LocalFileWrite.h"
+
 namespace Wembrix::Hushwarden
 {
 juce::File firstOpenMarkerFile (const juce::File& stateFolder)
@@ -15,6 +17,6 @@ bool writeFirstOpenMarker (const juce::File& stateFolder)
         return false;
     if (! stateFolder.createDirectory())
         return false;
-    return marker.replaceWithText (juce::Time::getCurrentTime().toISO8601 (true) + "\r\n", false, false, "\r\n");
+    return Platform::replaceFileWithText (marker, juce::Time::getCurrentTime().toISO8601 (true) + "\r\n");
 }
 }  // namespace Wembrix::Hushwarden

@@ -1,7 +1,9 @@
 // The module's one entry: JUCE's VST3 wrapper calls it to create the processor. The processor it
-// creates also answers our own host's request for an off-screen picture of the editor.
+// creates also answers our own host's requests for an off-screen picture of the editor and for
+// what became of the last state it was handed.
 #include "editor/EditorSnapshot.h"
 #include "plugin/EditorSnapshotInterface.h"
+#include "plugin/StateVerdictInterface.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <cstring>
@@ -73,6 +75,41 @@ private:
     Wembrix::Hushwarden::HushwardenProcessor& processor;
 };
 
+class StateVerdictAccess final : public Wembrix::Plugin::IStateVerdict
+{
+public:
+    explicit StateVerdictAccess (Wembrix::Hushwarden::HushwardenProcessor& p) : processor (p) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (std::memcmp (iid, Wembrix::Plugin::stateVerdictIid, sizeof (TUID)) == 0
+            || std::memcmp (iid, FUnknown_iid, sizeof (TUID)) == 0)
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    // Lives as long as the processor that owns it.
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API lastStateVerdict (int32* loads, char8* reason, int32 capacity) override
+    {
+        if (loads == nullptr || (reason == nullptr && capacity > 0) || capacity < 0)
+            return kInvalidArgument;
+        const auto verdict = processor.lastStateVerdict();
+        *loads = verdict.loads;
+        if (capacity > 0)
+            verdict.refusal.copyToUTF8 (reason, (size_t) capacity);
+        return kResultOk;
+    }
+
+private:
+    Wembrix::Hushwarden::HushwardenProcessor& processor;
+};
+
 class HushwardenPlugin final : public Wembrix::Hushwarden::HushwardenProcessor, public juce::VST3ClientExtensions
 {
 public:
@@ -83,12 +120,18 @@ public:
             *obj = static_cast<Wembrix::Plugin::IEditorSnapshot*> (&snapshot);
             return kResultOk;
         }
+        if (std::memcmp (iid, Wembrix::Plugin::stateVerdictIid, sizeof (TUID)) == 0)
+        {
+            *obj = static_cast<Wembrix::Plugin::IStateVerdict*> (&verdict);
+            return kResultOk;
+        }
         *obj = nullptr;
         return kNoInterface;
     }
 
 private:
     EditorSnapshotAccess snapshot { *this };
+    StateVerdictAccess verdict { *this };
 };
 }  // namespace
 

@@ -24,16 +24,30 @@ struct ParsedPreset
     juce::String stamp;
 };
 
-// Nothing for a file that does not parse, or one reached through a link leading out of the root.
-std::optional<ParsedPreset> parsePresetFile (const juce::File& file, const juce::File& root)
+// What the install finds at a preset file's place.
+struct FoundPreset
+{
+    enum Kind
+    {
+        unreadable,  // not a regular file, not readable, too large, or behind a link out of the root
+        unparsed,  // read whole, but not JSON: a write cut short, never the user's edit
+        parsed,
+    } kind = unreadable;
+    ParsedPreset preset;
+};
+
+FoundPreset findPresetFile (const juce::File& file, const juce::File& root)
 {
     if (! liesInsideRoot (file, root))
-        return std::nullopt;
-    const auto json = readJsonFile (file);
+        return {};
+    const auto bytes = readBoundedFile (file);
+    if (! bytes.has_value())
+        return {};
+    const auto json = parsePresetText (bytes->getData(), bytes->getSize());
     if (! json.has_value())
-        return std::nullopt;
-    return ParsedPreset { canonicalRackText (json->getProperty ("rack", {})),
-                          json->getProperty ("factory", {}).toString() };
+        return { FoundPreset::unparsed, {} };
+    return { FoundPreset::parsed,
+             { canonicalRackText (json->getProperty ("rack", {})), json->getProperty ("factory", {}).toString() } };
 }
 
 bool stampMatches (const ParsedPreset& file)
@@ -121,15 +135,16 @@ private:
 
         if (! file.existsAsFile())
             return;
-        const auto parsed = parsePresetFile (file, root);
-        if (! parsed.has_value())
+        const auto found = findPresetFile (file, root);
+        if (found.kind != FoundPreset::parsed)
             return;
+        const auto& parsed = found.preset;
 
-        const bool unedited = stampMatches (*parsed)
-            || (alias.apply != nullptr && factoryPresetRackText (alias.apply) == parsed->rackText)
+        const bool unedited = stampMatches (parsed)
+            || (alias.apply != nullptr && factoryPresetRackText (alias.apply) == parsed.rackText)
             || (target != nullptr
-                && (factoryPresetRackText (target->apply) == parsed->rackText
-                    || versions.anyEquals (target->name, parsed->rackText)));
+                && (factoryPresetRackText (target->apply) == parsed.rackText
+                    || versions.anyEquals (target->name, parsed.rackText)));
         if (unedited)
         {
             count (file.deleteFile(), report.aliasesDeleted);
@@ -158,11 +173,14 @@ private:
             count (write (file, row, rendition, current), report.written);
             return;
         }
-        const auto parsed = parsePresetFile (file, root);
-        if (! parsed.has_value() || parsed->rackText == current)
+        const auto found = findPresetFile (file, root);
+        const bool upToDate = found.kind == FoundPreset::parsed && found.preset.rackText == current;
+        if (found.kind == FoundPreset::unreadable || upToDate)
             return;
-        // Anything neither stamped nor an older rendition is the user's own edit: it stays.
-        if (stampMatches (*parsed) || versions.anyEquals (row.name, parsed->rackText))
+        // A file that is no preset document was cut short by a failed write: it is repaired. Anything
+        // else neither stamped nor an older rendition is the user's own edit: it stays.
+        if (found.kind == FoundPreset::unparsed || stampMatches (found.preset)
+            || versions.anyEquals (row.name, found.preset.rackText))
             count (write (file, row, rendition, current), report.refreshed);
     }
 

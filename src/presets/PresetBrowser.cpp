@@ -1,6 +1,7 @@
 // Browser filtering, selection, action links, save, delete and the header arrows.
 #include "presets/PresetBrowser.h"
 
+#include "platform/Trash.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetTree.h"
 #include "presets/RemovalList.h"
@@ -382,7 +383,7 @@ void PresetBrowser::deletePreset (int index)
     const bool factory = library.isFactoryPresetEntry (entry);
     const auto relativePath = relativePresetPath (entry.file, library.getRoot());
 
-    if (! entry.file.moveToTrash())
+    if (! Platform::moveFileToTrash (entry.file))
         library.fileStatus = "could not move the preset to the trash";
     else if (factory && ! appendLine (RemovalList::fileOf (library.getRoot()), relativePath))
         library.fileStatus = "could not add the preset to the removal list";

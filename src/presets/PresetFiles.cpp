@@ -1,6 +1,8 @@
 // Bounded reads and safe writes of the preset tree's files.
 #include "presets/PresetFiles.h"
 
+#include "platform/LocalFileRead.h"
+#include "platform/LocalFileWrite.h"
 #include "shell/OutsideJson.h"
 #include "shell/StateText.h"
 #include "shell/Utf8Text.h"
@@ -12,15 +14,6 @@ namespace Wembrix::Hushwarden
 {
 namespace
 {
-bool writeAll (juce::FileOutputStream& out, const juce::MemoryBlock& bytes)
-{
-    if (! out.openedOk())
-        return false;
-    const bool written = bytes.getSize() == 0 || out.write (bytes.getData(), bytes.getSize());
-    out.flush();
-    return written && out.getStatus().wasOk();
-}
-
 juce::MemoryBlock utf8Bytes (const juce::String& text)
 {
     const auto utf8 = text.toUTF8();
@@ -71,17 +64,10 @@ juce::File presetFolder (int kind)
 
 std::optional<juce::MemoryBlock> readBoundedFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) DSP::maxStateBytes)
+    auto read = Platform::readLocalFile (file, DSP::maxStateBytes);
+    if (! read.ok())
         return std::nullopt;
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return std::nullopt;
-    // The file may have grown since its size was read: never take more than the limit.
-    juce::MemoryBlock bytes;
-    const auto read = in.readIntoMemoryBlock (bytes, (ssize_t) DSP::maxStateBytes + 1);
-    if (read > DSP::maxStateBytes || in.getStatus().failed())
-        return std::nullopt;
-    return bytes;
+    return std::move (read.bytes);
 }
 
 juce::String readBoundedText (const juce::File& file)
@@ -115,49 +101,16 @@ juce::String presetDocumentText (const juce::var& document) { return DSP::stateT
 
 bool writeTextFile (const juce::File& file, const juce::String& text)
 {
-    const auto temp =
-        file.getSiblingFile ("." + file.getFileName() + "."
-                             + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
-    bool ok;
-    {
-        juce::FileOutputStream out (temp);
-        ok = writeAll (out, utf8Bytes (withCrLf (text)));
-    }
-    if (ok)
-    {
-        // A rename replaces the old file in one step; JUCE's own move deletes the target first.
-        std::error_code error;
-        std::filesystem::rename (pathOf (temp), pathOf (file), error);
-        ok = ! error;
-    }
-    if (! ok)
-        temp.deleteFile();
-    return ok;
+    return Platform::replaceFileWithText (file, withCrLf (text));
 }
 
 bool appendLine (const juce::File& file, const juce::String& line)
 {
     // A file that does not end in a line break (edited by hand) gets one first, so lines never merge.
-    const auto size = file.existsAsFile() ? file.getSize() : 0;
-    bool needsBreak = false;
-    if (size > 0)
-    {
-        juce::FileInputStream in (file);
-        if (in.openedOk() && in.setPosition (size - 1))
-        {
-            const char last = in.readByte();
-            needsBreak = last != '\n' && last != '\r';
-        }
-    }
-
-    juce::FileOutputStream out (file);
-    if (! out.openedOk())
-        return false;
-    const auto start = out.getPosition();
-    if (writeAll (out, utf8Bytes ((needsBreak ? "\r\n" : "") + withCrLf (line) + "\r\n")))
-        return true;
-    out.setPosition (start);
-    out.truncate();
-    return false;
+    const auto read = Platform::readLocalFile (file, DSP::maxStateBytes);
+    const auto size = read.ok() ? read.bytes.getSize() : 0;
+    const bool needsBreak = size > 0 && read.bytes[size - 1] != '\n' && read.bytes[size - 1] != '\r';
+    const auto bytes = utf8Bytes ((needsBreak ? "\r\n" : "") + withCrLf (line) + "\r\n");
+    return Platform::appendToFile (file, bytes.getData(), bytes.getSize());
 }
 }  // namespace Wembrix::Hushwarden

@@ -25,8 +25,8 @@ juce::File presetFolder (int kind);
 // The same folder's path, nothing created.
 juce::File presetFolderPath (int kind);
 
-// The whole content of a file, or nothing when it is not a readable file or larger than the state
-// reader's limit (the size is checked before anything is read).
+// The whole content of a file, or nothing when it is not a readable regular file (a folder, FIFO
+// or device never is) or holds more than the state reader's limit.
 std::optional<juce::MemoryBlock> readBoundedFile (const juce::File& file);
 
 // The file's text (UTF-8), empty when readBoundedFile gives nothing.
@@ -46,10 +46,11 @@ juce::String withCrLf (const juce::String& text);
 juce::String presetDocumentText (const juce::var& document);
 
 // Replaces the file with the text (UTF-8, no byte-order mark, every line break as CR LF): written to
-// a hidden sibling first and renamed over the file only when every byte was written. False when
-// anything failed; the file is then as it was.
+// a hidden sibling first, every write checked, and renamed over the file only when every byte is on
+// disk. False when anything failed; the file is then as it was.
 bool writeTextFile (const juce::File& file, const juce::String& text);
 
-// Appends the line and a CR LF; on a failed write the file is cut back to its former length.
+// Appends the line and a CR LF to a regular file; on a failed write the file is cut back to its
+// former length.
 bool appendLine (const juce::File& file, const juce::String& line);
 }  // namespace Wembrix::Hushwarden

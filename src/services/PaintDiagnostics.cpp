@@ -1,6 +1,8 @@
 // Paint diagnostic switches and files.
 #include "services/PaintDiagnostics.h"
 
+#include "platform/LocalFileWrite.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -74,7 +76,7 @@ juce::File PaintDiagnostics::traceFile() const
 
 void PaintDiagnostics::appendPaintLog (const juce::String& text) const
 {
-    paintLogFile().appendData (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    Platform::appendToFile (paintLogFile(), text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 void PaintDiagnostics::appendTrace (const juce::String& line)
@@ -90,6 +92,6 @@ void PaintDiagnostics::appendTrace (const juce::String& line)
                         + juce::String (traceCapBytes) + " bytes\r\n");
         return;
     }
-    file.appendData (line.toRawUTF8(), (size_t) bytes);
+    Platform::appendToFile (file, line.toRawUTF8(), (size_t) bytes);
 }
 }  // namespace Wembrix::Hushwarden

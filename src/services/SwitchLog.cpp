@@ -1,6 +1,7 @@
 // Switch logs, logger lines and messages.
 #include "services/SwitchLog.h"
 
+#include "platform/LocalFileWrite.h"
 #include "services/SwitchText.h"
 
 namespace Wembrix::Hushwarden
@@ -22,8 +23,7 @@ bool writeSwitchLog (const juce::File& home, const juce::String& fileWord, const
         text = text.replace ("\n", "\r\n");
 
     const auto log = home.getChildFile ("wembrix-hush-" + fileWord + ".log");
-    const char* bytes = text.toRawUTF8();
-    return log.replaceWithData (bytes, text.getNumBytesAsUTF8());
+    return Platform::replaceFileWithText (log, text);
 }
 
 void logSwitchLine (const juce::String& line)

@@ -1,6 +1,7 @@
 // Switch file text: a bounded read, a decoder that never trusts the bytes, and the token split.
 #include "services/SwitchText.h"
 
+#include "platform/LocalFileRead.h"
 #include "shell/Utf8Sequence.h"
 
 #include <algorithm>
@@ -76,24 +77,11 @@ juce::String switchTextFromBytes (const void* data, size_t size)
 
 SwitchFileText readSwitchFile (const juce::File& file)
 {
-    if (file.isDirectory())
+    // A longer file is read only as far as the limit.
+    const auto read = Platform::readLocalFile (file, switchFileByteLimit);
+    if (! read.ok() && read.status != Platform::LocalRead::tooLarge)
         return {};
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    juce::HeapBlock<char> bytes (switchFileByteLimit);
-    size_t total = 0;
-    while (total < switchFileByteLimit)
-    {
-        const int got = in.read (bytes.get() + total, (int) (switchFileByteLimit - total));
-        if (got <= 0)
-            break;
-        total += (size_t) got;
-    }
-    if (in.getStatus().failed())
-        return {};
-    return { true, switchTextFromBytes (bytes.get(), total) };
+    return { true, switchTextFromBytes (read.bytes.getData(), read.bytes.getSize()) };
 }
 
 juce::String withoutControlCharacters (const juce::String& text)

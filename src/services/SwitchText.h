@@ -17,8 +17,8 @@ struct SwitchFileText
     juce::String text;  // trimmed; no control characters but tab, CR and LF inside
 };
 
-// Reads up to switchFileByteLimit bytes of the file. A folder, or a file that cannot be opened or
-// read, gives readable = false.
+// Reads up to switchFileByteLimit bytes of the file. Anything but a regular file (a folder, FIFO,
+// device or socket), or a file that cannot be opened or read, gives readable = false.
 SwitchFileText readSwitchFile (const juce::File& file);
 
 // The text of raw file bytes (only the first switchFileByteLimit count): invalid UTF-8 and lone

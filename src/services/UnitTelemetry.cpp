@@ -1,6 +1,8 @@
 // Consent, crash report selection and upload.
 #include "services/UnitTelemetry.h"
 
+#include "platform/LocalFileRead.h"
+#include "platform/LocalFileWrite.h"
 #include "services/ServerAnswers.h"
 #include "services/ServiceTasks.h"
 #include "services/UpdatePackage.h"
@@ -17,21 +19,19 @@ std::atomic<int> checks { 0 };
 std::atomic<bool> inFlight { false };
 
 constexpr int maxReportsPerRun = 3;
-constexpr juce::int64 maxReportBytes = 4 * 1024 * 1024;
+constexpr size_t maxReportBytes = 4 * 1024 * 1024;
 
 juce::File sentList() { return telemetryFolder().getChildFile ("sent.txt"); }
 
-// A small text file of ours that the user may have edited: read within the report cap, and only
-// when it is well-formed UTF-8.
-juce::String readOwnText (const juce::File& file)
+// A local text file (ours, which the user may have edited, or a crash report): a regular file read
+// within the report cap, and only when it is well-formed UTF-8; empty otherwise.
+juce::String readCappedText (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || file.getSize() > maxReportBytes || ! file.loadFileAsData (bytes))
-        return {};
-    return utf8Text (bytes.getData(), bytes.getSize());
+    const auto read = Platform::readLocalFile (file, maxReportBytes);
+    return read.ok() ? utf8Text (read.bytes.getData(), read.bytes.getSize()) : juce::String();
 }
 
-bool alreadySent (const juce::String& digest) { return readOwnText (sentList()).contains (digest); }
+bool alreadySent (const juce::String& digest) { return readCappedText (sentList()).contains (digest); }
 
 // The report files to look at, in the order they are tried: ".ips", then ".crash", each by name.
 juce::Array<juce::File> candidateReports (const juce::File& folder)
@@ -62,14 +62,14 @@ juce::File telemetryFolder()
 
 bool telemetryConsentGiven()
 {
-    return readOwnText (telemetryFolder().getChildFile ("consent.txt")).trim() == "1";
+    return readCappedText (telemetryFolder().getChildFile ("consent.txt")).trim() == "1";
 }
 
 void writeTelemetryConsent (bool on)
 {
     const auto folder = telemetryFolder();
     folder.createDirectory();
-    folder.getChildFile ("consent.txt").replaceWithText (on ? "1" : "0", false, false, nullptr);
+    Platform::replaceFileWithText (folder.getChildFile ("consent.txt"), on ? "1" : "0");
 }
 
 juce::File crashReportFolder()
@@ -131,12 +131,9 @@ int sendCrashReports (const juce::String& unitTagLower, const juce::String& modu
     {
         if (sent >= maxReportsPerRun || canceller.isCancelled())
             break;
-        if (file.getLastModificationTime() < cutOff || file.getSize() > maxReportBytes)
+        if (file.getLastModificationTime() < cutOff || file.getSize() > (juce::int64) maxReportBytes)
             continue;
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
-            continue;
-        const auto text = utf8Text (bytes.getData(), bytes.getSize());
+        const auto text = readCappedText (file);
         if (! text.contains (moduleName))
             continue;
 
@@ -151,7 +148,8 @@ int sendCrashReports (const juce::String& unitTagLower, const juce::String& modu
         if (! postCrashReport (unitTagLower, crashReportJson (summary, version, digest), canceller))
             continue;
         telemetryFolder().createDirectory();
-        sentList().appendText (digest + "\r\n", false, false, nullptr);
+        const auto line = digest + "\r\n";
+        Platform::appendToFile (sentList(), line.toRawUTF8(), line.getNumBytesAsUTF8());
         std::fprintf (stderr, "[WEMBRIX] sent an anonymous crash report (%s, %s)\n", summary.exception.toRawUTF8(),
                       file.getFileName().toRawUTF8());
         ++sent;

@@ -57,6 +57,15 @@ public:
     void updateTrackProperties (const TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // What became of the state texts handed to setStateInformation: how many came, and why the
+    // last one was refused (empty when it was applied). The VST3 wrapper tells a host nothing of it.
+    struct StateVerdict
+    {
+        int loads = 0;
+        juce::String refusal;
+    };
+    StateVerdict lastStateVerdict() const;
+
     // The product's own state keys; nothing for the general shell.
     virtual void writeProductState (juce::DynamicObject&) {}
     virtual void readProductState (const juce::var&) {}
@@ -155,6 +164,8 @@ protected:
     std::array<WorkBandHandover, DSP::workBandCount> bandHandover;
     std::array<BandGrip, DSP::workBandCount> bandGrips;
     int32_t lastBlockSamples = 0;
+    mutable juce::CriticalSection verdictLock;
+    StateVerdict stateVerdict;
 
     // Non-owning pointers to the host parameters this processor created; null where the kind has
     // no such parameter.

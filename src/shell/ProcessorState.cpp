@@ -37,12 +37,17 @@ void FxUnitProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void FxUnitProcessor::setStateInformation (const void* data, int size)
 {
-    if (data == nullptr || size <= 0)
+    auto parsed = Standalone::parseOutsideJson (data, size > 0 ? (size_t) size : 0);
+    {
+        const juce::ScopedLock guard (verdictLock);
+        ++stateVerdict.loads;
+        stateVerdict.refusal = parsed.reason();
+        if (parsed.offset > 0)
+            stateVerdict.refusal << " (at byte " << juce::String ((juce::int64) parsed.offset) << ")";
+    }
+    if (! parsed.accepted())
         return;
-    auto parsed = DSP::parseStateText (data, (size_t) size);
-    if (! parsed.has_value())
-        return;
-    auto& state = *parsed;
+    auto& state = parsed.value;
 
     keepBypassOnInternalLoad (state);
     DSP::readRackState (rack, state.getProperty ("rack", {}));
@@ -61,6 +66,12 @@ void FxUnitProcessor::setStateInformation (const void* data, int size)
     // The audio thread's pull reports the latency too; the processing lock keeps the two apart.
     const juce::ScopedLock processing (getCallbackLock());
     reportLatencyIfChanged();
+}
+
+FxUnitProcessor::StateVerdict FxUnitProcessor::lastStateVerdict() const
+{
+    const juce::ScopedLock guard (verdictLock);
+    return stateVerdict;
 }
 
 juce::DynamicObject* firstSlotObject (const juce::var& state)

@@ -166,14 +166,14 @@ TEST_F (FactoryInstall, RefreshesOnlyFilesTheUserDidNotChange)
 
     const auto editedBytes = bytesOf (factoryFile (root, edited));
     const auto report = installFactoryPresets (root);
-    EXPECT_EQ (report.refreshed, 2);
+    // A file that is not JSON is no edit of the user's but a write cut short: it is repaired.
+    EXPECT_EQ (report.refreshed, 3);
     EXPECT_EQ (report.written, 0);
     EXPECT_EQ (report.failures, 0);
 
     EXPECT_EQ (bytesOf (factoryFile (root, edited)), editedBytes);
-    EXPECT_EQ (factoryFile (root, broken).loadFileAsString(), "{ not json");
     EXPECT_FALSE (factoryFile (root, removed).exists());
-    for (const auto* row : { older, &stampedOld })
+    for (const auto* row : { older, &stampedOld, &broken })
     {
         const auto json = jsonOf (factoryFile (root, *row));
         EXPECT_EQ (canonicalRackText (json["rack"]), factoryPresetRackText (row->apply)) << row->name;

@@ -309,7 +309,6 @@ TEST_F (PresetBrowserDisk, TheDeleteQuestionLapsesAfterAMinute)
 TEST_F (PresetBrowserDisk, ThePendingDeleteFollowsItsFileThroughARebuild)
 {
     listOf ({ "MINE/b.wembrix", "MINE/c.wembrix" });
-    trashFolder().createDirectory();
     selectEntry ("MINE/c.wembrix");
     browser.armDelete();
     // Another file arrives before the answer and takes c's place in the list.
@@ -341,19 +340,25 @@ TEST_F (PresetBrowserDisk, FactoryDeletesAreRememberedUserDeletesGoToTheTrashAlo
     const auto factory = factoryFile (root, row);
     const auto relative = relativePresetPath (factory, root);
 
-    // Without a trash folder nothing moves, the removal list stays as it was and the user is told.
+    // When the trash cannot be made (a file holds its place) nothing moves, the removal list stays
+    // as it was and the user is told.
+    trashFolder().getParentDirectory().getParentDirectory().createDirectory();
+    ASSERT_TRUE (trashFolder().getParentDirectory().replaceWithText ("in the way"));
     browser.deletePreset (indexOf (relative));
     EXPECT_TRUE (factory.existsAsFile());
     EXPECT_FALSE (RemovalList::fileOf (root).exists());
     EXPECT_EQ (library.currentPresetDisplayName(), "could not move the preset to the trash");
 
-    trashFolder().createDirectory();
+    // Without a trash folder one is made.
+    trashFolder().getParentDirectory().deleteFile();
     selectEntry (relative);
     browser.armDelete();
     EXPECT_EQ (browser.deleteConfirmText(), "delete " + juce::String (row.name).toLowerCase() + " for good?");
     EXPECT_EQ (browser.presetHintText (false, {}, {}), "it will not come back.");
     browser.confirmDelete();
     EXPECT_FALSE (factory.exists());
+    EXPECT_TRUE (trashFolder().getChildFile (factory.getFileName()).existsAsFile());
+    EXPECT_TRUE (library.fileStatus.isEmpty());
     EXPECT_EQ (RemovalList::fileOf (root).loadFileAsString(), relative + "\r\n");
     EXPECT_EQ (indexOf (relative), -1);
     EXPECT_EQ (installFactoryPresets (root).written, 0);

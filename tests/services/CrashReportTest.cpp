@@ -2,6 +2,7 @@
 #include "services/ServiceHttp.h"
 #include "services/ServiceTestSupport.h"
 #include "services/UnitTelemetry.h"
+#include "support/SpecialFiles.h"
 
 using namespace Wembrix::Standalone;
 using Wembrix::Testing::textRoute;
@@ -99,6 +100,37 @@ TEST_F (CrashReports, ConsentIsTheTextOneAlone)
     EXPECT_EQ (consent.loadFileAsString(), "1");
     writeTelemetryConsent (false);
     EXPECT_EQ (consent.loadFileAsString(), "0");
+}
+
+// A consent file, sent list or report that is not a regular file (a FIFO nobody writes to, a link to
+// /dev/zero, a folder) reads as unreadable: no consent, nothing listed, the report skipped.
+TEST_F (CrashReports, TelemetryFilesThatAreNotRegularFilesAreNotRead)
+{
+    using namespace Wembrix::Testing;
+    server.setRoute ("/crash/hushwarden", textRoute (200, "{\"ok\":true}"));
+    addReport ("a.crash", crashText ("Host", 1));
+    const auto consent = telemetryFolder().getChildFile ("consent.txt");
+    const auto sent = telemetryFolder().getChildFile ("sent.txt");
+    const auto report = reports.getChildFile ("b.crash");
+    int posts = 0;
+    for (const auto kind : specialFiles)
+    {
+        for (const auto& file : { consent, sent, report })
+            makeSpecialFile (file, kind);
+        bool given = true;
+        int sentNow = -1;
+        ASSERT_TRUE (returnsUnaided ({ consent, sent, report },
+                                     [&]
+                                     {
+                                         given = telemetryConsentGiven();
+                                         sentNow = run();
+                                     }))
+            << nameOf (kind);
+        EXPECT_FALSE (given) << nameOf (kind);
+        // The one real report goes out; as the list cannot take its digest, it goes again next time.
+        EXPECT_EQ (sentNow, 1) << nameOf (kind);
+        EXPECT_EQ (server.countOf ("POST", "/crash/hushwarden"), ++posts) << nameOf (kind);
+    }
 }
 
 TEST_F (CrashReports, TextSummaryFrameLines)

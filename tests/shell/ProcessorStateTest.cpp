@@ -175,6 +175,33 @@ TEST (ProcessorState, UnreadableDataChangesNothing)
     EXPECT_TRUE (p.stateLoaded);
 }
 
+// What the processor keeps of each state it is handed, for our own host to tell its user.
+TEST (ProcessorState, EachLoadLeavesItsVerdict)
+{
+    HushwardenProcessor p;
+    EXPECT_EQ (p.lastStateVerdict().loads, 0);
+    const struct
+    {
+        juce::String text;
+        const char* refusal;
+    } cases[] = {
+        { "{\"rack\": ]", "the text is not strict json (at byte 9)" },
+        { "", "the text is empty" },
+        { "7", "the text is not a json object or array" },
+        { "{}", "" },
+        { "[]", "" },
+    };
+    int loads = 0;
+    for (const auto& c : cases)
+    {
+        load (p, c.text);
+        EXPECT_EQ (p.lastStateVerdict().loads, ++loads) << c.text;
+        EXPECT_EQ (p.lastStateVerdict().refusal, c.refusal) << c.text;
+    }
+    p.setStateInformation (nullptr, 10);
+    EXPECT_EQ (p.lastStateVerdict().refusal, "the text is empty");
+}
+
 TEST (ProcessorState, SaveAndRestoreRoundTrip)
 {
     HushwardenProcessor a;

@@ -15,6 +15,8 @@ int main (int argc, char** argv)
         return 3;
     ::setenv ("HOME", home, 1);
     ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+    // The trash, too, lies in the temporary HOME.
+    ::setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
 
     testing::InitGoogleTest (&argc, argv);
     Wembrix::Tools::prepareVirtualDisplay();

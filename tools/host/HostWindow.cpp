@@ -2,6 +2,7 @@
 #include "HostWindow.h"
 
 #include "RealtimePlayer.h"
+#include "platform/LocalFileWrite.h"
 
 #include <atomic>
 #include <csignal>
@@ -84,7 +85,7 @@ int runWindow (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>
     {
         juce::MemoryBlock state;
         plugin.getStateInformation (state);
-        if (! windowOptions.saveState.replaceWithData (state.getData(), state.getSize()))
+        if (! Platform::replaceFileWith (windowOptions.saveState, state.getData(), state.getSize()))
         {
             std::cerr << "hushwarden-host: cannot write state file " << windowOptions.saveState.getFullPathName()
                       << "\n";

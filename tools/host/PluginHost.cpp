@@ -1,7 +1,9 @@
 // VST3 loading, description and offline rendering.
 #include "PluginHost.h"
 
+#include "platform/LocalFileRead.h"
 #include "plugin/EditorSnapshotInterface.h"
+#include "plugin/StateVerdictInterface.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -151,14 +153,54 @@ juce::MemoryBlock hostStateFromComponentState (const juce::MemoryBlock& componen
     return out;
 }
 
+std::optional<StateVerdict> stateVerdict (juce::AudioPluginInstance& plugin)
+{
+    auto* component = vst3Component (plugin);
+    Wembrix::Plugin::IStateVerdict* verdict = nullptr;
+    if (component == nullptr
+        || component->queryInterface (Wembrix::Plugin::stateVerdictIid, (void**) &verdict) != Steinberg::kResultOk
+        || verdict == nullptr)
+        return std::nullopt;
+    Steinberg::int32 loads = 0;
+    char reason[512] {};
+    const auto result = verdict->lastStateVerdict (&loads, reason, (Steinberg::int32) sizeof (reason));
+    verdict->release();
+    if (result != Steinberg::kResultOk)
+        return std::nullopt;
+    return StateVerdict { (int) loads, juce::String::fromUTF8 (reason) };
+}
+
+juce::String handOverState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes)
+{
+    // Anything but a state JUCE's VST3 hosting wrote goes to the plug-in as its own state, byte
+    // for byte: only the plug-in's reader knows what it takes.
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    const bool hostState = xml != nullptr && xml->hasTagName ("VST3PluginState");
+    const auto state = hostState ? bytes : hostStateFromComponentState (bytes);
+
+    const auto before = stateVerdict (plugin);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    const auto after = stateVerdict (plugin);
+    if (! before.has_value() || ! after.has_value())
+        return {};
+    if (after->loads == before->loads)
+        return "the plug-in was not handed the state";
+    if (after->refusal.isNotEmpty())
+        return "the plug-in refused the state: " + after->refusal;
+    return {};
+}
+
+juce::String readStateFile (const juce::File& file, juce::MemoryBlock& state)
+{
+    auto read = Platform::readLocalFile (file, largestStateFile);
+    if (! read.ok())
+        return "cannot read state file " + file.getFullPathName() + ": " + Platform::localReadProblem (read.status);
+    state = std::move (read.bytes);
+    return {};
+}
+
 namespace
 {
-// The plug-in's own state is JSON text; a host state is JUCE's binary-wrapped XML.
-bool isComponentState (const juce::MemoryBlock& data)
-{
-    const auto text = juce::String::createStringFromData (data.getData(), (int) std::min<size_t> (data.getSize(), 64));
-    return text.trimStart().startsWithChar ('{');
-}
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& key)
 {
@@ -175,6 +217,8 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 namespace
 {
+constexpr size_t largestWavFile = (size_t) 1 << 30;
+
 // Bus layout, state, parameters and preparation before audio runs; an error text on failure.
 juce::String prepareToRender (juce::AudioPluginInstance& plugin, int channels, int keyChannels,
                               const RenderOptions& options)
@@ -191,11 +235,8 @@ juce::String prepareToRender (juce::AudioPluginInstance& plugin, int channels, i
         return "the plug-in refused the bus layout";
 
     if (options.state.has_value())
-    {
-        const auto state =
-            isComponentState (*options.state) ? hostStateFromComponentState (*options.state) : *options.state;
-        plugin.setStateInformation (state.getData(), (int) state.getSize());
-    }
+        if (const auto error = handOverState (plugin, *options.state); error.isNotEmpty())
+            return error;
 
     for (const auto& key : options.parameters.getAllKeys())
     {
@@ -406,14 +447,16 @@ bool writePng (const juce::File& file, const juce::Image& image, juce::String& e
 
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& sampleRate, juce::String& error)
 {
-    juce::WavAudioFormat wav;
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
+    // Read whole first: a FIFO or device given as input must not hang the host.
+    auto read = Platform::readLocalFile (file, largestWavFile);
+    if (! read.ok())
     {
-        error = "cannot read " + file.getFullPathName();
+        error = "cannot read " + file.getFullPathName() + ": " + Platform::localReadProblem (read.status);
         return false;
     }
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (std::move (read.bytes)), true));
     if (reader == nullptr)
     {
         error = "not a WAV file: " + file.getFullPathName();

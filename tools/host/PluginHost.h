@@ -32,13 +32,31 @@ juce::StringArray describePlugin (juce::AudioPluginInstance& plugin);
 // A plug-in's own state (what its processor writes) as JUCE's VST3 hosting stores it.
 juce::MemoryBlock hostStateFromComponentState (const juce::MemoryBlock& componentState);
 
+// What our own plug-in says of the state texts it was handed: how many came, and why the last one
+// was refused (empty when it was applied); nothing for a plug-in that cannot say.
+struct StateVerdict
+{
+    int loads = 0;
+    juce::String refusal;
+};
+std::optional<StateVerdict> stateVerdict (juce::AudioPluginInstance& plugin);
+
+// Hands a state to the plug-in: a state JUCE's VST3 hosting keeps as it is, any other bytes as the
+// plug-in's own state. An error text when the plug-in was not handed it or refused it.
+juce::String handOverState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes);
+
+// Reads a state file (a regular file, at most largestStateFile bytes, never waiting on a FIFO);
+// an error text when it cannot.
+inline constexpr size_t largestStateFile = (size_t) 64 * 1024 * 1024;
+juce::String readStateFile (const juce::File& file, juce::MemoryBlock& state);
+
 struct RenderOptions
 {
     double sampleRate = 48000.0;
     int blockSize = 512;
     const juce::AudioBuffer<float>* sidechain = nullptr;  // null: sidechain bus disabled
-    std::optional<juce::MemoryBlock> state;  // loaded before preparing; a host state,
-        // or the plug-in's own JSON state
+    std::optional<juce::MemoryBlock> state;  // loaded before preparing (handOverState); refused,
+        // it stops the render with the plug-in's reason
     juce::StringPairArray parameters;  // VST3 id or name -> normalised value
 };
 

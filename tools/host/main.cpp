@@ -4,6 +4,7 @@
 #include "HostWindow.h"
 #include "PluginHost.h"
 #include "VirtualDisplay.h"
+#include "platform/LocalFileWrite.h"
 
 #include <iostream>
 
@@ -241,8 +242,8 @@ int run (int argc, char** argv)
     if (args.state != juce::File())
     {
         juce::MemoryBlock state;
-        if (! args.state.loadFileAsData (state))
-            return fail ("cannot read state file " + args.state.getFullPathName());
+        if (const auto problem = Wembrix::Tools::readStateFile (args.state, state); problem.isNotEmpty())
+            return fail (problem);
         options.state = state;
     }
 
@@ -260,7 +261,7 @@ int run (int argc, char** argv)
     {
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
-        if (! args.saveState.replaceWithData (state.getData(), state.getSize()))
+        if (! Wembrix::Platform::replaceFileWith (args.saveState, state.getData(), state.getSize()))
             return fail ("cannot write state file " + args.saveState.getFullPathName());
     }
 

@@ -1,0 +1,92 @@
+// Files that are not regular files, for the tests of every local file reader: a FIFO that nobody
+// ever writes to, a link to /dev/zero (a device that reports size 0 and never ends) and a folder;
+// and a guard that proves a reader returns at all with a FIFO in its way.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace Wembrix::Testing
+{
+enum class SpecialFile
+{
+    fifo,
+    zeroDeviceLink,
+    folder,
+};
+
+inline constexpr SpecialFile specialFiles[] = { SpecialFile::fifo, SpecialFile::zeroDeviceLink,
+                                                SpecialFile::folder };
+
+inline const char* nameOf (SpecialFile kind)
+{
+    switch (kind)
+    {
+        case SpecialFile::fifo: return "a FIFO";
+        case SpecialFile::zeroDeviceLink: return "a link to /dev/zero";
+        case SpecialFile::folder: return "a folder";
+    }
+    return "?";
+}
+
+// Puts the special file where the file would be, in place of whatever was there.
+inline void makeSpecialFile (const juce::File& file, SpecialFile kind)
+{
+    file.deleteRecursively();
+    file.getParentDirectory().createDirectory();
+    const auto* path = file.getFullPathName().toRawUTF8();
+    switch (kind)
+    {
+        case SpecialFile::fifo: ASSERT_EQ (::mkfifo (path, 0600), 0) << path; break;
+        case SpecialFile::zeroDeviceLink: ASSERT_EQ (::symlink ("/dev/zero", path), 0) << path; break;
+        case SpecialFile::folder: ASSERT_TRUE (file.createDirectory().wasOk()) << path; break;
+    }
+}
+
+// Runs the action on this thread and answers whether it returned on its own. A reader that blocks
+// on one of the FIFOs never would; so that the test fails instead of hanging, a watchdog waits a
+// generous while (no measure of speed: a correct reader is done long before) and then keeps
+// opening and closing each FIFO's writing end, which ends a blocked open or read, until the action
+// has returned.
+inline bool returnsUnaided (const std::vector<juce::File>& fifos, const std::function<void()>& action)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false, helped = false;
+    std::thread watchdog (
+        [&]
+        {
+            std::unique_lock lock (mutex);
+            if (ended.wait_for (lock, std::chrono::minutes (2), [&] { return done; }))
+                return;
+            helped = true;
+            while (! done)
+            {
+                lock.unlock();
+                for (const auto& fifo : fifos)
+                    if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                        ::close (fd);
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                lock.lock();
+            }
+        });
+    action();
+    {
+        const std::lock_guard lock (mutex);
+        done = true;
+    }
+    ended.notify_all();
+    watchdog.join();
+    return ! helped;
+}
+}  // namespace Wembrix::Testing
