@@ -9,6 +9,9 @@
 #include "presets/PresetTree.h"
 #include "shell/HushwardenProcessor.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Wembrix;
 using namespace Wembrix::Hushwarden;
 using namespace Wembrix::Testing;
@@ -90,16 +93,57 @@ TEST_F (FullDiskInstall, EarlierFilesStayWholeTheFailureIsToldAndTheNextInstallR
     EXPECT_TRUE (isBankStampCurrent (root, presetFolderSignature (root)));
 }
 
-TEST_F (FullDiskInstall, AStampCutShortIsNeverLeftInPlace)
+// The kernel's own short write: with a file size limit between the factory files' sizes, as on a
+// disk with room for the small files only, the larger ones are not written at all, and though the
+// small bank stamp would fit, it is not written after a failed install.
+TEST_F (FullDiskInstall, ALimitBetweenTheFileSizesWritesOnlyWholeFilesAndNoStamp)
 {
-    const auto root = presetRoot();
-    ASSERT_TRUE (installFactoryPresets (root).succeeded());
-    ASSERT_TRUE (writeBankStamp (root, 1));
-    const auto stamp = bytesOf (bankStampFile());
+    auto root = presetRoot();
+    const auto whole = wholeInstall (root);
+    wembrixFolder().deleteRecursively();
+    root = presetRoot();
+    std::vector<size_t> sizes;
+    for (const auto& [path, bytes] : whole)
+        sizes.push_back (bytes.getSize());
+    std::sort (sizes.begin(), sizes.end());
+    const auto limit = sizes[sizes.size() / 2];
+
+    HushwardenProcessor processor;
+    rlimit previous {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = limit;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &small), 0);
+    juce::String status;
     {
-        const Platform::ScopedWriteLimit full (10);
-        EXPECT_FALSE (writeBankStamp (root, presetFolderSignature (root)));
+        PresetLibrary library (processor);
+        library.ensureFactoryBankStamp();
+        status = library.fileStatus;
     }
-    EXPECT_EQ (bytesOf (bankStampFile()), stamp);
-    EXPECT_EQ (hiddenPartFiles (bankStampFile().getParentDirectory()), 0);
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE (status.startsWith ("could not write")) << status;
+    EXPECT_FALSE (bankStampFile().exists());
+    int written = 0;
+    for (const auto& [path, bytes] : whole)
+    {
+        const auto file = root.getChildFile (path);
+        if (bytes.getSize() <= limit)
+            EXPECT_EQ (bytesOf (file), bytes) << path;
+        else
+            EXPECT_FALSE (file.exists()) << path;
+        written += file.exists() ? 1 : 0;
+    }
+    EXPECT_GT (written, 0);
+    EXPECT_LT (written, (int) whole.size());
+    EXPECT_EQ (hiddenPartFiles (root), 0);
+
+    PresetLibrary next (processor);
+    next.ensureFactoryBankStamp();
+    EXPECT_TRUE (next.fileStatus.isEmpty()) << next.fileStatus;
+    for (const auto& [path, bytes] : whole)
+        EXPECT_EQ (bytesOf (root.getChildFile (path)), bytes) << path;
+    EXPECT_TRUE (isBankStampCurrent (root, presetFolderSignature (root)));
 }

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
@@ -53,11 +54,11 @@ inline void makeSpecialFile (const juce::File& file, SpecialFile kind)
     }
 }
 
-// Runs the action on this thread and answers whether it returned on its own. A reader that blocks
-// on one of the FIFOs never would; so that the test fails instead of hanging, a watchdog waits a
-// generous while (no measure of speed: a correct reader is done long before) and then keeps
-// opening and closing each FIFO's writing end, which ends a blocked open or read, until the action
-// has returned.
+// Runs the action on this thread and answers whether it returned on its own. Code that blocks on
+// one of the FIFOs never would; so that the test fails instead of hanging, a watchdog waits a
+// generous while (no measure of speed: correct code is done long before) and then keeps opening
+// and closing each FIFO's two ends, which ends a blocked open, read or write, until the action has
+// returned. A write released that way may meet a closed FIFO: SIGPIPE is ignored meanwhile.
 inline bool returnsUnaided (const std::vector<juce::File>& fifos, const std::function<void()>& action)
 {
     std::mutex mutex;
@@ -70,15 +71,23 @@ inline bool returnsUnaided (const std::vector<juce::File>& fifos, const std::fun
             if (ended.wait_for (lock, std::chrono::minutes (2), [&] { return done; }))
                 return;
             helped = true;
+            const auto oldHandler = std::signal (SIGPIPE, SIG_IGN);
             while (! done)
             {
                 lock.unlock();
                 for (const auto& fifo : fifos)
-                    if (const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
-                        ::close (fd);
+                {
+                    const auto* path = fifo.getFullPathName().toRawUTF8();
+                    const int reading = ::open (path, O_RDONLY | O_NONBLOCK);
+                    if (const int writing = ::open (path, O_WRONLY | O_NONBLOCK); writing >= 0)
+                        ::close (writing);
+                    if (reading >= 0)
+                        ::close (reading);
+                }
                 std::this_thread::sleep_for (std::chrono::milliseconds (20));
                 lock.lock();
             }
+            std::signal (SIGPIPE, oldHandler);
         });
     action();
     {
