@@ -33,6 +33,19 @@ bool writeAll (FileCalls::Handle handle, const void* data, size_t size)
     return true;
 }
 
+// A new file with the bytes, or nothing left behind.
+bool writeNewFile (const juce::File& file, const void* data, size_t size, bool toDisk, bool& existed)
+{
+    const auto handle = FileCalls::createNew (file, existed);
+    if (handle == FileCalls::noHandle)
+        return false;
+    bool ok = writeAll (handle, data, size) && (! toDisk || FileCalls::flushToDisk (handle));
+    ok = FileCalls::close (handle) && ok;
+    if (! ok)
+        FileCalls::removeFile (file);
+    return ok;
+}
+
 juce::File temporarySibling (const juce::File& file)
 {
     return file.getSiblingFile ("." + file.getFileName() + "."
@@ -42,23 +55,19 @@ juce::File temporarySibling (const juce::File& file)
 
 bool createFileWith (const juce::File& file, const void* data, size_t size, bool& existed)
 {
-    const auto handle = FileCalls::createNew (file, existed);
-    if (handle == FileCalls::noHandle)
-        return false;
-    bool ok = writeAll (handle, data, size) && FileCalls::flushToDisk (handle);
-    ok = FileCalls::close (handle) && ok;
-    if (! ok)
-        FileCalls::removeFile (file);
-    return ok;
+    return writeNewFile (file, data, size, true, existed);
 }
 
 bool replaceFileWith (const juce::File& file, const void* data, size_t size)
 {
+    // The bytes reach the disk before they take the place of a file that holds data; a new file
+    // that a crash leaves empty costs nothing the next write cannot mend, so it is not waited for.
+    const bool replacing = file.exists();
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         const auto temporary = temporarySibling (file);
         bool existed = false;
-        if (createFileWith (temporary, data, size, existed))
+        if (writeNewFile (temporary, data, size, replacing, existed))
         {
             if (FileCalls::replaceByRename (temporary, file))
                 return true;

@@ -10,8 +10,9 @@
 namespace Wembrix::Platform
 {
 // Replaces the file with the bytes: they go to a hidden temporary file in the same folder, which
-// is renamed over the file only once all of them are on disk. On any failure the temporary file
-// is removed, the file stays as it was and the result is false.
+// is renamed over the file only once all of them are written (and, where a file is replaced, on
+// disk). On any failure the temporary file is removed, the file stays as it was and the result is
+// false.
 bool replaceFileWith (const juce::File& file, const void* data, size_t size);
 // The text's UTF-8 bytes, exactly as given (no byte-order mark, no line ends changed).
 bool replaceFileWithText (const juce::File& file, const juce::String& text);
