@@ -18,7 +18,7 @@ int fdOf (Handle handle) { return (int) handle; }
 
 bool isRegular (int fd)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode);
 }
 
@@ -32,7 +32,7 @@ Handle openChecked (const juce::File& file, int flags, OpenFailure& failure)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
     {
-        failure = errno == ENOENT || errno == ENOTDIR ? OpenFailure::missing
+        failure = errno == ENOENT || errno == ENOTDIR                  ? OpenFailure::missing
             : errno == EISDIR || errno == ENXIO || errno == EOPNOTSUPP ? OpenFailure::notRegular
                                                                        : OpenFailure::denied;
         return noHandle;
@@ -91,7 +91,7 @@ std::int64_t writeSome (Handle handle, const void* data, size_t size)
 
 std::int64_t sizeOf (Handle handle)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::fstat (fdOf (handle), &info) == 0 ? (std::int64_t) info.st_size : -1;
 }
 

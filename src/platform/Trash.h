@@ -6,7 +6,7 @@
 namespace Wembrix::Platform
 {
 // Moves the file to the trash; true when it is there (or was already gone). On Linux this is the
-// home trash of the freedesktop.org trash specification ($XDG_DATA_HOME/Trash, by default
+// home trash of the freedesktop.org trash standard ($XDG_DATA_HOME/Trash, by default
 // ~/.local/share/Trash), created when missing, with the information file that restores it; on
 // other systems the system's own trash. False leaves the file where it was.
 bool moveFileToTrash (const juce::File& file);

@@ -1,4 +1,4 @@
-// The home trash of the freedesktop.org trash specification: the information file is created
+// The home trash of the freedesktop.org trash standard: the information file is created
 // first (exclusively, so its name is ours), then the file moves under the same name.
 #include "platform/Trash.h"
 
@@ -27,7 +27,7 @@ namespace
 constexpr size_t largestCopy = (size_t) 256 * 1024 * 1024;
 constexpr int namesToTry = 1000;
 
-// Missing folders are made private, as the base directory specification asks.
+// Missing folders are made private, as the XDG base directory rules ask.
 bool makeFolder (const juce::File& folder)
 {
     if (folder.isDirectory())
@@ -101,7 +101,7 @@ Move moveWithoutReplacing (const juce::File& file, const juce::File& target)
     if (errno != EINVAL && errno != ENOSYS)
         return Move::failed;
     // A file system without the no-replace rename: look first.
-    struct stat info {};
+    struct stat info = {};
     if (::lstat (to, &info) == 0)
         return Move::nameTaken;
     if (std::rename (from, to) == 0)
@@ -129,7 +129,7 @@ juce::String trashInfoText (const juce::File& original, const juce::Time& delete
 
 bool moveFileToTrash (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return errno == ENOENT;
 

@@ -12,15 +12,15 @@ namespace
 {
 using namespace Steinberg;
 
-class EditorSnapshotAccess final : public Wembrix::Plugin::IEditorSnapshot
+// One of our private interfaces, answered by an object that lives as long as the processor that
+// owns it: no reference counting.
+template <class Interface, const Steinberg::TUID& interfaceId>
+class OwnedInterface : public Interface
 {
 public:
-    explicit EditorSnapshotAccess (Wembrix::Hushwarden::HushwardenProcessor& p) : processor (p) {}
-
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (std::memcmp (iid, Wembrix::Plugin::editorSnapshotIid, sizeof (TUID)) == 0
-            || std::memcmp (iid, FUnknown_iid, sizeof (TUID)) == 0)
+        if (std::memcmp (iid, interfaceId, sizeof (TUID)) == 0 || std::memcmp (iid, FUnknown_iid, sizeof (TUID)) == 0)
         {
             *obj = this;
             return kResultOk;
@@ -28,9 +28,15 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    // Lives as long as the processor that owns it.
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
+};
+
+class EditorSnapshotAccess final
+    : public OwnedInterface<Wembrix::Plugin::IEditorSnapshot, Wembrix::Plugin::editorSnapshotIid>
+{
+public:
+    explicit EditorSnapshotAccess (Wembrix::Hushwarden::HushwardenProcessor& p) : processor (p) {}
 
     tresult PLUGIN_API drawEditor (int32 requestedWidth, int32 frames, uint32* pixels, int32 capacity, int32* width,
                                    int32* height) override
@@ -75,25 +81,10 @@ private:
     Wembrix::Hushwarden::HushwardenProcessor& processor;
 };
 
-class StateVerdictAccess final : public Wembrix::Plugin::IStateVerdict
+class StateVerdictAccess final : public OwnedInterface<Wembrix::Plugin::IStateVerdict, Wembrix::Plugin::stateVerdictIid>
 {
 public:
     explicit StateVerdictAccess (Wembrix::Hushwarden::HushwardenProcessor& p) : processor (p) {}
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (std::memcmp (iid, Wembrix::Plugin::stateVerdictIid, sizeof (TUID)) == 0
-            || std::memcmp (iid, FUnknown_iid, sizeof (TUID)) == 0)
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    // Lives as long as the processor that owns it.
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     tresult PLUGIN_API lastStateVerdict (int32* loads, char8* reason, int32 capacity) override
     {

@@ -5,8 +5,8 @@
 #include "platform/LocalFileWrite.h"
 #include "shell/OutsideJson.h"
 #include "shell/StateText.h"
-#include "shell/Utf8Text.h"
 #include "shell/UnitVocabulary.h"
+#include "shell/Utf8Text.h"
 
 #include <chrono>
 

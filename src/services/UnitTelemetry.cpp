@@ -60,10 +60,7 @@ juce::File telemetryFolder()
         .getChildFile ("Telemetry");
 }
 
-bool telemetryConsentGiven()
-{
-    return readCappedText (telemetryFolder().getChildFile ("consent.txt")).trim() == "1";
-}
+bool telemetryConsentGiven() { return readCappedText (telemetryFolder().getChildFile ("consent.txt")).trim() == "1"; }
 
 void writeTelemetryConsent (bool on)
 {

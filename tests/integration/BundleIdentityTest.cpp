@@ -1,18 +1,9 @@
 // The built bundle as a host sees it: identity, buses, programs, MIDI, tail and bypass.
-#include "PluginHost.h"
+#include "BundleLoad.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-std::unique_ptr<juce::AudioPluginInstance> loadBundle()
-{
-    juce::String error;
-    auto plugin = Wembrix::Tools::loadVst3 (juce::File (HUSH_VST3_BUNDLE), 48000.0, 512, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
-}  // namespace
+using Wembrix::Testing::loadBundle;
 
 TEST (BundleIdentity, HostSeesOneEffectClass)
 {

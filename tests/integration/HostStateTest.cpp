@@ -1,6 +1,7 @@
 // Through the built bundle: the command-line host hands every state file to the plug-in, whose
 // reader alone decides what it takes; a state the plug-in refuses, or one the host cannot read or
 // hand over, is named and the host exits non-zero. Nothing in the home folder stops it starting.
+#include "BundleLoad.h"
 #include "HostRun.h"
 #include "PluginHost.h"
 #include "support/SpecialFiles.h"
@@ -11,25 +12,10 @@ using namespace Wembrix::Testing;
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> load()
-{
-    juce::String error;
-    auto plugin = Wembrix::Tools::loadVst3 (juce::File (HUSH_VST3_BUNDLE), 48000.0, 512, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
-
-// Slot 0's first macro in the plug-in's own state, as JUCE's VST3 hosting keeps it.
+// Slot 0's first macro in the plug-in's own state.
 double firstMacro (juce::AudioPluginInstance& plugin)
 {
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock component;
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr
-        || ! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()))
-        return -1.0;
-    return (double) juce::JSON::parse (component.toString())["rack"]["slots"][0]["p"][0];
+    return (double) juce::JSON::parse (componentState (plugin))["rack"]["slots"][0]["p"][0];
 }
 
 juce::MemoryBlock bytes (const std::string& text) { return { text.data(), text.size() }; }
@@ -57,7 +43,7 @@ std::string stateWith (double amount)
 
 TEST (HostState, ThePlugInDecidesWhatItTakesAndSaysWhy)
 {
-    auto plugin = load();
+    auto plugin = loadBundle();
     ASSERT_NE (plugin, nullptr);
 
     // Every form the plug-in's reader accepts arrives and takes effect.
@@ -100,9 +86,16 @@ TEST (HostState, ThePlugInDecidesWhatItTakesAndSaysWhy)
         const char* says;
     } refused[] = {
         { "random bytes", bytes (randomBytes), "the plug-in refused the state: the text is not" },
-        { "UTF-16 without its mark", [] { auto b = utf16 (stateWith (0.1), false); b.removeSection (0, 2); return b; }(),
+        { "UTF-16 without its mark",
+          []
+          {
+              auto b = utf16 (stateWith (0.1), false);
+              b.removeSection (0, 2);
+              return b;
+          }(),
           "the plug-in refused the state: the text is not strict json" },
-        { "text that is not JSON", bytes ("{ \"rack\": ]"), "the plug-in refused the state: the text is not strict json (at byte 10)" },
+        { "text that is not JSON", bytes ("{ \"rack\": ]"),
+          "the plug-in refused the state: the text is not strict json (at byte 10)" },
         { "a bare number", bytes ("42"), "the plug-in refused the state: the text is not a json object or array" },
         { "nothing", bytes (""), "the plug-in was not handed the state" },
     };
@@ -142,8 +135,8 @@ TEST (HostState, TheHostExitsNonZeroOnAStateItCannotReadOrThePlugInRefuses)
         makeSpecialFile (state.getFile(), kind);
         ASSERT_TRUE (returnsUnaided ({ state.getFile() }, [&] { output = run (code); })) << nameOf (kind);
         EXPECT_NE (code, 0) << nameOf (kind);
-        EXPECT_TRUE (output.contains ("cannot read state file " + state.getFile().getFullPathName()
-                                      + ": not a regular file"))
+        EXPECT_TRUE (
+            output.contains ("cannot read state file " + state.getFile().getFullPathName() + ": not a regular file"))
             << output;
     }
     state.getFile().deleteRecursively();
@@ -164,7 +157,10 @@ TEST (HostState, SpecialFilesInTheHomeFolderDoNotStopThePlugInLoading)
             makeSpecialFile (file, kind);
         int code = -1;
         juce::String output;
-        ASSERT_TRUE (returnsUnaided (files, [&] { output = runHost ({ "--info", HUSH_VST3_BUNDLE }, code); }))
+        ASSERT_TRUE (returnsUnaided (files,
+                                     [&] {
+                                         output = runHost ({ "--info", HUSH_VST3_BUNDLE }, code);
+                                     }))
             << nameOf (kind);
         EXPECT_EQ (code, 0) << output;
         EXPECT_TRUE (output.contains ("class: HUSHWARDEN")) << output;

@@ -1,5 +1,5 @@
 // Through the built bundle: a saved state restores the same sound in a fresh instance.
-#include "PluginHost.h"
+#include "BundleLoad.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +8,10 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> load()
-{
-    juce::String error;
-    auto plugin = Wembrix::Tools::loadVst3 (juce::File (HUSH_VST3_BUNDLE), 48000.0, 512, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
-}
+using Wembrix::Testing::componentState;
 
-// The plug-in's own state inside the state JUCE's VST3 hosting keeps.
-juce::String componentState (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock component;
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr
-        || ! component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()))
-        return {};
-    return component.toString();
-}
+std::unique_ptr<juce::AudioPluginInstance> load() { return Wembrix::Testing::loadBundle(); }
+
 float difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     double sum = 0.0;

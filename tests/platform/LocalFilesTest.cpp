@@ -78,8 +78,10 @@ TEST_F (LocalFiles, OnlyRegularFilesAreReadAndNeverPastTheCap)
         size_t cap;
         LocalRead status;
         std::string bytes;
-    } caps[] = { { 10, LocalRead::ok, "0123456789" }, { 11, LocalRead::ok, "0123456789" },
-                 { 9, LocalRead::tooLarge, "012345678" }, { 0, LocalRead::tooLarge, "" } };
+    } caps[] = { { 10, LocalRead::ok, "0123456789" },
+                 { 11, LocalRead::ok, "0123456789" },
+                 { 9, LocalRead::tooLarge, "012345678" },
+                 { 0, LocalRead::tooLarge, "" } };
     for (const auto& c : caps)
     {
         const auto read = Platform::readLocalFile (file, c.cap);

@@ -1,7 +1,7 @@
 // The freedesktop.org home trash: folders made when missing, the information file that restores a
 // file, unique names, the move across file systems, and a failure that keeps the file.
-#include "platform/LocalFileWrite.h"
 #include "platform/Trash.h"
+#include "platform/LocalFileWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,13 @@ protected:
 
     juce::StringArray infoLines (const juce::String& name) const
     {
-        return juce::StringArray::fromLines (trash().getChildFile ("info").getChildFile (name + ".trashinfo").loadFileAsString());
+        return juce::StringArray::fromLines (
+            trash().getChildFile ("info").getChildFile (name + ".trashinfo").loadFileAsString());
     }
 
     static int modeOf (const juce::File& f)
     {
-        struct stat info {};
+        struct stat info = {};
         return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
     }
 
@@ -69,7 +70,7 @@ TEST_F (Trash, AFileMovesWithTheInformationThatRestoresIt)
     EXPECT_FALSE (file.exists());
     const auto files = trash().getChildFile ("files");
     EXPECT_EQ (files.getChildFile (name + ".wembrix").loadFileAsString(), "first");
-    // The trash and its two folders are made private, as the specification asks.
+    // The trash and its two folders are made private, as the trash standard asks.
     for (const auto& f : { trash(), trash().getChildFile ("files"), trash().getChildFile ("info") })
         EXPECT_EQ (modeOf (f), 0700) << f.getFullPathName();
 
@@ -131,7 +132,8 @@ TEST_F (Trash, AFailedMoveKeepsTheFileAndLeavesNoInformation)
 TEST_F (Trash, AFileOnAnotherFileSystemIsCopiedAcross)
 {
     // /dev/shm is a memory file system on Linux; where it lies on the same device, nothing to test.
-    struct stat shm {}, home {};
+    struct stat shm = {};
+    struct stat home = {};
     const juce::File elsewhere ("/dev/shm");
     if (::stat ("/dev/shm", &shm) != 0 || ::stat (folder.getFullPathName().toRawUTF8(), &home) != 0
         || shm.st_dev == home.st_dev || ! elsewhere.hasWriteAccess())
@@ -159,7 +161,8 @@ TEST_F (Trash, AFileOnAnotherFileSystemIsCopiedAcross)
 
 TEST_F (Trash, TheHomeTrashFollowsXdgDataHome)
 {
-    const auto fallback = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+    const auto fallback =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
     EXPECT_EQ (Platform::homeTrashFolder(), trash());
     // An empty or relative value is not valid and falls back to the default.
     for (const auto* value : { "", "relative/data" })

@@ -74,7 +74,8 @@ TEST_F (FullDiskInstall, EarlierFilesStayWholeTheFailureIsToldAndTheNextInstallR
     }
     EXPECT_FALSE (bankStampFile().exists());
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ (bytesOf (factoryFile (root, bank[i])), whole.at (factoryFile (root, bank[i]).getRelativePathFrom (root)))
+        EXPECT_EQ (bytesOf (factoryFile (root, bank[i])),
+                   whole.at (factoryFile (root, bank[i]).getRelativePathFrom (root)))
             << bank[i].name;
     for (size_t i = 3; i < bank.size(); ++i)
         EXPECT_FALSE (factoryFile (root, bank[i]).exists()) << bank[i].name;

@@ -8,6 +8,7 @@
 #include "presets/PresetTree.h"
 #include "presets/RemovalList.h"
 #include "shell/HushwardenProcessor.h"
+#include "support/ProcessorProbe.h"
 #include "support/SpecialFiles.h"
 
 using namespace Wembrix;
@@ -16,13 +17,6 @@ using namespace Wembrix::Testing;
 
 namespace
 {
-juce::MemoryBlock stateOf (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 using PresetFileKinds = CleanPresetTree;
 }  // namespace
 
@@ -38,7 +32,7 @@ TEST_F (PresetFileKinds, EveryPresetTreeReaderTakesThemAsUnreadable)
         for (const auto& file : files)
             makeSpecialFile (file, kind);
 
-        const auto before = stateOf (processor);
+        const auto before = stateBytesOf (processor);
         PresetLibrary library (processor);
         bool stampCurrent = true, summaryValid = true;
         ASSERT_TRUE (returnsUnaided (files,
@@ -52,7 +46,7 @@ TEST_F (PresetFileKinds, EveryPresetTreeReaderTakesThemAsUnreadable)
             << nameOf (kind);
         EXPECT_FALSE (stampCurrent) << nameOf (kind);
         EXPECT_FALSE (summaryValid) << nameOf (kind);
-        EXPECT_EQ (stateOf (processor), before) << nameOf (kind);
+        EXPECT_EQ (stateBytesOf (processor), before) << nameOf (kind);
         EXPECT_TRUE (library.currentPresetDisplayName() == "FRESH START") << nameOf (kind);
         // The install read an empty removal list and wrote the whole bank; the odd file is no entry.
         EXPECT_EQ (library.presetEntries.size(), factoryBank().size()) << nameOf (kind);

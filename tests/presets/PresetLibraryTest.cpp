@@ -49,13 +49,6 @@ std::unique_ptr<DSP::FxRack> renderedRack (PresetApplyFn apply)
     return rack;
 }
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 std::vector<juce::String> listed (const PresetLibrary& library)
 {
     std::vector<juce::String> out;
@@ -268,12 +261,12 @@ TEST_F (PresetLibraryDisk, AnotherKindsPresetOnlyShowsANoticeForThreeSeconds)
     writeJson (foreign, presetDocument (renderedRackValue (factoryBank()[9].apply), {}, "EQ"));
     const auto broken = root.getChildFile ("broken.wembrix");
     broken.replaceWithText ("{\"unit\": \"HUSHWARDEN\", ");
-    const auto before = stateOf (processor);
+    const auto before = stateBytesOf (processor);
 
     library.loadPresetFile (broken);
     EXPECT_TRUE (library.presetNotice.isEmpty());
     library.loadPresetFile (foreign);
-    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_EQ (stateBytesOf (processor), before);
     EXPECT_EQ (undoSnapshots, 0);
     EXPECT_EQ (library.currentPresetDisplayName(), "not a hushwarden preset");
     clock.ms += 2999.0;
@@ -441,7 +434,7 @@ TEST_F (PresetLibraryDisk, HostileTreeNeitherHangsNorLoads)
     deep.replaceWithText ("{\"rack\":" + juce::String::repeatedString ("[", 10000)
                           + juce::String::repeatedString ("]", 10000) + "}");
 
-    const auto before = stateOf (processor);
+    const auto before = stateBytesOf (processor);
     const double start = juce::Time::getMillisecondCounterHiRes();
     library.ensureFactoryBankStamp();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 20000.0);
@@ -460,7 +453,7 @@ TEST_F (PresetLibraryDisk, HostileTreeNeitherHangsNorLoads)
         library.loadPresetFile (file);
         EXPECT_FALSE (library.presetSummary ({ "BIG", "x", file, {} }).valid);
     }
-    EXPECT_EQ (stateOf (processor), before);
+    EXPECT_EQ (stateBytesOf (processor), before);
     outside.deleteRecursively();
 }
 

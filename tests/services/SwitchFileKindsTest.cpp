@@ -32,11 +32,11 @@ struct Settings
 Settings settingsOf (HushwardenProcessor& p, int pictureMode)
 {
     const auto& engine = *p.getRack().slots[0].hushwarden;
-    return { engine.switches, (int) engine.sidechainMode, DSP::bandLawSetting.load(),
-             p.gestureMode,   p.hostWriteMode,            pictureMode };
+    return { engine.switches, (int) engine.sidechainMode, DSP::bandLawSetting.load(), p.gestureMode, p.hostWriteMode,
+             pictureMode };
 }
 
-constexpr const char* everySwitchWord[] = { "bands",  "gesture", "hostwrites", "picture",     "onset",
+constexpr const char* everySwitchWord[] = { "bands",   "gesture", "hostwrites", "picture",     "onset",
                                             "rebuild", "ceiling", "unmask",     "banktargets", "research" };
 }  // namespace
 

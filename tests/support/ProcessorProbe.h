@@ -17,6 +17,14 @@ struct ProbedProcessor : Hushwarden::HushwardenProcessor
     using FxUnitProcessor::parameterCache;
 };
 
+// The processor's state as it writes it for the host.
+inline juce::MemoryBlock stateBytesOf (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
 inline juce::RangedAudioParameter* parameter (juce::AudioProcessor& p, const juce::String& id)
 {
     for (auto* candidate : p.getParameters())

@@ -7,8 +7,8 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
-#include <csignal>
 #include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -26,8 +26,7 @@ enum class SpecialFile
     folder,
 };
 
-inline constexpr SpecialFile specialFiles[] = { SpecialFile::fifo, SpecialFile::zeroDeviceLink,
-                                                SpecialFile::folder };
+inline constexpr SpecialFile specialFiles[] = { SpecialFile::fifo, SpecialFile::zeroDeviceLink, SpecialFile::folder };
 
 inline const char* nameOf (SpecialFile kind)
 {
