@@ -10,11 +10,11 @@ set(HUSH_USES_platform "")
 set(HUSH_USES_engine "")
 set(HUSH_USES_units engine)
 set(HUSH_USES_shell units engine)
-set(HUSH_USES_presets shell)
+set(HUSH_USES_presets shell platform)
 set(HUSH_USES_services shell platform)
 set(HUSH_USES_look shell)
 set(HUSH_USES_picture look shell)
-set(HUSH_USES_editor picture look presets services)
+set(HUSH_USES_editor picture look presets services platform)
 set(HUSH_FOLDERS platform engine units shell presets services look picture editor)
 
 # With HUSH_UNITY_BUILD the sources of a folder compile in batches. These keep helpers in their

@@ -4,11 +4,11 @@
 #include "SwitchTestSupport.h"
 #include "engine/HushwardenEngine.h"
 #include "services/PictureSwitch.h"
-#include "services/ResearchSwitches.h"
 #include "services/SwitchFiles.h"
 #include "services/SwitchLog.h"
 #include "services/UnitTelemetry.h"
 #include "shell/HushwardenProcessor.h"
+#include "shell/ResearchSwitches.h"
 #include "support/SpecialFiles.h"
 
 using namespace Wembrix;
