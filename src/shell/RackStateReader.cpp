@@ -65,6 +65,26 @@ float namedChoiceValue (int kind, int macro, int e, float stored)
     return std::strcmp (choiceName (kind, macro, stored), choiceName (kind, macro, centre)) == 0 ? stored : centre;
 }
 
+// The unit kind a slot's "t" names. A number that names no kind (not whole, or outside 0..25, as a
+// newer program or a damaged file may write) reads as EMPTY, never as the nearest kind: clamped,
+// any large number would load the most expensive one.
+int storedKind (const juce::var& o)
+{
+    auto* d = o.getDynamicObject();
+    if (d == nullptr || ! d->hasProperty ("t"))
+        return FxRack::EMPTY;
+    const auto& v = d->getProperty ("t");
+    double x = 0.0;
+    if (v.isInt() || v.isInt64() || v.isBool())
+        x = (double) (juce::int64) v;
+    else if (v.isDouble())
+        x = (double) v;
+    else if (v.isString())
+        x = v.toString().getDoubleValue();
+    const bool named = std::isfinite (x) && x == std::trunc (x) && x >= 0.0 && x <= (double) FxRack::BOOMRIG;
+    return named ? (int) x : FxRack::EMPTY;
+}
+
 void readChoiceNames (FxRack& rack, int g, const juce::var& o, int K, int t)
 {
     for (int k = 0; k < macroCount; ++k)
@@ -249,7 +269,7 @@ void readSlot (FxRack& rack, int g, const juce::var& o)
     eq.lufsTarget = limit (jsonFloatProperty (o, "eqlufs", -14.0f), -40.0f, -3.0f);
     eq.loudnessMode = indexIgnoringCase (o.getProperty ("eqlumode", "").toString(), loudnessModeNames);
 
-    const int t = std::clamp (jsonIntProperty (o, "t", 0), 0, 25);
+    const int t = storedKind (o);
     const int K = t == 20      ? FxRack::COMPRESSOR
         : (t == 22 || t == 23) ? FxRack::REVERB
         : (t == 21 || t == 8)  ? FxRack::EQ

@@ -290,3 +290,38 @@ TEST (ProcessorState, EveryParameterReadsItsSavedValueAfterALoad)
         EXPECT_EQ (again.toString(), state.toString()) << seed;
     }
 }
+
+TEST (ProcessorState, SlotsOfUnknownKindsPassTheAudioUntouched)
+{
+    // Twenty-three slots whose kind numbers name no kind, behind the plug-in's own lane switched
+    // off: the rack is empty, so the block comes out as it went in, at once and at its level.
+    const char* numbers[] = { "26", "99", "2147483647", "25.5", "1e999", "-1e999", "\"NaN\"", "1e10" };
+    juce::String slots = R"({"t": 14})";
+    for (int s = 1; s < DSP::rackSlotCount; ++s)
+        slots << ", {\"t\": " << numbers[s % 8] << ", \"p\": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]}";
+    HushwardenProcessor p;
+    load (p, R"({"unit": "HUSHWARDEN", "rack": {"slots": [)" + slots
+                 + R"(], "racks": [{"e": false}, {"e": true}, {"e": true}, {"e": true}]}})");
+    for (int s = 1; s < DSP::rackSlotCount; ++s)
+        EXPECT_EQ (p.getRack().slots[(size_t) s].kind.load(), DSP::FxRack::EMPTY) << s;
+
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    juce::AudioBuffer<float> block (4, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::AudioBuffer<float> input (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                input.setSample (ch, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));  // about -12 dBFS peaks
+        block.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, 0, 512);
+        p.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (block.getSample (ch, i), input.getSample (ch, i)) << b << " " << ch << " " << i;
+    }
+}

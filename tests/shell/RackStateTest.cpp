@@ -246,7 +246,7 @@ TEST (RackStateReader, MigrationsAndClamps)
               EXPECT_NEAR (s.eqBands[0].hz, 758.9f, 0.1f);
               EXPECT_FLOAT_EQ (s.eqBands[0].gainDb, 12.0f);
           } },
-        { R"({"t": 99})", [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), 25); } },
+        { R"({"t": 99})", [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), FxRack::EMPTY); } },
         { R"({"t": -3})", [] (const RackSlot& s) { EXPECT_EQ (s.kind.load(), 0); } },
         { R"({"t": 14, "p": [0.5, 0.5, 0.5, 0.5, 0.9]})",
           [] (const RackSlot& s) { EXPECT_NEAR (s.macroTarget[4], 1.0f / 6.0f, 1e-6f); } },
@@ -301,6 +301,73 @@ TEST (RackStateReader, MigrationsAndClamps)
         readOne (rack, c.slot);
         c.check (rack.slots[0]);
     }
+}
+
+TEST (RackStateReader, AKindNumberThatNamesNoKindLoadsAnEmptySlot)
+{
+    // Each slot first holds DRIVE, so that a number read as "no change" shows as well.
+    struct Case
+    {
+        const char* t;
+        int kind;
+    };
+    const Case cases[] = {
+        // Newer, damaged or out-of-range numbers: nothing, never the nearest kind.
+        { "26", FxRack::EMPTY },
+        { "99", FxRack::EMPTY },
+        { "2147483647", FxRack::EMPTY },
+        { "4294967296", FxRack::EMPTY },
+        { "25.5", FxRack::EMPTY },
+        { "24.000001", FxRack::EMPTY },
+        { "0.5", FxRack::EMPTY },
+        { "1e999", FxRack::EMPTY },
+        { "-1e999", FxRack::EMPTY },
+        { "-3", FxRack::EMPTY },
+        { "-0.5", FxRack::EMPTY },
+        { R"("NaN")", FxRack::EMPTY },
+        { R"("nan")", FxRack::EMPTY },
+        { R"("inf")", FxRack::EMPTY },
+        { R"("25.5")", FxRack::EMPTY },
+        { R"("abc")", FxRack::EMPTY },
+        { "null", FxRack::EMPTY },
+        { "[25]", FxRack::EMPTY },
+        // Every whole number from 0 to 25 names its kind, written as an integer, a whole double or
+        // a numeric text; the retired kinds keep their migration.
+        { "0", FxRack::EMPTY },
+        { "1", FxRack::DRIVE },
+        { "1.0", FxRack::DRIVE },
+        { "6", FxRack::REVERB },
+        { "8", FxRack::EQ },
+        { "14", FxRack::HUSHWARDEN },
+        { "20", FxRack::COMPRESSOR },
+        { "21", FxRack::EQ },
+        { "22", FxRack::REVERB },
+        { "23", FxRack::REVERB },
+        { "24", FxRack::EQ },
+        { R"("24")", FxRack::EQ },
+        { "25", FxRack::BOOMRIG },
+        { "25.0", FxRack::BOOMRIG },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.t);
+        FxRack rack;
+        setSlotKind (rack, 0, FxRack::DRIVE);
+        readOne (rack, juce::String (R"({"p": [0.5, 0.5, 0.5, 0.5, 0.1], "t": )") + c.t + "}");
+        const auto& s = rack.slots[0];
+        EXPECT_EQ (s.kind.load(), c.kind);
+        EXPECT_EQ (s.boomrig != nullptr, c.kind == FxRack::BOOMRIG);
+    }
+
+    // The migrations of the numbers that name retired kinds.
+    FxRack rack;
+    readRackState (rack, parse (R"([{"t": 20, "p": [0.5, 0.5, 0.5, 0.5, 0.1]}, {"t": 22}, {"t": 23.0},
+        {"t": 8, "p": [0.5, 1.0, 0.0, 0.7]}, {"t": "21", "p": [0.5, 0.75, 0.5, 0.5, 0.25, 0.8]}])"));
+    EXPECT_FLOAT_EQ (rack.slots[0].macroTarget[4], 0.9f);  // VARI-MU
+    EXPECT_FLOAT_EQ (rack.slots[1].macroTarget[4], 0.8125f);  // SPRING
+    EXPECT_FLOAT_EQ (rack.slots[2].macroTarget[4], 0.9375f);  // ETHEREAL
+    EXPECT_EQ (rack.slots[3].eqBands[0].type, 6);  // the TILT EQ's tilt band
+    EXPECT_NEAR (rack.slots[4].eqBands[1].hz, 979.8f, 0.1f);  // the PARAMETRIC's first bell
 }
 
 TEST (RackStateReader, LayoutsAndLanes)
