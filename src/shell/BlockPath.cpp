@@ -1,6 +1,7 @@
 // What the host triggers around and on the audio thread: preparation and latency, reset, the
 // block entries with sidechain search and tempo, and the HUSHWARDEN processor's output fade.
 #include "engine/HushwardenEngine.h"
+#include "shell/EqSlot.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/WorkBandAccess.h"
 #include "units/SampleRate.h"
@@ -12,6 +13,7 @@ void FxUnitProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
     meter.prepare (sampleRate);
     rack.prepare (sampleRate, std::max (512, blockSize));
+    DSP::loadLinearKernels (rack);
     reportedLatency = -1;
     reportLatencyIfChanged();
 }
@@ -63,6 +65,7 @@ void FxUnitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 rack.tempoBpm = juce::jlimit (20.0, 999.0, *bpm);
 
     pullHostParameters (n, true);
+    rack.offline = isNonRealtime();
 
     const int mainIn = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : buffer.getNumChannels();
     rack.sidechainLeft = rack.sidechainRight = nullptr;

@@ -10,6 +10,22 @@ int eqSlotPhaseMode (const RackSlot& slot) noexcept
     return fourWayIndex (slot.macroTarget[11].load (std::memory_order_relaxed));
 }
 
+void loadLinearKernels (FxRack& rack)
+{
+    for (auto& slot : rack.slots)
+    {
+        if (slot.kind.load (std::memory_order_relaxed) != FxRack::EQ || slot.eq == nullptr)
+            continue;
+        if (rack.offlineKernels.load (std::memory_order_acquire) == nullptr)
+        {
+            rack.offlineKernelsOwner = std::make_unique<CorvaneEQ::KernelDesigner>();
+            rack.offlineKernels.store (rack.offlineKernelsOwner.get(), std::memory_order_release);
+        }
+        if (eqSlotPhaseMode (slot) == CorvaneEQ::linear)
+            slot.eq->loadLinearKernel (slot.eqBands.all(), slot.eqSettings.scale);
+    }
+}
+
 bool processEqSlot (FxRack& rack, RackSlot& slot, UnitChunk& chunk)
 {
     if (slot.eq == nullptr)
@@ -28,6 +44,8 @@ bool processEqSlot (FxRack& rack, RackSlot& slot, UnitChunk& chunk)
     settings.autoGain = eq.autoGain;
     settings.modulation = &modulation;
     settings.listenBand = eq.engineValueA;
+    if (rack.offline)
+        settings.offlineKernels = rack.offlineKernels.load (std::memory_order_acquire);
     slot.eq->process (chunk.left, chunk.stereo ? chunk.right : nullptr, chunk.numSamples, slot.eqBands.forAudio(),
                       settings);
     return true;

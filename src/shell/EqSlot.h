@@ -11,6 +11,10 @@ namespace Wembrix::DSP
 // comes from, so latency, dry ring and audio always agree.
 int eqSlotPhaseMode (const RackSlot& slot) noexcept;
 
+// A thread that prepares or loads, after it did: the EQ slots in LINEAR mode build the kernel of
+// their bands now, so that the next block is equalised from its first sample.
+void loadLinearKernels (FxRack& rack);
+
 // Runs the slot's EQ engine in place on the chunk; false when the slot has no engine.
 bool processEqSlot (FxRack& rack, RackSlot& slot, UnitChunk& chunk);
 }  // namespace Wembrix::DSP

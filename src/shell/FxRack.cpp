@@ -118,6 +118,7 @@ void ensureSlotEngines (FxRack& rack, RackSlot& slot, int kind)
             if (! slot.eq)
             {
                 slot.eq = std::make_unique<CorvaneEQ::Engine>();
+                slot.eq->reserveLinearKernels();
                 slot.eq->prepare (fs, block);
             }
             break;

@@ -29,6 +29,7 @@ class BoomrigEngine;
 namespace CorvaneEQ
 {
 class Engine;
+class KernelDesigner;
 }
 
 constexpr int rackSlotCount = 24;
@@ -193,6 +194,14 @@ public:
     // Set by the editor while it shows the picture: resonance engines compute their display feed
     // only then (their audio is the same either way).
     Relaxed<bool> displayFeedWanted { false };
+    // Set by the processor for each block: the host renders offline, so EQ slots build the LINEAR
+    // kernels their blocks need on the audio thread, with the rack's designer.
+    Relaxed<bool> offline { false };
+    // Made on the message thread for the first EQ slot of a rack that is prepared or loaded, kept
+    // for the rack's life; the audio thread builds with it only while rendering offline, one slot
+    // at a time.
+    std::atomic<CorvaneEQ::KernelDesigner*> offlineKernels { nullptr };
+    std::unique_ptr<CorvaneEQ::KernelDesigner> offlineKernelsOwner;
 };
 
 // Gives a slot a kind: kind defaults for the macros, output gain 0 dB, the kind's engine, and for

@@ -1,6 +1,7 @@
 // The processor state document: written for the host, presets and undo; read back with defaults,
 // clamps and migrations, never failing and leaving the processor untouched when it cannot be read.
 #include "engine/HushwardenEngine.h"
+#include "shell/EqSlot.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/ProcessorLayers.h"
 #include "shell/RackState.h"
@@ -63,6 +64,7 @@ void FxUnitProcessor::setStateInformation (const void* data, int size)
 
     readProductState (state);
     pushStateToHost();
+    DSP::loadLinearKernels (rack);
     // The audio thread's pull reports the latency too; the processing lock keeps the two apart.
     const juce::ScopedLock processing (getCallbackLock());
     reportLatencyIfChanged();

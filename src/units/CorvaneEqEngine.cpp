@@ -26,6 +26,20 @@ enum Target
 };
 }  // namespace
 
+namespace
+{
+// What the LINEAR kernel is built from: the sanitised bands with the gain scale applied.
+void linearBandSet (const BandSet& bands, float scale, BandSet& out) noexcept
+{
+    for (size_t b = 0; b < bands.size(); ++b)
+    {
+        out[b] = sanitiseEqBand (bands[b]);
+        if (scale != 1.0f && hasGain (out[b].type))
+            out[b].gainDb *= scale;
+    }
+}
+}  // namespace
+
 int phaseModeLatency (int phaseMode) noexcept
 {
     return phaseMode == precise ? preciseLatency : (phaseMode == linear ? linearLatency : 0);
@@ -88,6 +102,13 @@ void Engine::reset()
     mixSet = false;
     lastPhaseMode = zeroLatency;
     linearPath.clearHistory();
+}
+
+void Engine::loadLinearKernel (const BandSet& bands, float scale)
+{
+    BandSet set;
+    linearBandSet (bands, scale, set);
+    linearPath.loadKernel (set);
 }
 
 void Engine::runCharacter (float* left, float* right, int n, int kind, float amount) noexcept
@@ -257,13 +278,8 @@ void Engine::process (float* left, float* right, int n, const BandSet& bands, co
 
     if (mode == linear)
     {
-        for (size_t b = 0; b < bands.size(); ++b)
-        {
-            linearSet[b] = sanitiseEqBand (bands[b]);
-            if (s.scale != 1.0f && hasGain (linearSet[b].type))
-                linearSet[b].gainDb *= s.scale;
-        }
-        linearPath.updateKernel (linearSet, fs);
+        linearBandSet (bands, s.scale, linearSet);
+        linearPath.updateKernel (linearSet, fs, s.offlineKernels);
     }
 
     const double target = limit ((double) s.mix, 0.0, 1.0);

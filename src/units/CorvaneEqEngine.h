@@ -40,6 +40,10 @@ struct ProcessSettings
     float characterAmount = 0.0f;  // 0..1
     bool autoGain = false;
     const Modulation* modulation = nullptr;  // copied into the engine when given
+    // Set while the host renders offline: a LINEAR kernel the block needs is built with it on the
+    // calling thread before the block (it allocates nothing), so that a render never depends on
+    // when the worker is done. Null in real time.
+    KernelDesigner* offlineKernels = nullptr;
     // The band heard alone, -1 for none. Every caller in this program passes -1 and the engine
     // always plays the whole band set.
     int listenBand = -1;
@@ -56,6 +60,13 @@ public:
     void prepare (double sampleRate, int) { prepare (sampleRate); }
     // Band filters and detectors, rings, mix and the convolution history back to their start.
     void reset();
+
+    // Before the first prepare, for an engine that may render LINEAR offline: the kernel buffers
+    // are made with the engine, so that building one there allocates nothing.
+    void reserveLinearKernels() noexcept { linearPath.reserveKernels(); }
+    // A thread that prepares or loads, never the audio thread: builds the LINEAR kernel of these
+    // bands at this gain scale now; the next block plays it from its first sample.
+    void loadLinearKernel (const BandSet& bands, float scale);
 
     // Processes `left` and `right` (null for mono) in place with the 24 bands; nothing happens
     // before the first prepare.

@@ -1,4 +1,4 @@
-// Partitioned convolution of the LINEAR mode, and the audio thread's side of the kernel hand-over.
+// Partitioned convolution of the LINEAR mode, and the audio thread's side of the kernel hand-overs.
 #include "units/EqConvolver.h"
 
 #include <algorithm>
@@ -47,6 +47,9 @@ void Convolver::prepare (double sampleRate)
         identityKernel();
         service = KernelBuildService::acquire();
         job = std::make_shared<KernelJob>();
+        if (reserve)
+            for (auto& k : job->pool)
+                k = std::make_unique<KernelSet>();
         service->add (job);
     }
     fft.prepare (9);
@@ -70,22 +73,66 @@ void Convolver::clearHistory() noexcept
     index = 0;
     fadeStep = 3;
     framesSinceBuild = framesCap;
+    fresh = true;
+    trusted = false;
 }
 
-void Convolver::updateKernel (const BandSet& set, double sampleRate) noexcept
+void Convolver::loadKernel (const BandSet& set)
+{
+    if (job == nullptr)
+        return;
+    const std::lock_guard<std::mutex> hold (job->loadLock);
+    auto& target = job->pool[(size_t) job->loadBack];
+    if (target == nullptr)
+        target = std::make_unique<KernelSet>();
+    service->buildHere (set, rate, *target);
+    target->key = kernelKey (set);
+    target->serial = 0;
+    job->loadBack = job->loadExchange.publish (job->loadBack);
+}
+
+void Convolver::updateKernel (const BandSet& set, double sampleRate, KernelDesigner* designer) noexcept
 {
     // Only prepare changes the rate; a caller with another one gets no new kernel.
     if (job == nullptr || sampleRate != rate)
         return;
+    offline = designer != nullptr && job->pool[(size_t) fadingFrom] != nullptr;
+    takeLoadedKernel();
     latestKey = kernelKey (set);
+    if (offline)
+        dropWorkerKernels();
+
+    if (inUseValid && job->pool[(size_t) inUse]->key == latestKey)
+    {
+        trusted = true;
+        return;
+    }
+    // Without a kernel, or with one not found to be the bands' since the history was cleared, the
+    // bands' own kernel comes in at once and without a cross-fade.
+    const bool atOnce = ! inUseValid || ! trusted;
+    if (offline)
+    {
+        requested = false;
+        if (! atOnce && framesSinceBuild < 4)
+            return;  // the newest set is built once four blocks have passed
+        auto& target = *job->pool[(size_t) fadingFrom];
+        designer->build (set, rate, target);
+        target.key = latestKey;
+        target.serial = ++serials;
+        install (fadingFrom, ! atOnce);
+        trusted = true;
+        return;
+    }
+
     if (requested && latestKey == requestedKey && requestedRate == rate)
         return;
-    if (inUseValid && framesSinceRequest < 4)
+    if (! atOnce && framesSinceRequest < 4)
         return;  // the newest set goes out once four blocks have passed
     auto& request = job->requests[(size_t) job->requestBack];
     request.bands = set;
     request.rate = rate;
     request.key = latestKey;
+    request.serial = ++serials;
     job->requestBack = job->requestExchange.publish (job->requestBack);
     requested = true;
     requestedKey = latestKey;
@@ -106,25 +153,64 @@ const KernelSet& Convolver::kernelInUse() const noexcept
     return inUseValid ? *job->pool[(size_t) inUse] : identityKernel();
 }
 
+void Convolver::install (int incoming, bool fade) noexcept
+{
+    fadeStep = fade && inUseValid ? 0 : 3;
+    fadingFrom = inUse;
+    inUse = incoming;
+    inUseValid = true;
+    framesSinceBuild = 0;
+    ++buildCount;
+}
+
+void Convolver::takeLoadedKernel() noexcept
+{
+    if (! job->loadExchange.hasNew())
+        return;
+    // A fade under way ends where it is: the kernel it fades from is handed back.
+    fadeStep = 3;
+    int incoming = fadingFrom;
+    job->loadExchange.take (incoming);
+    auto& k = *job->pool[(size_t) incoming];
+    if (k.rate != rate)
+    {
+        fadingFrom = incoming;  // built for the rate before the last prepare
+        return;
+    }
+    // It replaces whatever the worker still builds; a heard kernel fades into it.
+    k.serial = ++serials;
+    install (incoming, ! fresh);
+    requested = false;
+}
+
+void Convolver::dropWorkerKernels() noexcept
+{
+    // Offline the worker's kernels are never heard, so that a render does not depend on when
+    // one arrives; they are handed back as they come.
+    if (fadeStep <= 1)
+        return;
+    int incoming = fadingFrom;
+    while (job->kernelExchange.take (incoming))
+        fadingFrom = incoming;
+}
+
 void Convolver::takeNewKernel() noexcept
 {
+    if (offline)
+        return;
     // A cross-fade runs to its end, and kernels change at most every four blocks.
     if (inUseValid && (fadeStep <= 1 || framesSinceBuild < 4))
         return;
     int incoming = fadingFrom;
     if (! job->kernelExchange.take (incoming))
         return;
-    if (job->pool[(size_t) incoming]->rate != rate)
+    const auto& k = *job->pool[(size_t) incoming];
+    if (k.rate != rate || (inUseValid && k.serial <= job->pool[(size_t) inUse]->serial))
     {
-        fadingFrom = incoming;  // built for the rate before the last prepare
+        fadingFrom = incoming;  // built for the rate before the last prepare, or for older bands
         return;
     }
-    fadeStep = inUseValid ? 0 : 3;
-    fadingFrom = inUse;
-    inUse = incoming;
-    inUseValid = true;
-    framesSinceBuild = 0;
-    ++buildCount;
+    install (incoming, ! fresh);
 }
 
 void Convolver::accumulate (const KernelSet& kernels, int channel, Bins* out) const noexcept
@@ -184,6 +270,7 @@ void Convolver::processSpectrumFrames() noexcept
         std::copy (frame.begin() + blockLength, frame.end(), output[ch].begin());
     }
 
+    fresh = false;
     if (fadeStep < 3)
         ++fadeStep;
     framesSinceBuild = std::min (framesSinceBuild + 1, framesCap);

@@ -1,7 +1,9 @@
 // The LINEAR mode's convolution: uniformly partitioned overlap-save in blocks of 256 samples of
 // both channels with the band set's kernels (or a 2 x 2 matrix of them), cross-faded over two
-// blocks when a new kernel arrives. Kernels are built by the worker of EqKernel.h: the audio
-// thread only asks for them and swaps a finished one in.
+// blocks when a new kernel comes in. Kernels come from three places: a thread that prepares or
+// loads builds the kernel of the bands it set before the next block; while the host renders
+// offline, a changed kernel is built on the processing thread before the block that needs it; in
+// real time the worker of EqKernel.h builds it and the audio thread swaps it in when ready.
 #pragma once
 
 #include "units/EqKernel.h"
@@ -16,16 +18,25 @@ public:
     Convolver (const Convolver&) = delete;
     Convolver& operator= (const Convolver&) = delete;
 
+    // Before the first prepare, for a convolver whose kernels may be built offline: every kernel
+    // buffer is made with the others, so that such a build allocates nothing.
+    void reserveKernels() noexcept { reserve = true; }
     // Message thread: the block transform, the buffers and the worker's service on first use, and
     // a clean start; a kernel of another rate is dropped. Nothing may be exchanged before.
     void prepare (double sampleRate);
-    // Clears the signal history: spectra, blocks and position. The kernel stays when it was built
-    // for the rate in use.
+    // Clears the signal history: spectra, blocks and position. The kernel is no longer trusted: at
+    // the next LINEAR block one that is not the band set's is replaced at once, without a
+    // cross-fade.
     void clearHistory() noexcept;
 
-    // Audio thread, before each LINEAR block: asks for a kernel of this band set when the set (or
-    // the rate) changed, at most once every four blocks of 256 unless there is no kernel yet.
-    void updateKernel (const BandSet& set, double sampleRate) noexcept;
+    // A thread that prepares or loads, never the audio thread: builds the kernel of this band set
+    // now; the audio thread takes it before its next block.
+    void loadKernel (const BandSet& set);
+
+    // Audio thread, before each LINEAR block: brings the kernel to this band set, at most once
+    // every four blocks of 256 unless there is no trusted kernel. With a designer (the host renders
+    // offline) it builds the kernel here, before the block; without one it asks the worker.
+    void updateKernel (const BandSet& set, double sampleRate, KernelDesigner* offline) noexcept;
 
     // One sample per channel in, one out, 4351 samples later.
     void exchange (float x0, float x1, float& y0, float& y1) noexcept
@@ -49,12 +60,16 @@ public:
     const KernelSet& kernelInUse() const noexcept;
 
 private:
+    void takeLoadedKernel() noexcept;
     void takeNewKernel() noexcept;
+    void dropWorkerKernels() noexcept;
+    void install (int incoming, bool fade) noexcept;
     void processSpectrumFrames() noexcept;
     void accumulate (const KernelSet& kernels, int channel, Bins* out) const noexcept;
 
     std::shared_ptr<KernelBuildService> service;
     std::shared_ptr<KernelJob> job;
+    bool reserve = false;
 
     RealFft fft;
     double rate = 48000.0;
@@ -71,6 +86,13 @@ private:
     int fadeStep = 3;
     int framesSinceBuild = 1048576;
     int buildCount = 0;
+    uint64_t serials = 0;
+    // No frame was heard since the history was cleared.
+    bool fresh = true;
+    // The kernel in use was found to be the band set's since the history was cleared.
+    bool trusted = false;
+    // This block is rendered offline: kernels are built here and the worker's are not taken.
+    bool offline = false;
     // Requests.
     uint64_t latestKey = 0;
     uint64_t requestedKey = 0;

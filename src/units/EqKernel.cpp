@@ -1,5 +1,5 @@
-// LINEAR mode kernels: magnitude to windowed zero-phase taps to partition spectra, and the worker
-// thread that builds them.
+// LINEAR mode kernels: magnitude to windowed zero-phase taps to partition spectra, the worker
+// thread that builds them, and the builds on a preparing or loading thread.
 #include "units/EqKernel.h"
 
 #include "units/UnitMath.h"
@@ -164,6 +164,14 @@ void KernelBuildService::remove (const KernelJob* job)
     std::erase_if (jobs, [job] (const auto& j) { return j.get() == job; });
 }
 
+void KernelBuildService::buildHere (const BandSet& set, double rate, KernelSet& out)
+{
+    const std::lock_guard<std::mutex> hold (callerLock);
+    if (callerDesigner == nullptr)
+        callerDesigner = std::make_unique<KernelDesigner>();
+    callerDesigner->build (set, rate, out);
+}
+
 void KernelBuildService::run()
 {
     std::vector<std::shared_ptr<KernelJob>> serving;
@@ -187,6 +195,7 @@ void KernelBuildService::run()
                 target = std::make_unique<KernelSet>();
             designer.build (request.bands, request.rate, *target);
             target->key = request.key;
+            target->serial = request.serial;
             job->kernelBack = job->kernelExchange.publish (job->kernelBack);
         }
         serving.clear();

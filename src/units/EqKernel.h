@@ -1,6 +1,7 @@
 // The LINEAR mode's kernels: the 8191-tap zero-phase kernel built from a band set's magnitude (or
 // the four of a 2 x 2 channel matrix), cut into 32 partitions of 256 taps for the convolution,
-// and the process-wide worker that builds them off the audio thread.
+// and the process-wide service that builds them off the audio thread: its worker for edits while
+// the host plays, and a designer for the threads that prepare or load.
 #pragma once
 
 #include "engine/AlignedBuffer.h"
@@ -39,6 +40,9 @@ struct KernelSet
     bool matrix = false;
     double rate = 0.0;
     uint64_t key = 0;
+    // The order in which the convolver asked for kernels or took them: a later one replaces an
+    // earlier one, never the other way round.
+    uint64_t serial = 0;
 
     const Bins* partition (int kernel, int p) const noexcept
     {
@@ -73,7 +77,8 @@ private:
     std::vector<float> resampled, taps, window;
 };
 
-// One convolver's traffic with the worker: band sets to build for, one way, kernels the other.
+// One convolver's traffic with the threads that build its kernels: band sets to build for go to
+// the worker, kernels come back from the worker and from the threads that prepare or load.
 struct KernelJob
 {
     struct Request
@@ -81,6 +86,7 @@ struct KernelJob
         BandSet bands {};
         double rate = 0.0;
         uint64_t key = 0;
+        uint64_t serial = 0;
     };
 
     // Audio thread -> worker, three buffers.
@@ -89,11 +95,17 @@ struct KernelJob
     int requestBack = 0;  // audio thread
     int requestFront = 2;  // worker
 
-    // Worker -> audio thread, four buffers: the worker's, the one in between, and the two the
-    // convolver holds (the kernel in use and the one it fades from).
-    std::array<std::unique_ptr<KernelSet>, 4> pool;
+    // Kernels, six buffers: the worker's and the one between it and the audio thread, the two the
+    // convolver holds (the kernel in use and the one it fades from), and the loading side's and
+    // the one between it and the audio thread. The indices move between the three sides as
+    // buffers are handed over; each side owns the buffers whose indices it holds.
+    static constexpr int poolSize = 6;
+    std::array<std::unique_ptr<KernelSet>, poolSize> pool;
     IndexExchange kernelExchange { 1 };
     int kernelBack = 0;  // worker
+    IndexExchange loadExchange { 5 };
+    int loadBack = 4;  // loading side, under loadLock
+    std::mutex loadLock;  // one loading thread at a time; never taken on the audio thread
 };
 
 // The process-wide worker that builds kernels for every convolver that asks. It exists while at
@@ -108,6 +120,10 @@ public:
     void add (const std::shared_ptr<KernelJob>& job);
     void remove (const KernelJob* job);
 
+    // Builds on the calling thread (one that prepares or loads, never the audio thread) with a
+    // designer of its own, one caller at a time.
+    void buildHere (const BandSet& set, double rate, KernelSet& out);
+
 private:
     KernelBuildService();
     void run();
@@ -117,6 +133,8 @@ private:
     std::vector<std::shared_ptr<KernelJob>> jobs;
     bool stopping = false;
     KernelDesigner designer;
+    std::mutex callerLock;  // guards callerDesigner
+    std::unique_ptr<KernelDesigner> callerDesigner;
     std::thread worker;
 };
 }  // namespace Wembrix::DSP::CorvaneEQ

@@ -18,6 +18,9 @@ public:
         return word.exchange (filled | freshFlag, std::memory_order_acq_rel) & indexMask;
     }
 
+    // Consumer: whether a buffer was handed over since the last take.
+    bool hasNew() const noexcept { return (word.load (std::memory_order_relaxed) & freshFlag) != 0; }
+
     // Consumer: when a buffer was handed over since the last take, gives `spare` in exchange and
     // puts the new buffer's index there.
     bool take (int& spare) noexcept

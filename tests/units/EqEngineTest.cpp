@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 using namespace Wembrix::DSP;
@@ -45,21 +43,8 @@ void run (Engine& e, Stereo& x, const BandSet& bands, const ProcessSettings& s, 
     }
 }
 
-// Processes silence until the LINEAR kernel of this band set is in use, then clears the history.
-void waitForKernel (Engine& e, const BandSet& bands, const ProcessSettings& s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    Stereo silence (1024);
-    while (true)
-    {
-        run (e, silence, bands, s);
-        if (e.convolver().kernelCurrent() || std::chrono::steady_clock::now() > deadline)
-            break;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    ASSERT_TRUE (e.convolver().kernelCurrent());
-    e.reset();
-}
+// The LINEAR kernel of this band set built as a state load builds it: the next block plays it.
+void loadKernel (Engine& e, const BandSet& bands, const ProcessSettings& s) { e.loadLinearKernel (bands, s.scale); }
 
 Stereo impulseResponse (Engine& e, const BandSet& bands, const ProcessSettings& s, size_t length)
 {
@@ -173,7 +158,7 @@ TEST (EqEngine, LinearWithEveryBandOffIsAPureDelay)
     Engine e;
     e.prepare (48000.0);
     const BandSet off {};
-    waitForKernel (e, off, modeOf (linear));
+    loadKernel (e, off, modeOf (linear));
     const auto ir = impulseResponse (e, off, modeOf (linear), 8192);
     for (size_t i = 0; i < ir.left.size(); ++i)
     {
@@ -194,10 +179,10 @@ TEST (EqEngine, LinearMatchesTheMagnitude)
         set[3] = eqBand (1, 4000.0f, -5.0f, 2.0f, 1);  // MID: the kernels form a matrix
         Engine e;
         e.prepare (rate);
-        waitForKernel (e, set, modeOf (linear));
-        EXPECT_TRUE (e.convolver().kernelInUse().matrix);
+        loadKernel (e, set, modeOf (linear));
         // In: the same impulse on both channels, so the mid band acts fully and the side not.
         const auto ir = impulseResponse (e, set, modeOf (linear), 16384);
+        EXPECT_TRUE (e.convolver().kernelInUse().matrix);
         std::vector<float> wet (ir.left.begin() + linearLatency - kernelCentre,
                                 ir.left.begin() + linearLatency + kernelCentre + 1);
         for (double f : logFrequencies (200.0, 16000.0, 30))
@@ -466,7 +451,7 @@ TEST (EqEngine, LinearIgnoresModulationAndDynamics)
         const auto& set = k == 0 ? plain : moving;
         Engine e;
         e.prepare (48000.0);
-        waitForKernel (e, set, modeOf (linear));
+        loadKernel (e, set, modeOf (linear));
         auto x = noise;
         run (e, x, set, modeOf (linear));
         outputs[k] = x.left;

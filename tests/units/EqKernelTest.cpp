@@ -1,7 +1,9 @@
-// LINEAR mode kernels and their hand-over: the kernel of a flat set, the channel matrix, and how
-// new kernels arrive while the engine runs (every change, bypass included, cross-faded over two
-// blocks, at most every four).
+// LINEAR mode kernels and their hand-overs: the kernel of a flat set, the channel matrix, how new
+// kernels arrive from the worker while the engine runs (every change, bypass included, cross-faded
+// over two blocks, at most every four), a kernel loaded before the first block, and kernels built
+// before the block that needs them while rendering offline.
 #include "units/EqKernel.h"
+#include "support/AllocationCounter.h"
 #include "units/CorvaneEqEngine.h"
 #include "units/EqTestBands.h"
 
@@ -34,17 +36,67 @@ float largest (const std::vector<Bins>& a)
     return worst;
 }
 
-// Runs 256-sample blocks of silence until `done` holds, at most two seconds.
+// Runs 256-sample blocks of silence until `done` holds; the worker gets time between blocks. The
+// minute is only a safety net for a worker that never delivers.
 template <typename Done>
 void runUntil (Engine& e, const BandSet& set, const ProcessSettings& s, Done done)
 {
     std::vector<float> l (256), r (256);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     while (! done() && std::chrono::steady_clock::now() < deadline)
     {
         e.process (l.data(), r.data(), 256, set, s);
         std::this_thread::sleep_for (std::chrono::microseconds (300));
     }
+}
+
+// The taps the kernel of a band set has: the designer's, built as the engine builds them.
+std::vector<float> tapsOf (const BandSet& set)
+{
+    BandSet sanitised;
+    for (size_t b = 0; b < set.size(); ++b)
+        sanitised[b] = Wembrix::DSP::sanitiseEqBand (set[b]);
+    KernelDesigner designer;
+    KernelSet kernels;
+    designer.build (sanitised, 48000.0, kernels);
+    return designer.lastTaps();
+}
+
+// The left channel of an impulse at sample 0 through the engine in blocks of 256, whole.
+std::vector<float> impulseThrough (Engine& e, const BandSet& set, const ProcessSettings& s, int length)
+{
+    std::vector<float> l ((size_t) length, 0.0f), r ((size_t) length, 0.0f);
+    l[0] = r[0] = 1.0f;
+    for (int start = 0; start < length; start += 256)
+        e.process (l.data() + start, r.data() + start, std::min (256, length - start), set, s);
+    return l;
+}
+
+// The largest difference between an impulse response and the kernel taps 256 samples late.
+float distanceFromTaps (const std::vector<float>& response, const std::vector<float>& taps)
+{
+    float worst = 0.0f;
+    for (size_t i = 0; i < response.size(); ++i)
+    {
+        const float want = i >= 256 && i - 256 < taps.size() ? taps[i - 256] : 0.0f;
+        worst = std::max (worst, std::abs (response[i] - want));
+    }
+    return worst;
+}
+
+BandSet bellAt1k (float gainDb)
+{
+    BandSet set {};
+    set[0] = eqBand (1, 1000.0f, gainDb, 2.0f);
+    return set;
+}
+
+ProcessSettings linearMode (KernelDesigner* offline = nullptr)
+{
+    ProcessSettings s;
+    s.phaseMode = linear;
+    s.offlineKernels = offline;
+    return s;
 }
 }  // namespace
 
@@ -116,9 +168,11 @@ TEST (EqKernel, NewKernelsCrossFadeOverTwoBlocksAtMostEveryFour)
     EXPECT_FALSE (c.crossFading());
     EXPECT_TRUE (c.kernelCurrent());
 
-    // A band moving every block: a new kernel at most every four blocks.
+    // A band moving every block: a new kernel at most every four blocks, however quickly the worker
+    // delivers (blocks run until five have come in; the minute is a safety net).
     std::vector<int> buildBlocks;
-    for (int block = 0; block < 200; ++block)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (int block = 0; buildBlocks.size() < 5 && std::chrono::steady_clock::now() < deadline; ++block)
     {
         set[0].bypass = 0;
         set[0].gainDb = 6.0f + 0.05f * (float) block;
@@ -139,4 +193,104 @@ TEST (EqKernel, NewKernelsCrossFadeOverTwoBlocksAtMostEveryFour)
     runUntil (e, set, s, [&] { return c.builds() > atRate; });
     EXPECT_FALSE (c.crossFading());
     EXPECT_EQ (c.kernelInUse().rate, 44100.0);
+}
+
+TEST (EqKernel, AKernelLoadedBeforeTheFirstBlockIsHeardFromItsFirstSample)
+{
+    // As after a prepare or a state load: the kernel is built on the loading thread and the first
+    // block (in real time, with the worker idle) already plays it.
+    Engine e;
+    e.prepare (48000.0);
+    const auto set = bellAt1k (12.0f);
+    e.loadLinearKernel (set, 1.0f);
+    const auto response = impulseThrough (e, set, linearMode(), 8192 + 512);
+    EXPECT_LT (distanceFromTaps (response, tapsOf (set)), 1e-5f);
+    EXPECT_EQ (e.convolver().builds(), 1);
+    EXPECT_TRUE (e.convolver().kernelCurrent());
+
+    // Loaded while it plays: the next block fades from the heard kernel into the loaded one.
+    const auto cut = bellAt1k (-6.0f);
+    e.loadLinearKernel (cut, 1.0f);
+    std::vector<float> l (256), r (256);
+    e.process (l.data(), r.data(), 256, cut, linearMode());
+    EXPECT_EQ (e.convolver().builds(), 2);
+    EXPECT_TRUE (e.convolver().crossFading());
+    e.process (l.data(), r.data(), 256, cut, linearMode());
+    EXPECT_TRUE (e.convolver().kernelCurrent());
+
+    // A gain scale scales the loaded kernel as it does the played one.
+    Engine scaled;
+    scaled.prepare (48000.0);
+    scaled.loadLinearKernel (set, 0.5f);
+    auto half = linearMode();
+    half.scale = 0.5f;
+    EXPECT_LT (distanceFromTaps (impulseThrough (scaled, set, half, 8192 + 512), tapsOf (bellAt1k (6.0f))), 1e-5f);
+}
+
+TEST (EqKernel, OfflineAChangedKernelIsBuiltBeforeTheBlockThatNeedsIt)
+{
+    KernelDesigner designer;
+    Engine e;
+    e.reserveLinearKernels();
+    e.prepare (48000.0);
+    auto set = bellAt1k (12.0f);
+    const auto s = linearMode (&designer);
+    auto& c = e.convolver();
+
+    // No kernel yet: the first block builds the bands' kernel there, without a fade.
+    const auto response = impulseThrough (e, set, s, 8192 + 512);
+    EXPECT_LT (distanceFromTaps (response, tapsOf (set)), 1e-5f);
+    EXPECT_EQ (c.builds(), 1);
+    EXPECT_TRUE (c.kernelCurrent());
+
+    // A band that moves every block: a kernel at exactly every fourth block, each cross-faded over
+    // two, built on this thread without allocating.
+    std::vector<float> l (256), r (256);
+    std::vector<int> buildBlocks;
+    buildBlocks.reserve (40);
+    Wembrix::Testing::ScopedAllocationCounter counter;
+    for (int block = 1; block <= 40; ++block)
+    {
+        set[0].gainDb = 12.0f - 0.25f * (float) block;
+        const int before = c.builds();
+        e.process (l.data(), r.data(), 256, set, s);
+        if (c.builds() != before)
+        {
+            buildBlocks.push_back (block);
+            EXPECT_TRUE (c.crossFading()) << block;
+        }
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    ASSERT_EQ (buildBlocks.size(), 10u);
+    for (size_t i = 0; i < buildBlocks.size(); ++i)
+        EXPECT_EQ (buildBlocks[i], 1 + 4 * (int) i) << i;
+}
+
+TEST (EqKernel, AfterAModeChangeTheBandsOwnKernelIsPlayedAtOnce)
+{
+    // The history is cleared on a mode change, and with it the trust in the kernel: back in
+    // LINEAR with other bands, the first block plays their kernel, with no fade from the old one.
+    KernelDesigner designer;
+    Engine e;
+    e.reserveLinearKernels();
+    e.prepare (48000.0);
+    const auto first = bellAt1k (12.0f), second = bellAt1k (-9.0f);
+    impulseThrough (e, first, linearMode (&designer), 4096);
+    auto zeroLatency = linearMode (&designer);
+    zeroLatency.phaseMode = Wembrix::DSP::CorvaneEQ::zeroLatency;
+    impulseThrough (e, second, zeroLatency, 1024);
+
+    const int before = e.convolver().builds();
+    std::vector<float> l (8192 + 512, 0.0f), r (8192 + 512, 0.0f);
+    l[0] = r[0] = 1.0f;
+    for (size_t start = 0; start < l.size(); start += 256)
+    {
+        e.process (l.data() + start, r.data() + start, 256, second, linearMode (&designer));
+        if (start == 0)
+        {
+            EXPECT_EQ (e.convolver().builds(), before + 1);
+            EXPECT_FALSE (e.convolver().crossFading());
+        }
+    }
+    EXPECT_LT (distanceFromTaps (l, tapsOf (second)), 1e-5f);
 }

@@ -1,6 +1,7 @@
 // The EQ kind in its slot, through the real processor: bands from the state reach the audio, the
-// MODE macro sets latency and audio alike, the dry ring holds LINEAR's latency, and the retired
-// kinds that migrate to EQ save as EQ slots with 24 bands.
+// MODE macro sets latency and audio alike, the dry ring holds LINEAR's latency, LINEAR renders
+// offline repeat bit for bit and are equalised from the start, and the retired kinds that migrate
+// to EQ save as EQ slots with 24 bands.
 #include "shell/EqBandParameters.h"
 #include "units/CorvaneEqEngine.h"
 #include "units/EqBandJson.h"
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 using namespace Wembrix;
 using namespace Wembrix::Testing;
@@ -37,18 +36,38 @@ UnitSetup eqSetup (float mode, const std::vector<Band>& bands)
     return s;
 }
 
-// Renders silence until the slot's LINEAR kernel is the one of its bands.
-void waitForKernel (UnitRender& r)
+// The slot's LINEAR kernel is its bands' from the first block on: the state load and the prepare
+// built it.
+void expectKernelOfTheBands (UnitRender& r)
 {
-    const auto silence = constantSignal (2048, 0.0f, 0.0f);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! r.slot().eq->convolver().kernelCurrent() && std::chrono::steady_clock::now() < deadline)
-    {
-        r.render (silence);
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
+    r.render (constantSignal (256, 0.0f, 0.0f));
     ASSERT_TRUE (r.slot().eq->convolver().kernelCurrent());
 }
+
+// What the kernel of these bands makes of the input: the direct convolution with its taps, the
+// kernel's 256-sample block ahead, so that out[n] lines up with the slot's output.
+std::vector<double> convolvedWithKernel (const std::vector<Band>& bands, const juce::AudioBuffer<float>& input,
+                                         int channel, int from, int to)
+{
+    DSP::CorvaneEQ::BandSet set {};
+    for (size_t i = 0; i < bands.size(); ++i)
+        set[i] = DSP::sanitiseEqBand (bands[i]);
+    DSP::CorvaneEQ::KernelDesigner designer;
+    DSP::CorvaneEQ::KernelSet kernels;
+    designer.build (set, 48000.0, kernels);
+    const auto& taps = designer.lastTaps();
+    std::vector<double> out;
+    for (int n = from; n < to; ++n)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < (int) taps.size(); ++k)
+            if (const int at = n - DSP::CorvaneEQ::blockLength - k; at >= 0 && at < input.getNumSamples())
+                sum += (double) taps[(size_t) k] * input.getSample (channel, at);
+        out.push_back (sum);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST (EqSlot, BandsFromTheStateReachTheAudio)
@@ -94,7 +113,7 @@ TEST (EqSlot, TheDryRingHoldsTheLinearLatency)
             setup.blockSize = block;
             UnitRender r (setup);
             r.slot().delta.store (1);
-            waitForKernel (r);
+            expectKernelOfTheBands (r);
             const auto out = r.render (noiseSignal (32768, 0.5f, 4));
             float worst = 0.0f;
             for (int ch = 0; ch < 2; ++ch)
@@ -107,11 +126,59 @@ TEST (EqSlot, TheDryRingHoldsTheLinearLatency)
 TEST (EqSlot, LinearThroughTheSlotIsTheBandsMagnitudeDelayed)
 {
     UnitRender r (eqSetup (0.6f, { eqBand (1, 2000.0f, -9.0f, 1.0f) }));
-    waitForKernel (r);
+    expectKernelOfTheBands (r);
     const auto tone = sineSignal (32768, 48000.0, 2000.0, 0.5f);
     const auto out = r.render (tone);
     EXPECT_NEAR (20.0 * std::log10 (toneAmplitude (out, 0, 16384, 32768, 2000.0, 48000.0) / 0.5), -9.0, 0.1);
     EXPECT_EQ (r.allocations(), 0u);
+}
+
+TEST (EqSlot, LinearOfflineRendersRepeatAndAreEqualisedFromTheFirstSampleAfterTheLatency)
+{
+    // Noise through a 1 kHz +12 dB bell, rendered offline three times; half way through each render
+    // the band moves from the editing side, so a kernel is also built while the render runs.
+    const std::vector<Band> bands { eqBand (1, 1000.0f, 12.0f, 2.0f) };
+    const auto input = noiseSignal (48000, 0.25f, 8);
+    juce::AudioBuffer<float> outputs[3];
+    for (auto& out : outputs)
+    {
+        UnitRender r (eqSetup (0.6f, bands));
+        r.processor().setNonRealtime (true);
+        juce::AudioBuffer<float> first (2, 24064), second (2, 48000 - 24064);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            first.copyFrom (ch, 0, input, ch, 0, first.getNumSamples());
+            second.copyFrom (ch, 0, input, ch, first.getNumSamples(), second.getNumSamples());
+        }
+        const auto a = r.render (first);
+        r.slot().eqBands.set (0, eqBand (1, 2500.0f, -6.0f, 1.0f));
+        const auto b = r.render (second);
+        out.setSize (2, 48000);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            out.copyFrom (ch, 0, a, ch, 0, a.getNumSamples());
+            out.copyFrom (ch, a.getNumSamples(), b, ch, 0, b.getNumSamples());
+        }
+        EXPECT_EQ (r.latency(), DSP::CorvaneEQ::linearLatency);
+        EXPECT_EQ (r.allocations(), 0u);
+    }
+    for (int run : { 1, 2 })
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 48000; ++i)
+                ASSERT_EQ (outputs[run].getSample (ch, i), outputs[0].getSample (ch, i)) << run << " " << ch << " " << i;
+
+    // From the first sample after the latency the output is the input through the bands' kernel.
+    const int latency = DSP::CorvaneEQ::linearLatency;
+    const auto expected = convolvedWithKernel (bands, input, 0, latency, latency + 4096);
+    double worst = 0.0, level = 0.0;
+    for (int i = 0; i < 4096; ++i)
+    {
+        worst = std::max (worst, std::abs (outputs[0].getSample (0, latency + i) - expected[(size_t) i]));
+        level = std::max (level, std::abs (expected[(size_t) i]));
+    }
+    RecordProperty ("largest_difference", juce::String (worst, 9).toStdString());
+    RecordProperty ("peak", juce::String (level, 6).toStdString());
+    EXPECT_LT (worst, 1e-5 * level) << "largest difference " << worst << " at a peak of " << level;
 }
 
 TEST (EqSlot, RetiredKindsLoadAndSaveAsEqWithTwentyFourBands)
