@@ -191,6 +191,7 @@ juce::Image renderBackgroundArt (int width, int height, float scale, const std::
     makeNoiseFields (w, h, content, fields[0], fields[1], fields[2], control);
     if (control.cancelled())
         return {};
+    control.finished (1);
 
     const auto grain = grainDotsFor (scale);
     const float d2 = (float) (grain.pitch * grain.pitch);
@@ -213,6 +214,7 @@ juce::Image renderBackgroundArt (int width, int height, float scale, const std::
         3);
     if (control.cancelled())
         return {};
+    control.finished (2);
 
     juce::Image image (juce::Image::ARGB, pw, ph, false, juce::SoftwareImageType());
     {
@@ -230,6 +232,7 @@ juce::Image renderBackgroundArt (int width, int height, float scale, const std::
             ph, [&] (int first, int end) { pixelRows (src, bitmap, first, end, control); }, control.maxThreads);
         if (control.cancelled())
             return {};
+        control.finished (3);
         parallelFor (
             ph,
             [&] (int first, int end)
@@ -244,6 +247,7 @@ juce::Image renderBackgroundArt (int width, int height, float scale, const std::
             control.maxThreads);
         if (control.cancelled())
             return {};
+        control.finished (4);
 
         if (wordmark.isValid() && wordmarkRect.getWidth() > 0.0f && wordmarkRect.getHeight() > 0.0f)
             stampWordmark (wordmark, wordmarkRect, scale, pw, ph, bitmap, juce::Colour (0xffe4e5e1),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace Wembrix::UI
@@ -24,10 +25,23 @@ float valueNoise (const float* table, float x, float y, int octaves);
 // How a long pass may run: how many threads it may use, and a flag that ends it early.
 struct RenderControl
 {
+    RenderControl (const std::atomic<bool>* cancelFlag = nullptr, int threads = 8) noexcept
+        : cancel (cancelFlag), maxThreads (threads)
+    {
+    }
+
     const std::atomic<bool>* cancel = nullptr;
     int maxThreads = 8;
+    // When set, told on the rendering thread each time a render finishes one of its passes (with
+    // the pass's number from 1), so that whoever started it can follow its progress.
+    std::function<void (int pass)> passDone;
 
     bool cancelled() const { return cancel != nullptr && cancel->load (std::memory_order_relaxed); }
+    void finished (int pass) const
+    {
+        if (passDone)
+            passDone (pass);
+    }
 };
 
 // Sets red, green and blue to width x height values (row-major) of the texture; contentHeight is

@@ -142,7 +142,10 @@ TEST (EditorLifecycle, DestroyingTheEditorEndsEveryGestureItBegan)
     processor.gestureMode = Wembrix::Standalone::GestureMode::BAND;
     processor.editWorkBand (0, bandAt (1000.0f));
     processor.editWorkBand (2, bandAt (4000.0f));
-    rig.clock.now = juce::Time::getMillisecondCounterHiRes();
+    // The processor takes an editor frame older than 100 ms on its own clock as a closed editor
+    // and writes a held band itself. The editor's clock runs a day ahead of it, so its frames stay
+    // recent however long this test waits for the machine.
+    rig.clock.now = juce::Time::getMillisecondCounterHiRes() + 8.64e7;
     rig.run (2, 60.0);
 
     HostRecorder recorder (processor);
@@ -215,7 +218,8 @@ TEST (EditorLifecycle, TickWritesBurstsAndPendingBandsToTheHost)
     EditorRig rig;
     auto& processor = rig.processor;
     processor.editWorkBand (3, bandAt (500.0f));
-    rig.clock.now = juce::Time::getMillisecondCounterHiRes();
+    // A day ahead of the processor's clock: the editor's frames stay recent to it (see above).
+    rig.clock.now = juce::Time::getMillisecondCounterHiRes() + 8.64e7;
     rig.run (2, 60.0);
     HostRecorder recorder (processor);
 

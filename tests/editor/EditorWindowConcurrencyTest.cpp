@@ -41,6 +41,15 @@ std::unique_ptr<HushwardenEditor> openOnDesktop (HushwardenProcessor& processor)
 }
 
 void runMessageLoop (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// Runs the message loop until the condition holds: frames come with the display, later on a loaded
+// machine (a minute at most, a safety net for frames that never come).
+template <typename Condition>
+void runMessageLoopUntil (Condition condition)
+{
+    for (int wait = 0; wait < 6000 && ! condition(); ++wait)
+        runMessageLoop (10);
+}
 }  // namespace
 
 TEST (EditorWindowConcurrency, OpenAndCloseTwentyTimesWhileAudioRuns)
@@ -52,14 +61,14 @@ TEST (EditorWindowConcurrency, OpenAndCloseTwentyTimesWhileAudioRuns)
     {
         auto editor = openOnDesktop (processor);
         // The display ticks the editor and it paints while blocks go through the processor.
-        for (int wait = 0; wait < 100 && (editor->frameCount() < 3 || editor->paintRequestCount() < 1); ++wait)
-            runMessageLoop (10);
+        runMessageLoopUntil ([&] { return editor->frameCount() >= 3 && editor->paintRequestCount() >= 1; });
         EXPECT_GE (editor->frameCount(), 3) << i;
         EXPECT_GE (editor->paintRequestCount(), 1) << i;
         EXPECT_EQ (HushwardenEditor::visibleEditorCount(), base + 1) << i;
         editor.reset();
         EXPECT_EQ (HushwardenEditor::visibleEditorCount(), base) << i;
     }
+    runMessageLoopUntil ([&] { return playing.audio->blocks() > 20; });
     EXPECT_GT (playing.audio->blocks(), 20);
     EXPECT_TRUE (playing.audio->finite());
 }
@@ -71,8 +80,7 @@ TEST (EditorWindowConcurrency, TwoEditorsOfTwoInstancesAtOnce)
     auto a = openOnDesktop (first.processor);
     auto b = openOnDesktop (second.processor);
     b->setTopLeftPosition (400, 300);
-    for (int wait = 0; wait < 300 && (a->frameCount() < 30 || b->frameCount() < 30); ++wait)
-        runMessageLoop (10);
+    runMessageLoopUntil ([&] { return a->frameCount() >= 30 && b->frameCount() >= 30; });
     EXPECT_GE (a->frameCount(), 30);
     EXPECT_GE (b->frameCount(), 30);
     EXPECT_EQ (HushwardenEditor::visibleEditorCount(), base + 2);
@@ -80,7 +88,7 @@ TEST (EditorWindowConcurrency, TwoEditorsOfTwoInstancesAtOnce)
     runMessageLoop (50);
     EXPECT_EQ (HushwardenEditor::visibleEditorCount(), base + 1);
     const auto frames = b->frameCount();
-    runMessageLoop (100);
+    runMessageLoopUntil ([&] { return b->frameCount() > frames; });
     EXPECT_GT (b->frameCount(), frames);
     b.reset();
     EXPECT_EQ (HushwardenEditor::visibleEditorCount(), base);
@@ -101,8 +109,7 @@ TEST (EditorWindowConcurrency, ResizedFromSmallestToLargestAndBack)
     {
         editor->setSize (w, w * 786 / 1200);
         const auto paints = editor->paintRequestCount();
-        for (int wait = 0; wait < 100 && editor->paintRequestCount() == paints; ++wait)
-            runMessageLoop (10);
+        runMessageLoopUntil ([&] { return editor->paintRequestCount() > paints; });
         EXPECT_EQ (editor->getWidth(), w);
         EXPECT_EQ (processor.uiWidth.load(), w);
         EXPECT_GT (editor->paintRequestCount(), paints) << w;

@@ -18,7 +18,6 @@ int highResolution (HushwardenProcessor& p) { return p.getRack().slots[0].hushwa
 
 float resolutionRow (HushwardenEditor& editor) { return settingsRowTop (1, false) + 18.0f; }
 
-double millisecondsSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
 }  // namespace
 
 TEST (SheetResolutionConcurrency, APressNeverWaitsForABlockHoldingTheProcessingLock)
@@ -28,36 +27,39 @@ TEST (SheetResolutionConcurrency, APressNeverWaitsForABlockHoldingTheProcessingL
     processor.prepareToPlay (48000.0, 512);
     rig.openAndSettle (overlaySettings);
 
-    // Blocks have run on an audio thread, which now sits in a long block holding the lock.
+    // Blocks have run on an audio thread, which now sits in a long block holding the lock until the
+    // test lets go (the minute is a safety net: a press or tick that waited for the lock would
+    // return only after it, with the lock released).
     juce::WaitableEvent holding, letGo;
+    std::atomic<bool> released { false };
     std::thread audio (
         [&]
         {
             juce::AudioBuffer<float> buffer (4, 512);
             juce::MidiBuffer midi;
-            const juce::ScopedLock processing (processor.getCallbackLock());
-            for (int i = 0; i < 3; ++i)
             {
-                buffer.clear();
-                processor.processBlock (buffer, midi);
+                const juce::ScopedLock processing (processor.getCallbackLock());
+                for (int i = 0; i < 3; ++i)
+                {
+                    buffer.clear();
+                    processor.processBlock (buffer, midi);
+                }
+                holding.signal();
+                letGo.wait (60000);
             }
-            holding.signal();
-            letGo.wait (5000);
+            released = true;
         });
-    ASSERT_TRUE (holding.wait (5000));
+    ASSERT_TRUE (holding.wait (60000));
 
-    // The block holds the lock until the end of the test, so a wait would last seconds; the bounds
-    // leave room for a loaded machine under the race checker.
-    const double start = juce::Time::getMillisecondCounterHiRes();
+    // The press returns while the block still holds the lock.
     rig.press (790.0f, resolutionRow (*rig.editor));
-    EXPECT_LT (millisecondsSince (start), 100.0);
+    EXPECT_FALSE (released.load());
     EXPECT_EQ (highResolution (processor), 0);
     // Ticks come and go while the block lasts; none waits.
     pumpUntil ([] { return false; }, 150);
     EXPECT_EQ (highResolution (processor), 0);
-    const double ticks = juce::Time::getMillisecondCounterHiRes();
     rig.run (3, 60.0, true);
-    EXPECT_LT (millisecondsSince (ticks), 250.0);
+    EXPECT_FALSE (released.load());
 
     letGo.signal();
     audio.join();
@@ -81,9 +83,10 @@ TEST (SheetResolutionConcurrency, ChangesWhileTheWrapperRunsBlocks)
 
     for (const int expected : { 1, 0, 1 })
     {
-        const double start = juce::Time::getMillisecondCounterHiRes();
+        // The press only asks for the change (made later on the message thread, between blocks);
+        // it never waits for one.
         rig.press (790.0f, resolutionRow (*rig.editor));
-        EXPECT_LT (millisecondsSince (start), 20.0) << expected;
+        EXPECT_NE (highResolution (processor), expected) << expected;
         ASSERT_TRUE (pumpUntil ([&] { return highResolution (processor) == expected && ! processor.isSuspended(); }))
             << expected;
         const int blocks = audio.blocks();

@@ -46,9 +46,10 @@ inline Hushwarden::EditorServices sheetServices (const std::shared_ptr<SheetCall
     return services;
 }
 
-// Runs the message loop until condition holds (false after timeoutMs).
+// Runs the message loop until condition holds (false after timeoutMs; the default minute is only a
+// safety net for a condition that never comes).
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
+bool pumpUntil (Condition condition, int timeoutMs = 60000)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     while (! condition())

@@ -54,19 +54,27 @@ bool editorFillsWindow (const juce::Image& image)
         && Wembrix::Testing::distinctColours (image, { 1100, 760, 90, 24 }) > 8;
 }
 
-// Screenshots until the editor fills the window with its art (the art renders on a worker), for
-// up to 20 s.
-juce::Image settledScreenshot (const WindowSession& session, const juce::String& name)
+// Screenshots until the window shows what the test waits for: the host answers X events and paints
+// in its own time, later on a loaded machine. The minute is only a safety net for a host that never
+// shows it; the last screenshot is returned either way.
+template <typename Shows>
+juce::Image screenshotOnce (const WindowSession& session, const juce::String& name, Shows shows)
 {
     juce::Image image;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 240; ++i)
     {
         image = session.screenshot (artefact (name));
-        if (editorFillsWindow (image))
+        if (shows (image))
             break;
-        juce::Thread::sleep (500);
+        juce::Thread::sleep (250);
     }
     return image;
+}
+
+// Screenshots until the editor fills the window with its art (the art renders on a worker).
+juce::Image settledScreenshot (const WindowSession& session, const juce::String& name)
+{
+    return screenshotOnce (session, name, editorFillsWindow);
 }
 
 struct Files
@@ -98,9 +106,9 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
     EXPECT_GT (Wembrix::Testing::maxBrightness (playing, { 24, 8, 74, 46 }), 0.8f);
     // The spectrum's curves are drawn in the picture and move with the music; the meter column's
     // bars are lit.
-    juce::Thread::sleep (600);
-    const auto later = session.screenshot (artefact ("window-playing-later"));
     const juce::Rectangle<float> picture (70.0f, 100.0f, 970.0f, 494.0f), meters (1090.0f, 130.0f, 80.0f, 420.0f);
+    const auto later = screenshotOnce (session, "window-playing-later", [&] (const juce::Image& image)
+                                       { return Wembrix::Testing::changedPixels (playing, image, picture) > 500; });
     const auto bright = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
     const auto lit = [] (juce::Colour c)
     { return c.getRed() > 150 && c.getGreen() > 130 && c.getBlue() < 110 && c.getRed() - c.getBlue() > 60; };
@@ -186,9 +194,6 @@ int accentPixels (const juce::Image& image, juce::Rectangle<float> area)
     return n;
 }
 
-// Gives the editor time to answer a click or key. The pointer stays still: no later event may be
-// needed to get the first one handled.
-void settle() { juce::Thread::sleep (400); }
 }  // namespace
 
 TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
@@ -211,29 +216,29 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     const auto before = session.screenshot (artefact ("window-soft"));
     EXPECT_GT (accentPixels (before, soft), 40);
     EXPECT_LT (accentPixels (before, hard), 10);
+    // Each step waits until the window shows its answer. The pointer stays still meanwhile: no
+    // later event may be needed to get the first one handled.
     session.pointAt (hard.getCentre());
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
-    settle();
-    const auto clicked = session.screenshot (artefact ("window-hard"));
+    const auto clicked = screenshotOnce (session, "window-hard",
+                                         [&] (const juce::Image& image) { return accentPixels (image, hard) > 40; });
     EXPECT_GT (accentPixels (clicked, hard), 40);
     EXPECT_LT (accentPixels (clicked, soft), 10);
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
-    settle();
-    const auto undone = session.screenshot (artefact ("window-soft-again"));
+    const auto undone = screenshotOnce (session, "window-soft-again",
+                                        [&] (const juce::Image& image) { return accentPixels (image, soft) > 40; });
     EXPECT_GT (accentPixels (undone, soft), 40);
     EXPECT_LT (accentPixels (undone, hard), 10);
 
     // A double-click on an empty spot of the picture adds a band there; a drag takes it to 3 kHz;
-    // Ctrl+Z takes the drag back.
+    // Ctrl+Z takes the drag back. The host takes X events in order, so what the steps below wait
+    // for shows that these were handled too; their screenshots are artefacts only.
     session.pointAt (placed);
     ASSERT_TRUE (session.xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" }));
-    settle();
     session.screenshot (artefact ("window-band-added"));
     drag (session, placed, moved);
-    settle();
     session.screenshot (artefact ("window-band-dragged"));
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
-    settle();
     session.screenshot (artefact ("window-band-undone"));
 
     // The gear opens the settings sheet; Esc closes it. The gear is lit in the accent while its sheet
@@ -243,11 +248,11 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     EXPECT_LT (accentPixels (session.screenshot (artefact ("window-sheet-closed")), gearBox), 10);
     session.pointAt (gear);
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
-    settle();
-    EXPECT_GT (accentPixels (session.screenshot (artefact ("window-settings")), gearBox), 40);
+    const auto lit = [&] (const juce::Image& image) { return accentPixels (image, gearBox) > 40; };
+    EXPECT_TRUE (lit (screenshotOnce (session, "window-settings", lit)));
     ASSERT_TRUE (session.xdotool ({ "key", "Escape" }));
-    settle();
-    EXPECT_LT (accentPixels (session.screenshot (artefact ("window-settings-closed")), gearBox), 10);
+    const auto dark = [&] (const juce::Image& image) { return accentPixels (image, gearBox) < 10; };
+    EXPECT_TRUE (dark (screenshotOnce (session, "window-settings-closed", dark)));
 
     juce::String output;
     ASSERT_EQ (session.quitHost (output), 0) << output;

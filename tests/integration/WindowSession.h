@@ -100,10 +100,11 @@ public:
         return {};
     }
 
-    // Waits up to 20 s until the plug-in's window has the given width.
+    // Waits until the plug-in's window has the given width (a minute at most, a safety net for a
+    // host that never follows).
     bool waitForEditorWidth (int width) const
     {
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 1200; ++i)
         {
             if (editorGeometry().getWidth() == width)
                 return true;

@@ -1,12 +1,15 @@
 // The background art's worker against the message thread, with the real renderer: first art from
 // the worker while frames are painted, the idle worker rendering the other layout while the
-// current image is painted and sampled, and a render cancelled part-way by closing.
+// current image is painted and sampled, and a render cancelled part-way by closing (followed pass
+// by pass, not timed).
 #include "look/EditorBackground.h"
 #include "look/SheetFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <thread>
 
 using namespace Wembrix::UI;
 
@@ -81,11 +84,32 @@ TEST (BackgroundArtConcurrency, WorkerRendersWhileFramesArePainted)
 
 TEST (BackgroundArtConcurrency, ClosingCancelsARenderPartWay)
 {
-    // A large first render (2000 wide at scale 2) that takes far longer than the wait below.
-    const auto view = viewOf (2000, 1310, true);
-    std::chrono::steady_clock::duration closing {};
+    // The real render of a large first image (2000 wide at scale 2), watched through its passes:
+    // when the texture pass is done the render waits until closing raises the cancel flag, then
+    // runs on. Cancelled part-way, it must end without another pass and deliver no image.
+    std::atomic<int> passes { 0 }, imagesDelivered { 0 };
+    std::promise<void> firstPass;
+    const auto watched = [&] (const BackgroundArtJob& job, const std::atomic<bool>& cancel)
     {
-        EditorBackground background;
+        RenderControl control { &cancel, 8 };
+        control.passDone = [&] (int pass)
+        {
+            passes = pass;
+            if (pass == 1)
+            {
+                firstPass.set_value();
+                while (! cancel.load())
+                    std::this_thread::yield();
+            }
+        };
+        auto image = renderBackgroundArt (job.width, job.height, job.scale, job.panels, job.skin, job.wordmark,
+                                          job.wordmarkRect, control);
+        imagesDelivered += image.isValid() ? 1 : 0;
+        return image;
+    };
+    const auto view = viewOf (2000, 1310, true);
+    {
+        EditorBackground background (watched);
         juce::Image frame (juce::Image::ARGB, 64, 64, false, juce::SoftwareImageType());
         {
             juce::Graphics g (frame);
@@ -93,22 +117,18 @@ TEST (BackgroundArtConcurrency, ClosingCancelsARenderPartWay)
             background.paint (g, view, 0.0);
         }
         EXPECT_TRUE (background.jobRunning());
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-        const auto closeStart = Clock::now();
+        firstPass.get_future().wait();
         background.stopWork();
-        closing = Clock::now() - closeStart;
         EXPECT_FALSE (background.jobRunning());
         EXPECT_FALSE (background.current().image.isValid());
     }
-    EXPECT_LT (closing, std::chrono::seconds (2));
+    EXPECT_EQ (passes.load(), 1) << "a pass ran after the cancel";
+    EXPECT_EQ (imagesDelivered.load(), 0);
 
-    // For comparison: the same render uncancelled.
-    const auto full = Clock::now();
-    const auto image = renderBackgroundArt (2000, 1310, 2.0f, backgroundPanels (2000, true), {}, {}, {});
-    const auto fullTime = Clock::now() - full;
+    // For comparison: the same render uncancelled runs all four passes and delivers its image.
+    RenderControl whole;
+    whole.passDone = [&] (int pass) { passes = pass; };
+    const auto image = renderBackgroundArt (2000, 1310, 2.0f, backgroundPanels (2000, true), {}, {}, {}, whole);
     EXPECT_TRUE (image.isValid());
-    RecordProperty ("closing_ms", (int) std::chrono::duration_cast<std::chrono::milliseconds> (closing).count());
-    RecordProperty ("render_ms", (int) std::chrono::duration_cast<std::chrono::milliseconds> (fullTime).count());
-    EXPECT_LT (closing * 3, fullTime) << "closing " << std::chrono::duration<double> (closing).count() << " s, render "
-                                      << std::chrono::duration<double> (fullTime).count() << " s";
+    EXPECT_EQ (passes.load(), 4);
 }

@@ -334,8 +334,7 @@ TEST (EditorBackground, AWorkerThatCannotStartIsTriedAgain)
 TEST (EditorBackground, ClosingDuringARenderCancelsAndJoins)
 {
     FakeArt art;
-    art.hold = true;  // only a cancel ends the render
-    const auto start = Clock::now();
+    art.hold = true;  // only a cancel ends the render, so the destructor returns only through one
     {
         EditorBackground background (art.renderer());
         paint (background, viewOf (300, 197), 1.0f, 0.0);
@@ -343,7 +342,6 @@ TEST (EditorBackground, ClosingDuringARenderCancelsAndJoins)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }  // the destructor cancels and joins
     EXPECT_TRUE (art.sawCancel);
-    EXPECT_LT (Clock::now() - start, std::chrono::seconds (5));
     EXPECT_EQ (art.renders.load(), 0);
 
     // stopWork leaves the background usable.

@@ -56,8 +56,10 @@ TEST (AbCompareConcurrency, ClicksWhileAudioRunsLeaveSlotAndHostInStep)
 
     std::mt19937 random (11);
     int clicks = 0;
+    // A second and a half, and at least the clicks and blocks counted below, however loaded the
+    // machine.
     const auto until = juce::Time::getMillisecondCounterHiRes() + 1500.0;
-    while (juce::Time::getMillisecondCounterHiRes() < until)
+    while (juce::Time::getMillisecondCounterHiRes() < until || clicks <= 50 || audio.blocks() <= 50)
     {
         if (random() % 3 == 0)
         {

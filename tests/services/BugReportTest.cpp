@@ -2,6 +2,7 @@
 // the send to the answer on the message thread.
 #include "services/BugReportForm.h"
 #include "services/ServiceHttp.h"
+#include "services/ServiceTasks.h"
 #include "services/ServiceTestSupport.h"
 #include "shell/HushwardenProcessor.h"
 #include "shell/WorkBandAccess.h"
@@ -189,7 +190,9 @@ TEST_F (BugReports, ClosingTheEditorBeforeTheAnswerDropsIt)
     form->sendBug (sampleReport());
     form.reset();
     ASSERT_TRUE (Testing::dispatchUntil ([&] { return server.countOf ("POST", "/report/hushwarden") == 1; }));
-    juce::Thread::sleep (1000);
+    // Once the send's thread has ended, what it handed back waits in the message queue: the loop
+    // runs it, and it must drop the answer.
+    ASSERT_TRUE (Testing::dispatchUntil ([] { return ServiceTasks::runningCount() == 0; }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_TRUE (clipboard.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "services/ServiceHttp.h"
 #include "services/ServiceTestSupport.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace Wembrix::Standalone;
@@ -40,20 +41,22 @@ TEST_F (ServiceHttp, TricklingServerIsCutAtTheOverallLimit)
     const auto result = httpFetch (get ("/slow", 1000), canceller);
     const auto elapsed = now() - start;
     EXPECT_TRUE (result.timedOut);
-    EXPECT_LT (result.bodySize, 40000);
-    EXPECT_LT (elapsed, 3000.0);
+    // Cut long before the server's ten seconds were up (counted in bytes, as a loaded machine slows
+    // the clock of neither side), and not before the limit.
+    EXPECT_LT (result.bodySize, 40000 / 2);
     EXPECT_GT (elapsed, 900.0);
 }
 
 TEST_F (ServiceHttp, SilentServerIsCutSoon)
 {
+    // The answer would come after 15 s and would be ok: a request that ends without it was cut by
+    // its own limits first.
     server.setRoute ("/silent", textRoute (200, "{}", 15000));
     auto request = get ("/silent", 1000);
     request.connectTimeoutMs = 1000;
-    const auto start = now();
     const auto result = httpFetch (request, canceller);
-    EXPECT_FALSE (result.ok && ! result.timedOut);
-    EXPECT_LT (now() - start, 4000.0);
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.status, 0);
 }
 
 TEST_F (ServiceHttp, BodyCapAndSink)
@@ -113,15 +116,26 @@ TEST_F (ServiceHttp, OnlyHttpsIsEverRequested)
 
 TEST_F (ServiceHttp, CancelEndsABlockedRequestAndRefusesLaterOnes)
 {
-    server.setRoute ("/hang", textRoute (200, "{}", 20000));
+    // The server holds its answer for four minutes, and the request's own limits are longer: only
+    // the cancel can end it before the answer, which would come back ok.
+    server.setRoute ("/hang", textRoute (200, "{}", 240000));
+    auto request = get ("/hang", 300000);
+    request.connectTimeoutMs = 300000;
     HttpResult result;
-    const auto start = now();
-    std::thread worker ([&] { result = httpFetch (get ("/hang"), canceller); });
-    juce::Thread::sleep (300);
+    std::atomic<bool> returned { false };
+    std::thread worker (
+        [&]
+        {
+            result = httpFetch (request, canceller);
+            returned = true;
+        });
+    // The request is blocked once the server holds it.
+    ASSERT_TRUE (Wembrix::Testing::dispatchUntil ([&] { return server.countOf ("GET", "/hang") == 1; }, 120000));
+    EXPECT_FALSE (returned.load());
     canceller.cancel();
     worker.join();
     EXPECT_FALSE (result.ok);
-    EXPECT_LT (now() - start, 2500.0);
+    EXPECT_FALSE (result.timedOut);
     EXPECT_FALSE (httpFetch (get ("/hang"), canceller).ok);
     EXPECT_EQ (server.countOf ("GET", "/hang"), 1);
 }

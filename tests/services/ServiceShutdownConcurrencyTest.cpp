@@ -32,8 +32,34 @@ juce::StringArray serviceThreads()
     return names;
 }
 
-// A detached thread leaves the kernel's list a moment after it has returned.
-bool noServiceThreadWithin (int ms)
+// Records what the framework logs meanwhile: a thread that did not end when asked is killed by
+// force after its stop's time limit, with a line in the log.
+class LogRecorder : public juce::Logger
+{
+public:
+    LogRecorder() { juce::Logger::setCurrentLogger (this); }
+    ~LogRecorder() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    bool saw (const juce::String& text) const
+    {
+        const juce::ScopedLock hold (lock);
+        return lines.joinIntoString ("\n").contains (text);
+    }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        const juce::ScopedLock hold (lock);
+        lines.add (message);
+    }
+
+    juce::CriticalSection lock;
+    juce::StringArray lines;
+};
+
+// A detached thread leaves the kernel's list a moment after it has returned (a minute at most, a
+// safety net for one that never does).
+bool noServiceThreadWithin (int ms = 60000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
     while (! serviceThreads().isEmpty())
@@ -57,7 +83,7 @@ TEST_F (ServiceLifetime, ProcessorsShareOnePassAndOneCrashReportCheck)
         auto* service = first.getUpdateService();
         ASSERT_NE (service, nullptr);
         EXPECT_EQ (service, second.getUpdateService());
-        EXPECT_TRUE (service->waitForThreadToExit (10000));
+        EXPECT_TRUE (service->waitForThreadToExit (60000));
         EXPECT_EQ (service->readStatus().status, UnitUpdate::upToDate);
         EXPECT_EQ (UnitTelemetry::checkCount(), checksBefore + 1);
     }
@@ -70,12 +96,15 @@ TEST_F (ServiceLifetime, DestroyingTheServiceDuringASlowReplyReturnsSoon)
     auto service = startUnitUpdate (DSP::FxRack::HUSHWARDEN, "1.0.3");
     service->requestRun();
     ASSERT_TRUE (Testing::dispatchUntil ([&] { return server.countOf ("GET", manifestPath) == 1; }));
+    // The destructor cancels the request, so its thread ends without being killed at the stop's
+    // time limit.
+    const LogRecorder log;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     service.reset();
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LT (elapsed, 4000.0);
+    EXPECT_FALSE (log.saw ("killing thread by force"));
     RecordProperty ("destroyMs", juce::String (elapsed, 1).toStdString());
-    EXPECT_TRUE (noServiceThreadWithin (1000));
+    EXPECT_TRUE (noServiceThreadWithin());
 }
 
 TEST_F (ServiceLifetime, NoServiceThreadOutlivesTheLastProcessor)
@@ -105,12 +134,13 @@ TEST_F (ServiceLifetime, NoServiceThreadOutlivesTheLastProcessor)
 
     // The editor goes first, as in a host, then the last processor.
     form.reset();
+    const LogRecorder log;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     processor.reset();
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_LT (elapsed, 4000.0);
+    EXPECT_FALSE (log.saw ("killing thread by force"));
     RecordProperty ("releaseMs", juce::String (elapsed, 1).toStdString());
-    EXPECT_TRUE (noServiceThreadWithin (1000)) << serviceThreads().joinIntoString (", ");
+    EXPECT_TRUE (noServiceThreadWithin()) << serviceThreads().joinIntoString (", ");
     EXPECT_EQ (ServiceTasks::runningCount(), 0);
     EXPECT_FALSE (UnitTelemetry::isSending());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -56,9 +56,10 @@ inline juce::String digestOf (const juce::MemoryBlock& block)
     return Standalone::sha256Hex (block.getData(), block.getSize());
 }
 
-// Runs the message loop until the condition holds or the time is up.
+// Runs the message loop until the condition holds or the time is up (the default minute is only a
+// safety net for a condition that never comes).
 template <typename Condition>
-bool dispatchUntil (Condition condition, int timeoutMs = 10000)
+bool dispatchUntil (Condition condition, int timeoutMs = 60000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())

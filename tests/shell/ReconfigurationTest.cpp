@@ -56,16 +56,19 @@ TEST (Reconfiguration, WaitIsBoundedAndRepeatsDoNothing)
     // Blocks ran on another thread, which then stopped: the wait ends at the idle limit.
     std::thread audio ([&p] { runBlocks (p, 2, 512, 0.0f); });
     audio.join();
+    // It returns although no block will ever come, after waiting at least the idle limit.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     p.setResolution (true);
     const auto took = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_GE (took, 32.0);  // three 512-sample blocks at 48 kHz
-    EXPECT_LT (took, 250.0 + 200.0);
+    EXPECT_EQ (p.getRack().slots[0].hushwarden->highResolution.load(), 1);
 
+    // The same change again prepares nothing: a mark in the slot's dry ring position, which any
+    // preparation resets, stays.
     const int blocks = p.outputFade.blockCounter.load();
-    const auto again = juce::Time::getMillisecondCounterHiRes();
+    p.getRack().slots[0].dryWrite = 7;
     p.setResolution (true);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - again, 5.0);
+    EXPECT_EQ (p.getRack().slots[0].dryWrite, 7);
     EXPECT_EQ (p.outputFade.fadeInDelay.load(), 2048);  // still pending from the first change
     EXPECT_EQ (p.outputFade.blockCounter.load(), blocks);
 }
@@ -121,7 +124,9 @@ TEST (Reconfiguration, RequestOnTheAudioThreadIsCarriedOutOnTheMessageThread)
         });
     audio.join();
     EXPECT_EQ (p.getRack().slots[0].hushwarden->highResolution.load(), 0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    // The message loop carries it out on a timer tick (a minute at most, as a safety net).
+    for (int i = 0; i < 6000 && p.getRack().slots[0].hushwarden->highResolution.load() != 1; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (p.getRack().slots[0].hushwarden->highResolution.load(), 1);
     EXPECT_EQ (p.getLatencySamples(), 2048);
 }

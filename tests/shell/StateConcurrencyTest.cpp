@@ -63,7 +63,7 @@ TEST (StateConcurrency, SavesAndLoadsWhileAudioRuns)
 
     int rounds = 0;
     const auto until = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < until || rounds < 20)
+    while (juce::Time::getMillisecondCounterHiRes() < until || rounds < 20 || audio.blocks() <= 20)
     {
         const auto saved = stateOf (p);
         EXPECT_TRUE (juce::JSON::parse (saved.toString())["rack"]["slots"].isArray());

@@ -80,7 +80,8 @@ TEST (WorkBandConcurrency, AudioThreadNeverTakesOverATornBand)
     std::mt19937 random (7);
     const auto until = juce::Time::getMillisecondCounterHiRes() + 2000.0;
     int edits = 0;
-    while (juce::Time::getMillisecondCounterHiRes() < until)
+    // Two seconds, and at least the edits and blocks counted below, however loaded the machine.
+    while (juce::Time::getMillisecondCounterHiRes() < until || edits <= 100 || blocks.load() <= 100)
     {
         const int band = (int) (random() % DSP::workBandCount);
         switch (random() % 6)

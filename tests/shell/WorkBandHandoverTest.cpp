@@ -74,7 +74,9 @@ TEST (WorkBandHandover, RunModeGripWritesTheDominantLaneOnly)
 {
     ProbedProcessor p;
     p.editWorkBand (1, band (1000.0f, 0.0f, 1.0f, 0, 0));
-    p.uiHeartbeatMs = juce::Time::getMillisecondCounterHiRes();  // an editor is ticking
+    // An editor is ticking: its last frame is a day ahead of the processor's clock, so it stays
+    // recent however long the machine takes to reach the edit below.
+    p.uiHeartbeatMs = juce::Time::getMillisecondCounterHiRes() + 8.64e7;
     p.gripBand (1, true);
 
     HostRecorder recorder (p);

@@ -1,6 +1,8 @@
-// Test entry: every test process gets a fresh temporary HOME (so nothing touches the user's files)
-// and a JUCE message thread on the main thread, as a host would have.
+// Test entry: every test process gets a fresh temporary HOME (so nothing touches the user's files),
+// an X display (the suite's virtual one when none is set) and a JUCE message thread on the main
+// thread, as a host would have.
 #include "VirtualDisplay.h"
+#include "support/TestDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -19,6 +21,12 @@ int main (int argc, char** argv)
     ::setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
 
     testing::InitGoogleTest (&argc, argv);
+#ifdef GTEST_FLAG_GET
+    const bool listing = GTEST_FLAG_GET (list_tests);
+#else
+    const bool listing = ::testing::GTEST_FLAG (list_tests);
+#endif
+    const Wembrix::Testing::TestDisplay display (HUSH_TEST_DISPLAY_FILE, ! listing);
     Wembrix::Tools::prepareVirtualDisplay();
     int result = 0;
     {

@@ -90,7 +90,7 @@ TEST (EqConcurrency, TheAudioThreadOnlyEverSeesWholeBands)
         });
     int torn = 0, reads = 0;
     const auto end = Clock::now() + std::chrono::milliseconds (300);
-    while (Clock::now() < end)
+    while (Clock::now() < end || reads <= 100)
     {
         for (const auto& b : store.forAudio())
             torn += whole (b) ? 0 : 1;
@@ -124,7 +124,7 @@ TEST (EqConcurrency, EditsLoadsAndPublishingWhileAudioRuns)
     juce::Random random (9);
     int round = 0;
     const auto end = Clock::now() + std::chrono::milliseconds (600);
-    while (Clock::now() < end)
+    while (Clock::now() < end || audio.blocks() <= 10)
     {
         const auto& state = states[(size_t) (round++ % 4)];
         p.setStateInformation (state.getData(), (int) state.getSize());
