@@ -102,6 +102,7 @@ LoopbackServer::LoopbackServer (Certificate certificate) : routes (new juce::Dyn
     folder.createDirectory();
     routesFile = folder.getChildFile ("routes.json");
     logFile = folder.getChildFile ("requests.log");
+    closedFile = folder.getChildFile ("closed.log");
     routesFile.replaceWithText ("{}");
 
     const auto stem = stemOf (certificate);
@@ -110,6 +111,7 @@ LoopbackServer::LoopbackServer (Certificate certificate) : routes (new juce::Dyn
         "python3",  juce::String (HUSH_TEST_SOURCE_DIR) + "/services/loopback_https_server.py",
         "--routes", routesFile.getFullPathName(),
         "--log",    logFile.getFullPathName(),
+        "--closed", closedFile.getFullPathName(),
         "--cert",   certificates.getChildFile (stem + ".pem").getFullPathName(),
         "--key",    certificates.getChildFile (stem + ".key").getFullPathName()
     };
@@ -125,9 +127,15 @@ LoopbackServer::LoopbackServer (Certificate certificate) : routes (new juce::Dyn
 
 LoopbackServer::~LoopbackServer()
 {
+    stop();
+    folder.deleteRecursively();
+}
+
+void LoopbackServer::stop()
+{
     if (process != nullptr)
         process->kill();
-    folder.deleteRecursively();
+    process.reset();
 }
 
 void LoopbackServer::setRoute (const juce::String& path, const Route& route)
@@ -139,6 +147,7 @@ void LoopbackServer::setRoute (const juce::String& path, const Route& route)
     r->setProperty ("trickleBytes", route.trickleBytes);
     r->setProperty ("trickleIntervalMs", route.trickleIntervalMs);
     r->setProperty ("location", route.location);
+    r->setProperty ("held", route.held);
     routes.getDynamicObject()->setProperty (path, juce::var (r));
     // Written whole and renamed, so the server never reads half a file.
     const auto next = folder.getChildFile ("routes.next");
@@ -176,6 +185,16 @@ int LoopbackServer::countOf (const juce::String& method, const juce::String& pat
     int n = 0;
     for (const auto& r : requests())
         n += r.method == method && r.path == path ? 1 : 0;
+    return n;
+}
+
+int LoopbackServer::closedWhileHeld (const juce::String& path) const
+{
+    juce::StringArray lines;
+    lines.addLines (closedFile.loadFileAsString());
+    int n = 0;
+    for (const auto& line : lines)
+        n += line == path ? 1 : 0;
     return n;
 }
 }  // namespace Wembrix::Testing

@@ -1,6 +1,7 @@
 // A real HTTPS server on 127.0.0.1 for the service tests: a Python process started and killed by
 // the test, with a certificate from a test CA that this process trusts (see TestCaTrust.h). It
-// answers each path as the test sets it and records every request.
+// answers each path as the test sets it and records every request, and every client that left a
+// held request.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -18,6 +19,7 @@ struct Route
     int trickleBytes = 0;  // above 0: the body in pieces of this size...
     int trickleIntervalMs = 0;  // ...with this pause after each
     juce::String location;  // a Location header when not empty
+    bool held = false;  // no answer at all: the server waits until the client closes the connection
 };
 
 inline Route textRoute (int status, const juce::String& text, int delayMs = 0)
@@ -26,6 +28,13 @@ inline Route textRoute (int status, const juce::String& text, int delayMs = 0)
     r.status = status;
     r.body = juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     r.delayMs = delayMs;
+    return r;
+}
+
+inline Route heldRoute()
+{
+    Route r;
+    r.held = true;
     return r;
 }
 
@@ -55,9 +64,13 @@ public:
     void setRoute (const juce::String& path, const Route& route);
     std::vector<RecordedRequest> requests() const;
     int countOf (const juce::String& method, const juce::String& path) const;
+    // The clients that closed their connection while the server held their request to path.
+    int closedWhileHeld (const juce::String& path) const;
+    // Ends the server now: every connection it holds is dropped.
+    void stop();
 
 private:
-    juce::File folder, routesFile, logFile;
+    juce::File folder, routesFile, logFile, closedFile;
     juce::var routes;
     std::unique_ptr<juce::ChildProcess> process;
     int port = 0;

@@ -116,9 +116,9 @@ TEST_F (ServiceHttp, OnlyHttpsIsEverRequested)
 
 TEST_F (ServiceHttp, CancelEndsABlockedRequestAndRefusesLaterOnes)
 {
-    // The server holds its answer for four minutes, and the request's own limits are longer: only
-    // the cancel can end it before the answer, which would come back ok.
-    server.setRoute ("/hang", textRoute (200, "{}", 240000));
+    // The server never answers, and the request's own limits are five minutes: only the cancel can
+    // end the request.
+    server.setRoute ("/hang", Wembrix::Testing::heldRoute());
     auto request = get ("/hang", 300000);
     request.connectTimeoutMs = 300000;
     HttpResult result;
@@ -130,12 +130,20 @@ TEST_F (ServiceHttp, CancelEndsABlockedRequestAndRefusesLaterOnes)
             returned = true;
         });
     // The request is blocked once the server holds it.
-    ASSERT_TRUE (Wembrix::Testing::dispatchUntil ([&] { return server.countOf ("GET", "/hang") == 1; }, 120000));
-    EXPECT_FALSE (returned.load());
+    const bool held = Wembrix::Testing::dispatchUntil ([&] { return server.countOf ("GET", "/hang") == 1; });
+    const bool blockedUntilCancelled = ! returned.load();
     canceller.cancel();
+    const bool ended = Wembrix::Testing::dispatchUntil ([&] { return returned.load(); });
+    if (! ended)
+        server.stop();  // a cancel that did nothing: the dropped connection frees the thread
     worker.join();
+    ASSERT_TRUE (held);
+    EXPECT_TRUE (blockedUntilCancelled);
+    ASSERT_TRUE (ended) << "the cancel did not end the request";
     EXPECT_FALSE (result.ok);
     EXPECT_FALSE (result.timedOut);
+    // It hung up, instead of leaving the connection to the server.
+    EXPECT_TRUE (Wembrix::Testing::dispatchUntil ([&] { return server.closedWhileHeld ("/hang") == 1; }));
     EXPECT_FALSE (httpFetch (get ("/hang"), canceller).ok);
     EXPECT_EQ (server.countOf ("GET", "/hang"), 1);
 }

@@ -3,7 +3,9 @@
 
 Answers each path from a JSON routes file that is read again on every request (so a test can
 change the answers while the server runs), and appends every request it receives (method, path,
-headers in order, body) as one JSON line to a log file. Prints "PORT <n>" once it listens.
+headers in order, body) as one JSON line to a log file. A held route is never answered: the server
+waits until the client closes the connection and then appends the path to a second log. Prints
+"PORT <n>" once it listens.
 """
 import argparse
 import base64
@@ -19,6 +21,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--routes", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--closed", required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
     args = parser.parse_args()
@@ -43,6 +46,9 @@ def main():
             with open(args.routes, encoding="utf-8") as f:
                 routes = json.load(f)
             route = routes.get(self.path, {"status": 404, "body": ""})
+            if route.get("held"):
+                self.hold()
+                return
             payload = base64.b64decode(route.get("body", ""))
             time.sleep(route.get("delayMs", 0) / 1000.0)
             self.send_response(route.get("status", 200))
@@ -59,6 +65,17 @@ def main():
                 self.wfile.write(payload[i:i + step])
                 self.wfile.flush()
                 time.sleep(route.get("trickleIntervalMs", 0) / 1000.0)
+
+        def hold(self):
+            # The request has been read whole, so the next read returns only when the client
+            # closes the connection (or breaks it).
+            self.close_connection = True
+            try:
+                self.rfile.read(1)
+            except OSError:
+                pass
+            with log_lock, open(args.closed, "a", encoding="utf-8") as closed:
+                closed.write(self.path + "\n")
 
         def do_GET(self):
             self.guarded()
