@@ -74,11 +74,13 @@ TEST (StateRegression, NumbersBeyondFloatRangeClamp)
     EXPECT_EQ ((float) slot.duck, 1.0f);
     EXPECT_EQ ((float) slot.outputGainDb, -24.0f);
 
-    // Integers too: a kind beyond the range is the last kind, as 1e30 already was.
+    // A kind number beyond the range names no kind: the slot loads empty, whichever way it is out.
     DSP::FxRack rack;
+    DSP::setSlotKind (rack, 1, DSP::FxRack::DRIVE);
+    DSP::setSlotKind (rack, 2, DSP::FxRack::DRIVE);
     DSP::readRackState (rack, juce::JSON::parse (R"([{}, {"t": 1e400}, {"t": -1e400}])"));
-    EXPECT_EQ (rack.slots[1].kind.load(), 25);
-    EXPECT_EQ (rack.slots[2].kind.load(), 0);
+    EXPECT_EQ (rack.slots[1].kind.load(), DSP::FxRack::EMPTY);
+    EXPECT_EQ (rack.slots[2].kind.load(), DSP::FxRack::EMPTY);
 }
 
 // A leading byte-order mark, and UTF-16 with one, still load as the same document.
