@@ -1,7 +1,7 @@
 // The EQ kind with its threads: the band hand-over from the editing side to the audio thread, an
 // EQ processor edited, loaded, published and automated while its audio thread runs (with LINEAR
-// kernels built on their worker meanwhile), and registry callbacks racing the processor's end.
-// Run under ThreadSanitizer too.
+// kernels built on their worker meanwhile, or offline on the audio thread), and registry callbacks
+// racing the processor's end. Run under ThreadSanitizer too.
 #include "shell/EqBandStore.h"
 #include "shell/FxUnitProcessor.h"
 #include "shell/InstanceRegistry.h"
@@ -105,41 +105,48 @@ TEST (EqConcurrency, TheAudioThreadOnlyEverSeesWholeBands)
 
 TEST (EqConcurrency, EditsLoadsAndPublishingWhileAudioRuns)
 {
-    Standalone::FxUnitProcessor p (DSP::FxRack::EQ, true);
-    p.prepareToPlay (48000.0, 256);
-    const auto states = std::array { eqState (2, 6.0f), eqState (1, -3.0f), eqState (2, -9.0f), eqState (0, 4.0f) };
-    p.setStateInformation (states[0].getData(), (int) states[0].getSize());
-
-    WrapperAudioThread audio (p,
-                              { 256,
-                                5,
-                                {},
-                                [&] (juce::Random& random)
-                                {
-                                    // The host automates band gains and the mix.
-                                    setParameter (p, random.nextBool() ? "eq2db" : "eq5db", random.nextFloat());
-                                    setParameter (p, "p5", 0.5f + 0.5f * random.nextFloat());
-                                } });
-    const int id = p.getRegistryId();
-    juce::Random random (9);
-    int round = 0;
-    const auto end = Clock::now() + std::chrono::milliseconds (600);
-    while (Clock::now() < end || audio.blocks() <= 10)
+    // In real time the worker builds the LINEAR kernels; offline the audio thread builds a changed
+    // one itself, while the loads build theirs on this thread.
+    for (const bool offline : { false, true })
     {
-        const auto& state = states[(size_t) (round++ % 4)];
-        p.setStateInformation (state.getData(), (int) state.getSize());
-        for (int m : { 0, 1, 2, 3, 4, 6, 8 })
-            DSP::setSlotParam (p.getRack(), 0, m, random.nextFloat());
-        p.publishToRegistry();
-        InstanceRegistry::post (id, { 500.0 + 1000.0 * random.nextFloat(), 1.0, 3.0 });
-        InstanceRegistry::callBandChanged (id, random.nextInt (24), Band {});
-        juce::MemoryBlock saved;
-        p.getStateInformation (saved);
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        Standalone::FxUnitProcessor p (DSP::FxRack::EQ, true);
+        p.setNonRealtime (offline);
+        p.prepareToPlay (48000.0, 256);
+        const auto states = std::array { eqState (2, 6.0f), eqState (1, -3.0f), eqState (2, -9.0f), eqState (0, 4.0f) };
+        p.setStateInformation (states[0].getData(), (int) states[0].getSize());
+
+        WrapperAudioThread audio (p,
+                                  { 256,
+                                    5,
+                                    {},
+                                    [&] (juce::Random& random)
+                                    {
+                                        // The host automates band gains and the mix.
+                                        setParameter (p, random.nextBool() ? "eq2db" : "eq5db", random.nextFloat());
+                                        setParameter (p, "p5", 0.5f + 0.5f * random.nextFloat());
+                                    } });
+        const int id = p.getRegistryId();
+        juce::Random random (9);
+        int round = 0;
+        const auto end = Clock::now() + std::chrono::milliseconds (600);
+        while (Clock::now() < end || audio.blocks() <= 10)
+        {
+            const auto& state = states[(size_t) (round++ % 4)];
+            p.setStateInformation (state.getData(), (int) state.getSize());
+            for (int m : { 0, 1, 2, 3, 4, 6, 8 })
+                DSP::setSlotParam (p.getRack(), 0, m, random.nextFloat());
+            p.publishToRegistry();
+            InstanceRegistry::post (id, { 500.0 + 1000.0 * random.nextFloat(), 1.0, 3.0 });
+            InstanceRegistry::callBandChanged (id, random.nextInt (24), Band {});
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        audio.stop();
+        EXPECT_TRUE (audio.finite());
+        EXPECT_GT (audio.blocks(), 10);
     }
-    audio.stop();
-    EXPECT_TRUE (audio.finite());
-    EXPECT_GT (audio.blocks(), 10);
 }
 
 TEST (EqConcurrency, NoCallbackRunsOnceTheProcessorIsGone)
