@@ -105,11 +105,11 @@ struct Rows
                 g, UI::PixelatedKind::bandMenuStroke, area, cell,
                 [&] (juce::Graphics& pg)
                 {
+                    // The renderer maps the area onto its scratch: the path stays in menu units.
                     pg.setColour (juce::Colours::white.withAlpha (alpha));
                     pg.strokePath (path,
                                    juce::PathStrokeType (std::max (1.1f * cell, 1.0f), juce::PathStrokeType::curved,
-                                                         juce::PathStrokeType::rounded),
-                                   juce::AffineTransform::translation (-area.getX(), -area.getY()));
+                                                         juce::PathStrokeType::rounded));
                 },
                 0, true, juce::Colours::white);
         }
@@ -156,13 +156,12 @@ juce::Path shapeIconPath (int shape, juce::Rectangle<float> box, double sampleRa
     band.gainDb = (band.type >= 1 && band.type <= 6) || (band.type >= 16 && band.type <= 18) ? 9.0f : 0.0f;
     band.q = 0.9f;
     const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    const auto design = DSP::CorvaneEQ::buildBandFilters (bands, 0, rate);
 
     juce::Path path;
     for (int i = 0; i < 64; ++i)
     {
         const double f = 40.0 * std::pow (400.0, i / 63.0);
-        const double magnitude = std::abs (DSP::CorvaneEQ::eqResponseAt (design, f));
+        const double magnitude = std::abs (DSP::CorvaneEQ::bandResponseAt (bands, 0, rate, f));
         const double dB = magnitude > 0.0 ? std::max (20.0 * std::log10 (magnitude), -40.0) : -40.0;
         const float x = box.getX() + (float) i * box.getWidth() / 63.0f;
         const float y = box.getCentreY() - box.getHeight() / 2.0f * std::clamp ((float) dB / 14.0f, -1.0f, 1.0f);

@@ -261,6 +261,39 @@ TEST (BandPainting, ShapeIconsFollowTheirResponse)
     EXPECT_LT (yAt (highShelf, 63.0f), yAt (highShelf, 0.0f) - 5.0f);
 }
 
+TEST (BandPainting, EveryShapeIconLightsItsBoxInBothLooksAndAtTwoScales)
+{
+    for (const auto mode : { UI::pictureModeNeedle, UI::pictureModeDome })
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const ScopedPictureMode look (mode);
+            BandRig rig;
+            threeBands (rig);
+            rig.editing().openBandMenu (1);
+            const auto image = drawnImage ((int) (1200.0f * scale), (int) (786.0f * scale),
+                                           [&] (juce::Graphics& g) { rig.bands->paintBandMenu (g); }, scale,
+                                           juce::Colour (0xff121411));
+            const juce::String name =
+                juce::String (mode == UI::pictureModeDome ? "dome" : "needle") + " x" + juce::String ((int) scale);
+            if (scale == 1.0f)
+                writeSnapshot (image, "bands-menu-icons-" + name.upToFirstOccurrenceOf (" ", false, false),
+                               "band-snapshots");
+
+            // The icon box of each shape row holds the stroke: bright ink, where the faint baseline
+            // across its middle has none (a cut's floor runs along the box's bottom edge, half out).
+            const auto anchor = rig.state().input.bandMenuAnchor;
+            for (int shape = 0; shape < 5; ++shape)
+            {
+                const auto row = BandMenuGeometry::itemBounds (1200.0f, anchor, BandMenuGeometry::itemOfShape (shape));
+                const juce::Rectangle<float> box (row.getX() + 8.4f, row.getY() + 4.2f,
+                                                  std::min (row.getWidth() - 16.8f, 62.4f), row.getHeight() - 8.4f);
+                int lit = 0;
+                forDesignArea (image, box, [&] (juce::Colour p) { lit += p.getBrightness() > 0.6f ? 1 : 0; });
+                EXPECT_GT (lit, (int) (12.0f * scale * scale)) << name << ", shape " << shape;
+            }
+        }
+}
+
 TEST (BandPainting, DomeDotsShowSelectionAndTarget)
 {
     UI::BandDotLook look;
