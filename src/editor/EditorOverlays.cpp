@@ -60,6 +60,13 @@ void HushwardenEditor::closeOverlay()
         if (state.drag.kind == dragTrim)
             gestures.endGrip();
     }
+    // The help of the sheet's own zones goes with it: nothing of it may float over the main view,
+    // and the pointer's next move finds the zone that lies below.
+    if (open != overlayNone && isSheetHelpKey (state.help.key))
+    {
+        state.help.text.clear();
+        state.help.key.clear();
+    }
     state.overlay = overlayNone;
     reportBox.setVisible (false);
     state.report.open = false;
@@ -113,6 +120,18 @@ void HushwardenEditor::openReportForm()
 {
     auto& report = state.report;
     report.open = true;
+    layOutReportBox();
+    // The frame tick shows the box once the page's cross-fade is over.
+    report.revealPending = true;
+    report.revealReady = false;
+    state.help.text.clear();
+    state.help.key.clear();
+    repaint();
+}
+
+void HushwardenEditor::layOutReportBox()
+{
+    // Inside the form's frame (276, 118, 540 x 330 units), in the sheet's font and line pitch.
     const float u = (float) getWidth() / 1200.0f;
     const auto& font = Look::font (13.0f * u, 1.0f * u);
     const float fontHeight = std::max (font.getHeight(), 1.0f);
@@ -122,14 +141,6 @@ void HushwardenEditor::openReportForm()
     reportBox.applyFontToAllText (font);
     reportBox.setFont (font);
     reportBox.setLineSpacing (std::max (1.0f, 21.0f * u / fontHeight));
-    caretLook.caretWidth = 8.0f * u;
-    caretLook.caretHeight = 14.0f * u;
-    // The frame tick shows the box once the page's cross-fade is over.
-    report.revealPending = true;
-    report.revealReady = false;
-    state.help.text.clear();
-    state.help.key.clear();
-    repaint();
 }
 
 void HushwardenEditor::hideReportForm()

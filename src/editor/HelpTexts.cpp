@@ -121,6 +121,15 @@ juce::String helpTextForKey (const juce::String& key)
     return {};
 }
 
+juce::StringArray fixedHelpKeys()
+{
+    juce::StringArray keys;
+    for (const auto& entry : fixedTexts)
+        keys.add (entry.key);
+    keys.add ("b0");
+    return keys;
+}
+
 HelpHit fixedHelp (const juce::String& key)
 {
     const auto text = helpTextForKey (key);
@@ -176,6 +185,8 @@ HelpHit wordmarkHelp (const juce::String& webDomain)
 juce::String bandLimitMessage() { return juce::String (DSP::workBandCount) + " bands -- remove one to add another."; }
 
 HelpHit bandLimitHelp() { return { bandLimitMessage(), "nb" }; }
+
+bool isSheetHelpKey (const juce::String& key) { return key.startsWith ("st") || key.startsWith ("br"); }
 
 HelpHit bandHandleHelp (int band)
 {

@@ -21,6 +21,8 @@ struct HelpHit
 // belongs to another part, and for unknown keys.
 juce::String helpTextForKey (const juce::String& key);
 HelpHit fixedHelp (const juce::String& key);
+// Every key of the fixed texts, in table order ("b0" standing for the eight band handles).
+juce::StringArray fixedHelpKeys();
 
 // The strip controls' help by StripControlId; empty for controls without help (11, 14 to 17,
 // -1). TILT (13) is the tilt section's own help and gives nothing here.
@@ -40,4 +42,7 @@ HelpHit bandLimitHelp();
 juce::String bandLimitMessage();
 // "b0" to "b7": a work band's handle.
 HelpHit bandHandleHelp (int band);
+
+// The key names a zone of an overlay sheet: a settings row ("st") or the preset browser ("br").
+bool isSheetHelpKey (const juce::String& key);
 }  // namespace Wembrix::Hushwarden

@@ -148,6 +148,9 @@ void HushwardenEditor::resized()
     context.width = getWidth();
     context.height = getHeight();
     context.tall = isTallLayout();
+    // An open report form's box follows its frame.
+    if (state.report.open)
+        layOutReportBox();
     if (! state.rowChanging)
         layers.background->noteResize (uiNow());
     dirty = true;

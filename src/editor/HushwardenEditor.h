@@ -222,6 +222,8 @@ private:
     void pushPendingBands();
     void stepReportReveal();
     void configureReportBox();
+    // The report box's place, font and line pitch for the editor's width.
+    void layOutReportBox();
     void configureReportForm();
     float trimDisplayTarget() const;
     float deltaTarget() const;

@@ -1,7 +1,8 @@
 // Opening and closing the sheets on the editor's clock, and the settings sheet's actions: the
 // slide and fade, a hidden window, the veil, the consent file, the update action, the speed
-// choices, the report form with its send and the answer's hand-back.
+// choices, the report form with its send, the answer's hand-back and its box through a resize.
 #include "SheetTestSupport.h"
+#include "editor/EditorSize.h"
 #include "services/ServiceSettings.h"
 #include "services/UnitTelemetry.h"
 #include "services/UnitUpdate.h"
@@ -294,4 +295,48 @@ TEST (OverlaySheets, WriteRevealsTheFocusedBoxAfterTheCrossFade)
     EXPECT_FALSE (editor.getReportBox().isVisible());
     EXPECT_TRUE (editor.hasKeyboardFocus (false));
     editor.removeFromDesktop();
+}
+
+TEST (OverlaySheets, TheReportBoxFollowsItsFrameThroughAResizeAndKeepsAnEightByFourteenCaret)
+{
+    SheetRig rig;
+    auto& editor = *rig.editor;
+    auto& box = editor.getReportBox();
+    editor.setSize (2400, EditorSize::heightFor (2400, true));
+    rig.openAndSettle (overlaySettings);
+    const float reportRow = settingsRowTop (editor.findSettingsRow (rowReport), false) + 18.0f;
+    rig.press (790.0f, reportRow);
+    ASSERT_TRUE (editor.getState().report.open);
+    rig.run (16, 60.0);
+
+    // The caret is a block of 8 x 14 pixels whatever the width (placed anew as words are typed).
+    box.insertTextAtCaret ("it clicks");
+    juce::CaretComponent* caret = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* found = dynamic_cast<juce::CaretComponent*> (child))
+                caret = found;
+            find (*child);
+        }
+    };
+    find (box);
+    ASSERT_NE (caret, nullptr);
+    EXPECT_EQ (caret->getWidth(), 8);
+    EXPECT_EQ (caret->getHeight(), 14);
+
+    // Through resizes while the form stays open the box keeps to its frame, (276, 118, 540 x 330)
+    // units, at (292, y0, 508 x 434 - y0).
+    for (const int width : { 1000, 2800, 1200 })
+    {
+        editor.setSize (width, EditorSize::heightFor (width, true));
+        rig.run (2, 60.0);
+        const float u = (float) width / 1200.0f;
+        const auto frame = juce::Rectangle<float> (276.0f, 118.0f, 540.0f, 330.0f) * u;
+        EXPECT_TRUE (frame.contains (box.getBounds().toFloat())) << width << ": " << box.getBounds().toString();
+        EXPECT_NEAR ((float) box.getX(), 292.0f * u, 1.0f) << width;
+        EXPECT_NEAR ((float) box.getRight(), 800.0f * u, 1.0f) << width;
+        EXPECT_NEAR ((float) box.getBottom(), 434.0f * u, 1.0f) << width;
+    }
 }

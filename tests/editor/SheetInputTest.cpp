@@ -1,9 +1,10 @@
 // The sheets through the editor's own mouse and key handlers: the gear and the name bar open
 // them, presses reach their rows and links, Escape closes the report form before the sheet, the
 // pointer turns into a hand over an action, the browser's rows load with one undo entry each and
-// its keys and wheel are its own.
+// its keys and wheel are its own, and Escape takes the help of a sheet's zone with the sheet.
 #include "InputTestSupport.h"
 #include "SheetTestSupport.h"
+#include "editor/Tooltip.h"
 #include "services/UnitTelemetry.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +104,40 @@ TEST (SheetInput, BrowserRowsLoadWithOneUndoEntryAndTheBrowserKeepsItsKeys)
     rig.doubleClick (300.0f, 151.0f + 32.0f);
     EXPECT_EQ (rig.processor.getPresetName(), target);
     EXPECT_EQ (state.overlay, overlayNone);
+}
+
+TEST (SheetInput, EscapeTakesTheHelpOfTheSheetsZonesWithIt)
+{
+    SheetInputRig rig;
+    auto& editor = *rig.editor;
+    auto& state = editor.getState();
+    const auto& tooltip = dynamic_cast<HoverTooltip&> (*editor.getLayers().tooltip);
+    struct Case
+    {
+        juce::Point<float> opener;
+        std::function<juce::Point<float>()> zone;  // a row or link of the open sheet
+    };
+    const Case cases[] = {
+        { gear, [&] { return juce::Point<float> (500.0f, rig.rowY (rowResolution)); } },
+        { nameBar, [&] { return editor.getBrowser().presetActionBounds (PresetBrowser::remove, 1200).getCentre(); } },
+    };
+    for (const auto& c : cases)
+    {
+        rig.click (c.opener.x, c.opener.y);
+        ASSERT_NE (state.overlay, overlayNone);
+        rig.settle();
+        const auto zone = c.zone();
+        rig.move (zone.x, zone.y);
+        ASSERT_TRUE (isSheetHelpKey (state.help.key)) << state.help.key;
+        rig.run (40, 60.0);
+        ASSERT_TRUE (editor.shouldShowHoverHint());
+
+        // The pointer stays where the row was; the sheet's fade-out ends and the main view shows.
+        EXPECT_TRUE (rig.key (juce::KeyPress::escapeKey));
+        EXPECT_EQ (state.overlay, overlayNone);
+        rig.run (40, 60.0);
+        EXPECT_TRUE (state.help.key.isEmpty()) << state.help.key;
+        EXPECT_FALSE (editor.shouldShowHoverHint());
+        EXPECT_TRUE (tooltip.fade().text.isEmpty()) << tooltip.fade().text;
+    }
 }
