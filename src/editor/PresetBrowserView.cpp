@@ -15,6 +15,8 @@ namespace
 constexpr float pictureX = 24.0f, pictureY = 62.0f, pictureW = 1044.0f, pictureH = 544.0f;
 constexpr int visibleRows = 12;
 constexpr float noteWidth = 308.0f, noteFirstY = 356.0f, noteStep = 18.0f, noteLastY = 556.0f;
+constexpr float hintRight = 688.0f, hintBaseline = 582.0f, hintPitch = 15.0f;
+constexpr int maxHintLines = 3;
 
 juce::Colour colour (UI::Rgb rgb, float alpha = 1.0f) { return UI::colourFromFloats (rgb, alpha); }
 
@@ -56,30 +58,21 @@ float fittedNameSize (const juce::String& name)
 
 juce::StringArray noteLines (const juce::String& note)
 {
-    juce::StringArray lines;
-    juce::String line;
+    auto lines = UI::wrapSkinText (note, 12.0f, 1.0f, noteWidth);
     const int maxLines = (int) ((noteLastY - noteFirstY) / noteStep) + 1;
-    auto finish = [&]
-    {
-        if (line.isNotEmpty() && lines.size() < maxLines)
-            lines.add (line);
-        line.clear();
-    };
-    for (const auto& word : juce::StringArray::fromTokens (note, " ", ""))
-    {
-        if (word.isEmpty())
-            continue;
-        const auto joined = line.isEmpty() ? word : line + " " + word;
-        if (line.isNotEmpty() && UI::textWidth (joined, 12.0f, 1.0f) > noteWidth)
-        {
-            finish();
-            line = word;
-        }
-        else
-            line = joined;
-    }
-    finish();
+    lines.removeRange (maxLines, lines.size());
     return lines;
+}
+
+juce::StringArray browserHintLines (const juce::String& hint, float linksEnd)
+{
+    // Right of the links, ending at 688; up to three lines stacked upward under the list, else none.
+    const float room = hintRight - (linksEnd + 16.0f);
+    auto lines = UI::wrapSkinTextEvenly (hint, 10.0f, 1.0f, room);
+    for (const auto& line : lines)
+        if (UI::textWidth (line, 10.0f, 1.0f) > room)
+            return {};
+    return lines.size() <= maxHintLines ? lines : juce::StringArray();
 }
 
 std::vector<int> categoryCounts (const BrowserView& view)
@@ -337,8 +330,10 @@ void PresetBrowserPainter::paintBottomLine (juce::Graphics& g, const UI::SheetCo
                 right = UI::drawSheetLink (g, context, view.actionOffsets[i], 582.0f, words[i], 13.0f, 2.0f, false)
                             .getEnd();
     }
-    if (right + 16.0f <= 688.0f - UI::textWidth (view.hint, 10.0f, 1.0f))
-        drawText (g, context, 688.0f, 582.0f, view.hint, 10.0f, 1.0f, colour (skin.skinInkDim), true);
+    const auto lines = browserHintLines (view.hint, right);
+    for (int i = 0; i < lines.size(); ++i)
+        drawText (g, context, hintRight, hintBaseline - hintPitch * (float) (lines.size() - 1 - i), lines[i], 10.0f,
+                  1.0f, colour (skin.skinInkDim), true);
 }
 
 void PresetBrowserPainter::paintList (juce::Graphics& g, const UI::SheetContext& context, const BrowserView& view)

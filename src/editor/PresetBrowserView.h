@@ -54,6 +54,9 @@ float fittedNameSize (const juce::String& name);
 // A note's lines as the card draws them: words joined greedily within 308 units at size 12,
 // tracking 1; only the lines that fit above y 556 (twelve).
 juce::StringArray noteLines (const juce::String& note);
+// The hint's lines beside the bottom line's links, which end at linksEnd (design units): as many
+// as it takes to show all of it, the last on the links' baseline; none where it cannot fit.
+juce::StringArray browserHintLines (const juce::String& hint, float linksEnd);
 // For each category, the entries it holds that match the search (all of them for "ALL").
 std::vector<int> categoryCounts (const BrowserView& view);
 

@@ -4,6 +4,7 @@
 #include "editor/EditorAnimations.h"
 #include "look/ImageEffects.h"
 #include "look/SheetFrames.h"
+#include "look/SkinText.h"
 #include "look/StripLayers.h"
 
 #include <algorithm>
@@ -11,10 +12,21 @@
 
 namespace Wembrix::Hushwarden
 {
-juce::Rectangle<float> sheetHintBounds (int width)
+namespace
+{
+constexpr float textX = 276.0f, baseline = 578.0f, pitch = 15.0f, size = 10.0f, tracking = 1.0f;
+}  // namespace
+
+juce::StringArray sheetHintLines (const juce::String& text)
+{
+    return UI::wrapSkinTextEvenly (text, size, tracking, 274.0f + 528.0f - textX);
+}
+
+juce::Rectangle<float> sheetHintBounds (int width, int lines)
 {
     const float u = (float) width / 1200.0f;
-    return juce::Rectangle<float> (274.0f * u, 564.0f * u, 528.0f * u, 19.0f * u)
+    const float above = pitch * (float) std::max (0, lines - 1);
+    return juce::Rectangle<float> (274.0f * u, (564.0f - above) * u, 528.0f * u, (19.0f + above) * u)
         .getSmallestIntegerContainer()
         .toFloat();
 }
@@ -25,8 +37,11 @@ void SheetHintLine::paint (juce::Graphics& g, EditorContext& context, const juce
     const auto& help = context.state.help;
     const bool due = context.hoverHintDue && context.hoverHintDue();
     const auto text = due && help.key.startsWith (prefix) ? help.text : juce::String();
-    if (text.isNotEmpty())
+    if (text.isNotEmpty() && text != sheetHintText)
+    {
         sheetHintText = text;
+        lines = sheetHintLines (text);
+    }
 
     const double now = context.now();
     auto& tween = context.animations.paneTip;
@@ -36,7 +51,7 @@ void SheetHintLine::paint (juce::Graphics& g, EditorContext& context, const juce
     if (! (alpha > 0.002f) || sheetHintText.isEmpty())
         return;
 
-    const auto area = sheetHintBounds (context.width);
+    const auto area = sheetHintBounds (context.width, lines.size());
     const float s = UI::physicalScale (g);
     const auto keyText = juce::String (sheetHintText.hashCode64()) + "|" + juce::String (std::lround (s * 100.0f)) + "|"
         + juce::String ((int) area.getWidth()) + "|" + juce::String ((int) area.getHeight());
@@ -46,12 +61,13 @@ void SheetHintLine::paint (juce::Graphics& g, EditorContext& context, const juce
         key = hash;
         ++renders;
         image = UI::clearedLayerImage (area, s);
-        juce::Graphics line (image);
-        line.addTransform (UI::layerTransform (area.getPosition(), s));
+        juce::Graphics ig (image);
+        ig.addTransform (UI::layerTransform (area.getPosition(), s));
         const auto* art = context.backgroundArt ? context.backgroundArt() : nullptr;
         const UI::SheetContext sheet { context.width, context.look.skin, art };
-        UI::drawSheetText (line, sheet, 276.0f, 578.0f, sheetHintText, 10.0f, 1.0f,
-                           UI::colourFromFloats (context.look.skin.skinInkDim, 1.0f), false);
+        for (int i = 0; i < lines.size(); ++i)
+            UI::drawSheetText (ig, sheet, textX, baseline - pitch * (float) (lines.size() - 1 - i), lines[i], size,
+                               tracking, UI::colourFromFloats (context.look.skin.skinInkDim, 1.0f), false);
     }
     UI::drawCachedLayer (g, image, area.getPosition().translated (0.0f, yOffset), s, alpha);
 }
