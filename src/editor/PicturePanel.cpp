@@ -53,6 +53,7 @@ void PicturePanel::paint (juce::Graphics& g)
 
     timing.settled = picture.atRest;
     timing.signalVisible = picture.spectrumSeen;
+    timing.drawnHopCount = picture.drawnHopCount;
     if (picture.engineFrameTime > 0.0)
         timing.lastEngineFrame = picture.engineFrameTime;
 

@@ -12,7 +12,7 @@ class HushwardenProcessor;
 struct ProcessorCounters
 {
     int32_t displayFrames = 0;  // 0 when slot 0 holds no HUSHWARDEN engine
-    int32_t analysisHops = 0;  // 0 when the engine offers no hop count
+    int32_t analysisHops = 0;  // 0 when slot 0 holds no HUSHWARDEN engine
     int32_t historyRows = 0;
     int32_t presetChanges = 0;
 };

@@ -320,6 +320,7 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
         {
             hopCounter = 0;
             processFrame (ch);
+            analysisHopCount = (int32_t) (((uint32_t) analysisHopCount.load() + 1u) & 0x7fffffffu);
             if (tailState == releasing)
             {
                 tailSamples -= hopSize;

@@ -363,6 +363,9 @@ public:
     uint8_t displayFeedWanted = 0;
     DisplaySpectra display;
     Relaxed<int32_t> pictureRowCount { 0 };
+    // Advances once per analysis hop of the block path (wrapping within the non-negative range);
+    // the editor repaints while it differs from the count its picture last drew.
+    Relaxed<int32_t> analysisHopCount { 0 };
     int32_t pictureTimer = 0;  // samples of hops since the counter last advanced
     Relaxed<float> deepestCutDb { 0.0f };
     Relaxed<float> deepestCutHz { 0.0f };

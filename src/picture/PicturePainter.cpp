@@ -70,7 +70,8 @@ void PicturePainter::paint (juce::Graphics& g, const PictureView& view, PictureS
     if (needle)
         grid.begin (panel, scale, c, look.skin);
 
-    // 3. The engine's display data.
+    // 3. The engine's display data, and the hop count it stands for.
+    drawnHopCount = source.hasEngine() ? source.analysisHopCount() : 0;
     float binHz = source.hasEngine() ? source.copyDisplay (inputDb.data(), processedDb.data(), gainDb.data()) : 0.0f;
     if (! (binHz > 0.0f))
         binHz = 0.0f;

@@ -57,6 +57,7 @@ public:
     bool atRest = true;  // frozen, or nothing moved in the last paint
     bool spectrumSeen = false;  // some column of the analysis spectrum above -66 dB
     double engineFrameTime = 0.0;  // when the engine's frame counter last changed
+    int32_t drawnHopCount = 0;  // the engine's analysis hop count when this picture was drawn
     bool needle = true;  // the drawing mode of the last paint
 
     const PictureField& field() const noexcept { return pictureField; }

@@ -22,6 +22,8 @@ public:
     virtual float copyDisplay (float* input, float* processed, float* gains) const = 0;
     // Changes whenever the engine publishes a display frame; 0 without an engine.
     virtual int32_t displayFrameCounter() const = 0;
+    // Advances with every analysis hop of the engine; 0 without an engine.
+    virtual int32_t analysisHopCount() const = 0;
     // The running count of samples the engine wrote into its analysis history; 0 without an engine.
     virtual int32_t analysisHistoryCount() const = 0;
     // The newest n samples of the engine's analysis history, oldest first; false when it has none.

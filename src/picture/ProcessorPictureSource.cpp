@@ -51,6 +51,12 @@ int32_t ProcessorPictureSource::displayFrameCounter() const
     return engine != nullptr ? engine->pictureRowCount.load() : 0;
 }
 
+int32_t ProcessorPictureSource::analysisHopCount() const
+{
+    const auto* engine = engineOf (processor);
+    return engine != nullptr ? engine->analysisHopCount.load() : 0;
+}
+
 int32_t ProcessorPictureSource::analysisHistoryCount() const
 {
     const auto* engine = engineOf (processor);

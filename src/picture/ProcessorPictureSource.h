@@ -25,6 +25,7 @@ public:
     bool hasEngine() const override;
     float copyDisplay (float* input, float* processed, float* gains) const override;
     int32_t displayFrameCounter() const override;
+    int32_t analysisHopCount() const override;
     int32_t analysisHistoryCount() const override;
     bool copyAnalysisHistory (float* dst, int n) const override;
     double sampleRate() const override;

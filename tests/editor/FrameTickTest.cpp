@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "editor/FrameClock.h"
 #include "editor/FrameDivider.h"
+#include "engine/HushwardenEngine.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,12 @@ TEST (FrameTick, RepaintDecisionReasons)
         { "trim pending", [] (HushwardenEditor& e, double) { e.getGestures().trim.pending = true; } },
         { "picture unsettled", [] (HushwardenEditor& e, double) { e.getState().picture.settled = false; } },
         { "preset name changed", [] (HushwardenEditor& e, double) { e.getProcessor().setPresetName ("OTHER"); } },
+        { "analysis hop not drawn yet",
+          [] (HushwardenEditor& e, double)
+          {
+              auto& engine = *e.getProcessor().getRack().slots[0].hushwarden;
+              engine.analysisHopCount = engine.analysisHopCount + 1;
+          } },
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 // The picture panel in the editor: the engine computes its display feed only while the editor
-// shows, and the picture's timing reaches the repaint decision.
+// shows, and the picture's timing (with the analysis hop count it drew) reaches the repaint
+// decision.
 #include "EditorTestSupport.h"
 #include "editor/PicturePanel.h"
 #include "engine/HushwardenEngine.h"
@@ -25,14 +26,20 @@ void play (Hushwarden::HushwardenProcessor& processor, int blocks)
         processor.processBlock (buffer, midi);
     }
 }
+
+// The rig's processor prepared for stereo at 48 kHz in blocks of 256.
+Hushwarden::HushwardenProcessor& prepared (EditorRig& rig)
+{
+    rig.processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    rig.processor.prepareToPlay (48000.0, 256);
+    return rig.processor;
+}
 }  // namespace
 
 TEST (PicturePanel, TheDisplayFeedRunsOnlyWhileTheEditorShows)
 {
     EditorRig rig;
-    auto& processor = rig.processor;
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
+    auto& processor = prepared (rig);
     const auto& engine = *processor.getRack().slots[0].hushwarden;
     EXPECT_FALSE (processor.getRack().displayFeedWanted.load());
 
@@ -64,9 +71,7 @@ TEST (PicturePanel, TheDisplayFeedRunsOnlyWhileTheEditorShows)
 TEST (PicturePanel, ResetAnimationsEndsTheCutFadeAndSettlesThePicture)
 {
     EditorRig rig;
-    auto& processor = rig.processor;
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
+    prepared (rig);
     rig.run (1, 60.0);
     // No frames arrive: after 60 ms the cut is hidden and fades.
     rig.run (5, 60.0, true);
@@ -76,4 +81,19 @@ TEST (PicturePanel, ResetAnimationsEndsTheCutFadeAndSettlesThePicture)
     rig.editor->resetAnimations();
     EXPECT_FALSE (panel.isAnimating());
     EXPECT_TRUE (rig.editor->getState().picture.settled);
+}
+
+TEST (PicturePanel, EveryAnalysisHopIsCountedAndThePictureRecordsTheCountItDrew)
+{
+    EditorRig rig;
+    auto& processor = prepared (rig);
+    const auto& engine = *processor.getRack().slots[0].hushwarden;
+    rig.run (2, 60.0);
+
+    const int before = engine.analysisHopCount.load();
+    play (processor, 16);
+    EXPECT_EQ (engine.analysisHopCount.load() - before, 16 * 256 / engine.hopSize);
+    EXPECT_NE (rig.editor->getState().picture.drawnHopCount, engine.analysisHopCount.load());
+    rig.run (1, 60.0, true);
+    EXPECT_EQ (rig.editor->getState().picture.drawnHopCount, engine.analysisHopCount.load());
 }

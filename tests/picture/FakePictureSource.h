@@ -17,6 +17,7 @@ struct FakePictureSource final : UI::PictureSource
     float binHz = 23.4375f;
     std::array<float, 1025> input {}, processed {}, gains {};
     int32_t frames = 0;  // the display frame counter
+    int32_t hops = 0;  // the analysis hop count
     int32_t historyCount = 0;
     std::vector<float> history = std::vector<float> (16384, 0.0f);  // oldest first
     double rate = 48000.0;
@@ -41,6 +42,7 @@ struct FakePictureSource final : UI::PictureSource
         return binHz;
     }
     int32_t displayFrameCounter() const override { return engine ? frames : 0; }
+    int32_t analysisHopCount() const override { return engine ? hops : 0; }
     int32_t analysisHistoryCount() const override { return engine ? historyCount : 0; }
     bool copyAnalysisHistory (float* dst, int n) const override
     {
