@@ -15,36 +15,9 @@ bool wellVisible (const BrowserView& view)
     const int row = view.selection - view.scroll;
     return view.selection >= 0 && view.selection < (int) view.filtered.size() && row >= 0 && row <= 11;
 }
-
-// Draws over the old snapshot's pixels: new = new x (1 - h x old alpha) + h x old, bytes of
-// premultiplied ARGB, h from the old card's remaining opacity.
-void blendOver (juce::Image& image, const juce::Image& old, float progress)
-{
-    const int h = std::clamp ((int) std::lround ((1.0f - progress) * 256.0f), 0, 256);
-    juce::Image::BitmapData out (image, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData in (old, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < out.height; ++y)
-    {
-        auto* target = out.getLinePointer (y);
-        const auto* source = in.getLinePointer (y);
-        for (int x = 0; x < out.width; ++x)
-        {
-            auto* t = target + x * 4;
-            const auto* s = source + x * 4;
-            const int oldAlpha = reinterpret_cast<const juce::PixelARGB*> (s)->getAlpha();
-            const int keep = 255 - ((h * oldAlpha + 128) >> 8);
-            for (int c = 0; c < 4; ++c)
-                t[c] = (juce::uint8) ((t[c] * keep + 127) / 255 + ((h * s[c] + 128) >> 8));
-        }
-    }
-}
 }  // namespace
 
-juce::Rectangle<int> BrowserImageCache::imageArea (int width)
-{
-    const float u = (float) width / 1200.0f;
-    return juce::Rectangle<float> (0.0f, 38.0f * u, 1092.0f * u, 592.0f * u).getSmallestIntegerContainer();
-}
+juce::Rectangle<int> BrowserImageCache::imageArea (int width) { return UI::pictureAreaPanel (width); }
 
 juce::Rectangle<int> BrowserImageCache::listRegion (int width)
 {
@@ -155,12 +128,12 @@ void BrowserImageCache::draw (juce::Graphics& g, const UI::SheetContext& context
 
     if (! drawsLayered (wellMoving, flipMoving, now, scale))
     {
-        layeredDraw = false;
+        card.layered = false;
         UI::drawCachedLayer (g, composite, origin, compositeScale, opacity);
         return;
     }
 
-    const bool snapshot = flip < 1.0f && cardSnapshot.isValid();
+    const bool snapshot = flip < 1.0f && card.image.isValid();
     if (! settled)
         g.beginTransparencyLayer (opacity);
     UI::drawCachedLayer (g, staticLayer, origin, scale, 1.0f);
@@ -168,47 +141,31 @@ void BrowserImageCache::draw (juce::Graphics& g, const UI::SheetContext& context
         UI::paintSheetPanel (g, context, wellBounds (width, well));
     UI::drawCachedLayer (g, listLayer, listLayerRegion.getPosition().toFloat(), scale, 1.0f);
     if (snapshot)
-        UI::drawCachedLayer (g, cardSnapshot, origin + snapshotOffset, scale, 1.0f - flip);
+        UI::drawCachedLayer (g, card.image, origin + card.region.getPosition().toFloat() / compositeScale, scale,
+                             1.0f - flip);
     if (! settled)
         g.endTransparencyLayer();
 
-    layeredDraw = true;
-    if (snapshot)
-    {
-        lastFlip = flip;
-        previousSnapshot = cardSnapshot;
-    }
-    else
-    {
-        lastFlip = 1.0f;
-        previousSnapshot = {};
-    }
+    // A snapshot taken while this card still fades blends it in at the opacity it has now.
+    card.layered = true;
+    card.crossFade = snapshot ? flip : 1.0f;
 }
 
 void BrowserImageCache::takeCardSnapshot (int width)
 {
-    cardSnapshot = {};
-    if (! composite.isValid())
-        return;
-    const float u = (float) width / 1200.0f, s = compositeScale;
-    const auto area = imageArea (width);
-    const auto region = juce::Rectangle<float> ((736.0f * u - (float) area.getX()) * s,
-                                                (112.0f * u - (float) area.getY()) * s, 308.0f * u * s, 478.0f * u * s)
-                            .getSmallestIntegerContainer();
-    if (! composite.getBounds().contains (region))
-        return;
-    auto copy = UI::copyImageRegion (region, composite);
-    if (previousSnapshot.isValid() && lastFlip < 1.0f && previousSnapshot.getBounds() == copy.getBounds()
-        && previousSnapshot.getFormat() == juce::Image::ARGB)
-        blendOver (copy, previousSnapshot, lastFlip);
-    cardSnapshot = copy;
-    snapshotOffset = region.getPosition().toFloat() / s;
-    ++snapshotsTaken;
+    // The picture panel keeps no image of its own: over it, while the browser draws its composite,
+    // lies the composite.
+    UI::PictureAreaSources sources;
+    sources.editorWidth = width;
+    sources.scale = compositeScale;
+    sources.browserComposite = composite;
+    sources.panelImage = composite;
+    UI::snapshotPictureArea (card, sources);
 }
 
 void BrowserImageCache::dropCardSnapshot()
 {
-    cardSnapshot = {};
-    previousSnapshot = {};
+    card.image = {};
+    card.previous = {};
 }
 }  // namespace Wembrix::Hushwarden

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/PresetBrowserView.h"
+#include "picture/PictureAreaSnapshot.h"
 
 namespace Wembrix::Hushwarden
 {
@@ -45,7 +46,8 @@ public:
     void draw (juce::Graphics& g, const UI::SheetContext& context, const BrowserView& view, float progress,
                float offset, float well, float flip, bool wellMoving, bool flipMoving, double now);
 
-    // Copies the note card of the composite (blended with a snapshot still fading) to fade it out.
+    // The old note card, copied from the composite (blended with a snapshot still fading) when the
+    // selected preset changes, so that it fades out over the new one.
     void takeCardSnapshot (int width);
     void dropCardSnapshot();
     // The composite lags behind the latest state: one more frame must build it.
@@ -62,12 +64,10 @@ public:
     juce::uint64 lastStateKey = 0;
     double listWindowUntil = -1.0;
 
-    juce::Image cardSnapshot, previousSnapshot;
-    juce::Point<float> snapshotOffset;  // logical pixels from the image area's origin
-    bool layeredDraw = false;
-    float lastFlip = 1.0f;
+    // The card snapshot, with the last draw's layered flag and card-flip value it blends by.
+    UI::PictureAreaSnapshot card;
 
-    int staticRenders = 0, listRenders = 0, compositeRenders = 0, snapshotsTaken = 0;
+    int staticRenders = 0, listRenders = 0, compositeRenders = 0;
 
 private:
     float scale = 1.0f;  // of the last refresh

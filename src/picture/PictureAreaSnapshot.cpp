@@ -30,13 +30,19 @@ void blendPrevious (juce::Image& copy, const juce::Image& previous, int h)
 }
 }  // namespace
 
-juce::Rectangle<int> pictureAreaRegion (int editorWidth, float scale)
+juce::Rectangle<int> pictureAreaPanel (int editorWidth)
 {
     const float u = (float) editorWidth / 1200.0f;
     const float grow = 2.0f * (float) editorWidth / 100.0f;
-    const auto panel = juce::Rectangle<float> (24.0f * u, 62.0f * u, 1044.0f * u, 544.0f * u)
-                           .expanded (grow)
-                           .getSmallestIntegerContainer();
+    return juce::Rectangle<float> (24.0f * u, 62.0f * u, 1044.0f * u, 544.0f * u)
+        .expanded (grow)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> pictureAreaRegion (int editorWidth, float scale)
+{
+    const float u = (float) editorWidth / 1200.0f;
+    const auto panel = pictureAreaPanel (editorWidth);
     return juce::Rectangle<float> ((736.0f * u - (float) panel.getX()) * scale,
                                    (112.0f * u - (float) panel.getY()) * scale, 308.0f * u * scale, 478.0f * u * scale)
         .getSmallestIntegerContainer();

@@ -26,8 +26,11 @@ struct PictureAreaSources
     juce::Image panelImage;  // the picture panel's last rendered image
 };
 
-// The note-card area (736, 112, 308 x 478 design units) in the pixels of an image of the picture
-// panel grown by two hundredths of the editor width on every side.
+// The picture panel (24, 62, 1044 x 544 design units) grown by two hundredths of the editor width
+// on every side, in whole editor pixels: the area of the images a snapshot is copied from.
+juce::Rectangle<int> pictureAreaPanel (int editorWidth);
+// The note-card area (736, 112, 308 x 478 design units) in the pixels of an image of that panel
+// area at scale.
 juce::Rectangle<int> pictureAreaRegion (int editorWidth, float scale);
 
 // Replaces the snapshot: from the browser's composite while it draws layered (blended over the

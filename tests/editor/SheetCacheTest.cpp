@@ -1,7 +1,8 @@
 // The sheets' cached images through the editor: a settings change re-renders only its row (and
 // the row comes out as a full render would draw it), a scale change renders the whole sheet, a
 // page switch cross-fades only at rest and only for small images; the browser renders its list
-// layer while it scrolls and its composite once afterwards.
+// layer while it scrolls and its composite once afterwards, and fades the old note card out from
+// a snapshot after a selection change.
 #include "SheetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST (SheetCaches, TheBrowserScrollsOnItsListLayerAndBuildsTheCompositeOnceAfter
     rig.paint();  // the press's repaint
     const double start = rig.clock.now;
     rig.run (6, 60.0);
-    EXPECT_TRUE (cache.layeredDraw);
+    EXPECT_TRUE (cache.card.layered);
     EXPECT_EQ (cache.listRenders, lists + 1);
     EXPECT_EQ (cache.staticRenders, statics);
     EXPECT_EQ (cache.compositeRenders, composites);
@@ -131,7 +132,7 @@ TEST (SheetCaches, TheBrowserScrollsOnItsListLayerAndBuildsTheCompositeOnceAfter
     while (rig.clock.now < start + 200.0)
         rig.run (1, 60.0);
     EXPECT_EQ (cache.compositeRenders, composites + 1);
-    EXPECT_FALSE (cache.layeredDraw);
+    EXPECT_FALSE (cache.card.layered);
     EXPECT_FALSE (cache.stale());
     EXPECT_EQ (countTrue (rig.run (10, 60.0)), 0);
 
@@ -140,10 +141,39 @@ TEST (SheetCaches, TheBrowserScrollsOnItsListLayerAndBuildsTheCompositeOnceAfter
     rig.sheets().keyPressed ({ juce::KeyPress::downKey, {}, 0 });
     rig.paint();
     rig.run (3, 60.0);
-    EXPECT_TRUE (cache.layeredDraw);
+    EXPECT_TRUE (cache.card.layered);
     EXPECT_EQ (cache.staticRenders, statics + 1);
     EXPECT_EQ (cache.compositeRenders, composites + 1);
     rig.run (20, 60.0);
     EXPECT_EQ (cache.compositeRenders, composites + 2);
-    EXPECT_FALSE (cache.layeredDraw);
+    EXPECT_FALSE (cache.card.layered);
+}
+
+TEST (SheetCaches, ASelectionChangeFadesTheOldNoteCardOutFromItsSnapshot)
+{
+    SheetRig rig;
+    auto& cache = rig.sheets().browser;
+    rig.openAndSettle (overlayBrowser);
+    rig.run (20, 60.0);
+    ASSERT_TRUE (cache.composite.isValid());
+    ASSERT_FALSE (cache.card.layered);
+    const auto region = UI::pictureAreaRegion (1200, cache.compositeScale);
+    const auto oldCard = cache.composite.getClippedImage (region).createCopy();
+
+    // The frame that sees the new selection copies the old card from the composite it showed.
+    rig.sheets().keyPressed ({ juce::KeyPress::downKey, {}, 0 });
+    rig.paint();
+    EXPECT_EQ (cache.card.taken, 1);
+    ASSERT_TRUE (cache.card.image.isValid());
+    EXPECT_EQ (cache.card.region, region);
+    EXPECT_EQ (largestChannelDifference (cache.card.image, oldCard), 0);
+
+    // The next frames draw it fading over the new card; at rest it is gone.
+    rig.run (3, 60.0);
+    EXPECT_TRUE (cache.card.layered);
+    EXPECT_GT (cache.card.crossFade, 0.0f);
+    EXPECT_LT (cache.card.crossFade, 1.0f);
+    rig.run (20, 60.0);
+    EXPECT_FALSE (cache.card.image.isValid());
+    EXPECT_EQ (cache.card.taken, 1);
 }
