@@ -1,6 +1,6 @@
 // The editor's animated values: every tween and flash timer that the painters and input handlers
 // retarget, with their profiles, and their registration as animation channels and timers in a
-// fixed order. Each Part that draws an element owns its tween here; the registry only steps them.
+// fixed order. The painter that draws an element retargets its tween here; the registry only steps them.
 #pragma once
 
 #include "editor/AnimationRegistry.h"

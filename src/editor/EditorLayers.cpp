@@ -1,4 +1,5 @@
-// The editor's painters: the parts built so far, and layers that draw nothing for the others.
+// Making the editor's layers, each once and in the order they depend on one another, and a
+// mouse event as the layers' input takes it.
 #include "editor/EditorLayers.h"
 
 #include "editor/ArtBackground.h"
@@ -12,16 +13,6 @@
 
 namespace Wembrix::Hushwarden
 {
-namespace
-{
-// A part that is not built yet: it draws nothing and keeps every hook's default.
-template <typename Layer>
-struct Blank final : Layer
-{
-    void paint (juce::Graphics&) override {}
-};
-}  // namespace
-
 PointerInput PointerInput::from (const juce::MouseEvent& event)
 {
     PointerInput input;

@@ -2,8 +2,9 @@
 // meter column, control strip, overlay sheet and tooltip. Each is an interface with the frame's
 // hooks of its part (what it steps, rewinds, snaps or asks to repaint) and the input hooks through
 // which the editor's pointer, wheel and key handlers reach it; the editor owns one of each and
-// knows nothing of how they draw. A part not built yet is a layer that draws nothing and takes no
-// input. The work bands' input (BandInput) is a part of its own beside the painters.
+// knows nothing of how they draw. Every hook but paint does nothing by default, so a stand-in
+// layer (a test's spy) need only draw. The work bands' input (BandInput) is a part of its own
+// beside the painters.
 #pragma once
 
 #include "editor/DisplayStates.h"

@@ -17,7 +17,7 @@ namespace Wembrix::UI
 {
 namespace
 {
-// round() of the Part's sizes: a single-precision product, to the nearest integer, ties to even.
+// round() of the art's sizes: a single-precision product, to the nearest integer, ties to even.
 int roundEven (float x) { return std::isfinite (x) ? DSP::nearestEven ((double) std::clamp (x, -1.0e8f, 1.0e8f)) : 0; }
 
 // Float to int for pixel bounds: NaN as 0, far values held inside the int range.

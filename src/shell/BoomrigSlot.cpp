@@ -79,7 +79,6 @@ void idleBoomrigSlot (FxRack&, RackSlot& slot, const UnitChunk& chunk)
     auto* engine = slot.boomrig.get();
     if (engine == nullptr || ! engine->prepared || chunk.numSamples <= 0)
         return;
-    engine->idleStampMs = juce::Time::getMillisecondCounterHiRes();
     for (size_t s = 0; s < 2; ++s)
     {
         engine->stripReadingA[s] = 0.0f;

@@ -130,8 +130,6 @@ public:
     float glueTrimGain = 1.0f, shaperTrimGain = 1.0f;
     float shaperDriveDb = 0.0f;
     float lastGlue = 0.7f;
-    // When the slot last ran the fully bypassed path (high-resolution milliseconds; -1 never).
-    double idleStampMs = -1.0;
 
 private:
     bool stripBrokeDown = false;

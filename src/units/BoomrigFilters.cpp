@@ -1,4 +1,5 @@
-// Designs of the BOOMRIG engine's state-variable sections and one-poles.
+// Designs of the BOOMRIG engine's state-variable sections (the reverb family's design) and
+// one-poles.
 #include "units/BoomrigFilters.h"
 
 #include <algorithm>
@@ -12,11 +13,7 @@ constexpr double pi = 3.14159265358979323846;
 
 void SvfSection::design (double hz, double rate) noexcept
 {
-    const double f = std::min (std::max (hz, 10.0), 0.45 * rate);
-    g = std::tan (pi * f / rate);
-    a1 = 1.0 / (1.0 + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
+    designSvfTpt (*this, hz, rate);
     clear();
 }
 

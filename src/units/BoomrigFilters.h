@@ -2,6 +2,8 @@
 // built from three of them (crossover or all-pass), the 256-sample delay ring and the one-pole.
 #pragma once
 
+#include "units/ReverbFunctions.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,10 +12,11 @@
 namespace Wembrix::DSP::Boomrig
 {
 // One trapezoidal state-variable section with Butterworth damping.
-struct SvfSection
+struct SvfSection : SvfTptCoefficients
 {
-    double g = 0.0, k = 1.4142135623730951, a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double s1 = 0.0, s2 = 0.0;
+
+    SvfSection() noexcept { k = 1.4142135623730951; }
 
     // Designs at hz (limited to 10 .. 0.45 rate) and zeroes the states.
     void design (double hz, double rate) noexcept;

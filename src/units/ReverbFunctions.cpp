@@ -31,11 +31,12 @@ float onePoleCoefficient20 (double hz, double fs) noexcept { return onePole (hz,
 
 double designSvfTpt (SvfTptCoefficients& r, double cutoff, double fs) noexcept
 {
-    const double f = limit (cutoff, 10.0, std::max (10.0, 0.45 * fs));
+    // Below 22.2 Hz of rate the upper limit wins; a cutoff that is not a number reads as 10 Hz.
+    const double f = std::min (cutoff >= 10.0 ? cutoff : 10.0, 0.45 * fs);
     r.g = std::tan (std::numbers::pi * f / fs);
     r.a1 = 1.0 / (1.0 + r.g * (r.g + r.k));
     r.a2 = r.g * r.a1;
-    r.a3 = r.g * r.g * r.a1;
+    r.a3 = r.g * r.a2;
     return r.g;
 }
 }  // namespace Wembrix::DSP

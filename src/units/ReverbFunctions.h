@@ -53,7 +53,7 @@ struct SvfTptCoefficients
 };
 
 // With the cutoff limited to 10 Hz .. 0.45 fs: g = tan(pi f / fs), a1 = 1 / (1 + g (g + k)),
-// a2 = g a1, a3 = g^2 a1. Returns g.
+// a2 = g a1, a3 = g^2 a1 (as g a2). Returns g.
 double designSvfTpt (SvfTptCoefficients& record, double cutoff, double sampleRate) noexcept;
 
 // The unnormalised fast Walsh-Hadamard transform in natural order, in place: for spans 1, 2, 4, ...

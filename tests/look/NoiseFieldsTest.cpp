@@ -57,7 +57,7 @@ ThreadSource threadsWith (unsigned hardware, int failingStart = -1, int* starts 
     auto counter = std::make_shared<int> (0);
     source.start = [failingStart, counter, starts] (std::thread& thread, std::function<void()> body)
     {
-        const int i = ++*counter;  // thread i of the Part's numbering
+        const int i = ++*counter;  // threads count from 1, chunk i on thread i
         if (starts != nullptr)
             *starts = i;
         if (i == failingStart)

@@ -1,4 +1,4 @@
-// The picture's axes and the cut scale's mapping: the fixed points the Parts name and the edges.
+// The picture's axes and the cut scale's mapping: their fixed points and their edges.
 #include "picture/PictureAxes.h"
 #include "picture/CutScale.h"
 

@@ -147,7 +147,6 @@ TEST (Boomrig, AFullyBypassedSlotTracksLevelsAndReadsNoReduction)
     setup.bypass = true;
     r.load (setup);
     r.render (input);  // the 25 ms crossfade to bypass
-    const double before = juce::Time::getMillisecondCounterHiRes();
     const auto quiet = constantSignal (1024, 0.25f, -0.125f);
     const auto out = r.render (quiet);
     for (int s = 0; s < 2; ++s)
@@ -157,7 +156,6 @@ TEST (Boomrig, AFullyBypassedSlotTracksLevelsAndReadsNoReduction)
     }
     EXPECT_NEAR (engine.inputPeakDb, 20.0 * std::log10 (0.25), 1e-4);
     EXPECT_NEAR (engine.outputPeakDb, 20.0 * std::log10 (0.25), 1e-4);
-    EXPECT_GE (engine.idleStampMs, before);
     EXPECT_FALSE (r.slot().boomrigRunning);
     EXPECT_EQ (out.getSample (0, 1023), 0.25f);  // the aligned dry signal
 }
