@@ -41,7 +41,7 @@ void singleTransform (benchmark::State& state, bool inverse)
     if (skipWithoutFftw (state, state.range (1)))
         return;
     RealFft fft;
-    fft.prepare (order, backendOf (state.range (1)));
+    fft.prepare (order, backendOf (state.range (1)), state.range (2) != 0 ? RealFft::Plans::recorded : RealFft::Plans::estimated);
     auto input = testFrame (1 << order);
     if (inverse)
         fft.forward (input.data(), input.data());
@@ -55,7 +55,7 @@ void singleTransform (benchmark::State& state, bool inverse)
             fft.forward (work.data(), work.data());
         benchmark::DoNotOptimize (work.data());
     }
-    state.SetLabel (backendName (state.range (1)));
+    state.SetLabel (std::string (backendName (state.range (1))) + (state.range (2) != 0 ? " recorded" : ""));
 }
 
 // A forward transform between unaligned, separate buffers: the copying path.
@@ -126,11 +126,13 @@ void engineTransformsPerSecond (benchmark::State& state, Setting setting)
     state.SetLabel (backendName (state.range (0)));
 }
 
+// Sizes 2^11 to 2^15: FFTW with estimated and with recorded plans, and JUCE's FFT.
 void sizesAndBackends (benchmark::internal::Benchmark* b)
 {
     for (int backend = 0; backend < 2; ++backend)
-        for (int order = 11; order <= 15; ++order)
-            b->Args ({ order, backend });
+        for (int recorded = 0; recorded < (backend == 0 ? 2 : 1); ++recorded)
+            for (int order = 11; order <= 15; ++order)
+                b->Args ({ order, backend, recorded });
 }
 }  // namespace
 
