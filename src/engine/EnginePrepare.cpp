@@ -341,6 +341,9 @@ void HushwardenEngine::prepareSlidingTables()
         channel.acc = {};
     }
     slidingPos = 0;
+    for (auto& pending : slidingPendingDiff)
+        pending.assign ((size_t) slidingPendingCapacity, 0.0);
+    slidingPendingCount = 0;
 
     double sum = 0.0;
     for (float w : window)

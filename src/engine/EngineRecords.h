@@ -12,6 +12,7 @@ namespace Wembrix::DSP
 {
 constexpr int lowBinCount = 20;  // sliding bins 2..21
 constexpr int slidingBinCount = 23;  // sliding accumulators 0..22
+constexpr int slidingPendingCapacity = 512;  // sliding steps that may wait before they are applied
 constexpr int displayBinCount = 1025;
 constexpr int trackCount = 32;
 constexpr int ceilingCount = 24;

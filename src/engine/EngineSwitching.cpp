@@ -309,6 +309,7 @@ void HushwardenEngine::reset()
         channel.acc = {};
     }
     binPhase = {};
+    slidingPendingCount = 0;
     slidingPos = ringPos = hopCounter = 0;
 
     crossDepthSmoothedA.fill (0.0f);

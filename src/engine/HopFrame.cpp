@@ -106,6 +106,8 @@ void HushwardenEngine::processFrame (int numChannels)
     // The display feed while someone reads it, and while a releasing tail (state 1) waits for the
     // deepest cut to rise above -0.5 dB.
     const bool feed = displayFeedWanted != 0 || tailState == 1;
+    // The low bins (R16) read the sliding accumulators.
+    settleSlidingSteps();
 
     // 1 to 3. Windowed frames, mid and side, forward transforms (out of place, into the work
     // buffers, so that the transform neither copies its bins nor needs the padding written again).

@@ -182,6 +182,9 @@ public:
                           float& next0, float& next1) noexcept;
     // Recomputes a channel's accumulators from the samples its ring holds.
     void resyncSlidingChannel (int channel) noexcept;
+    // Applies the steps whose accumulator updates still wait (steps without synthesis wait until
+    // the accumulators are read: by a hop, a synthesised sample or a resync).
+    void settleSlidingSteps() noexcept;
 
     //==============================================================================================
     // Row detection: once per hop and row on the audio thread, after the hop has written the row's
@@ -304,6 +307,11 @@ public:
     std::array<int32_t, slidingBinCount> binPhase {};
     int32_t slidingPos = 0;
     int32_t slidingLayout = 2;  // 1 while mono steps leave channel 1's accumulators behind its ring
+    // Input differences of the steps not yet applied to the accumulators, per channel, and whether
+    // they were stereo steps (a mono step leaves channel 1's accumulators as they are).
+    std::array<std::vector<double>, 2> slidingPendingDiff;
+    int32_t slidingPendingCount = 0;
+    uint8_t slidingPendingStereo = 0;
     int32_t slidingTopBin = 21;  // FFT bin of sliding bin 21
     float slidingGainDb = -6.0f;
     float slidingSmoothing = 0.99f;  // per-sample one-pole coefficient (2 ms)

@@ -47,6 +47,7 @@ void HushwardenEngine::resyncSlidingChannel (int channel) noexcept
     const int n = slidingLength;
     if ((int) target.ring.size() != n || (int) slidingTwiddle.size() != n)
         return;
+    settleSlidingSteps();
     target.acc[0] = {};
     for (int k = 1; k < slidingBinCount; ++k)
     {
@@ -247,6 +248,75 @@ void advanceBins (HushwardenEngine& engine, const double (&diff)[count][2], bool
     }
 }
 
+// The waiting steps applied to bins first .. first + group - 1: per bin the same additions in the
+// same order as single steps make them, but with the bins' accumulators held in registers over
+// all the samples, and the bins' independent chains side by side.
+template <int group, bool stereo>
+void applyPendingSteps (HushwardenEngine& engine, int first) noexcept
+{
+    const int n = engine.slidingLength;
+    const int count = engine.slidingPendingCount;
+    const std::complex<double>* twiddle = engine.slidingTwiddle.data();
+    const double* __restrict left = engine.slidingPendingDiff[0].data();
+    const double* __restrict right = engine.slidingPendingDiff[1].data();
+    auto& leftAcc = engine.slidingChannels[0].acc;
+    auto& rightAcc = engine.slidingChannels[1].acc;
+    std::complex<double> l[group], r[group];
+    int phase[group];
+    for (int g = 0; g < group; ++g)
+    {
+        l[g] = leftAcc[(size_t) (first + g)];
+        r[g] = rightAcc[(size_t) (first + g)];
+        phase[g] = engine.binPhase[(size_t) (first + g)];
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const double a = left[i];
+        const double b = right[i];
+        for (int g = 0; g < group; ++g)
+        {
+            const auto& w = twiddle[phase[g]];
+            l[g] += w * a;
+            if constexpr (stereo)
+                r[g] += w * b;
+            phase[g] += first + g;
+            if (phase[g] >= n)
+                phase[g] -= n;
+        }
+    }
+    for (int g = 0; g < group; ++g)
+    {
+        leftAcc[(size_t) (first + g)] = l[g];
+        if constexpr (stereo)
+            rightAcc[(size_t) (first + g)] = r[g];
+        engine.binPhase[(size_t) (first + g)] = phase[g];
+    }
+}
+
+template <bool stereo>
+void applyPendingSteps (HushwardenEngine& engine) noexcept
+{
+    // Bins 1 .. 22 (bin 0 is never advanced).
+    static_assert (slidingBinCount == 23);
+    for (int first = 1; first < 21; first += 4)
+        applyPendingSteps<4, stereo> (engine, first);
+    applyPendingSteps<2, stereo> (engine, 21);
+}
+
+// Keeps a step's input differences for later; the accumulators and phases stay as they are until
+// the waiting steps are settled.
+void deferStep (HushwardenEngine& engine, const double (&diff)[2], bool stereo) noexcept
+{
+    if (engine.slidingPendingCount > 0 && (engine.slidingPendingStereo != 0) != stereo)
+        engine.settleSlidingSteps();
+    if (engine.slidingPendingCount >= (int) engine.slidingPendingDiff[0].size())
+        engine.settleSlidingSteps();
+    const auto i = (size_t) engine.slidingPendingCount++;
+    engine.slidingPendingDiff[0][i] = diff[0];
+    engine.slidingPendingDiff[1][i] = diff[1];
+    engine.slidingPendingStereo = stereo ? 1 : 0;
+}
+
 // False while the stage is not prepared. Mono steps write channel 1's ring without advancing its
 // accumulators; before they advance again they must describe that ring, or the difference would
 // stay as a steady low tone.
@@ -285,9 +355,15 @@ void HushwardenEngine::slidingStep (float a, float b, int numChannels, float& ou
 
     double diff[1][2];
     pushSample (*this, guardedSample (a), guardedSample (b), diff[0]);
-    double sums[1][2] = { { 0.0, 0.0 } };
+    const bool deferrable = ! slidingPendingDiff[0].empty() && ! slidingPendingDiff[1].empty();
     if (! synthesize)
     {
+        if (deferrable)
+        {
+            deferStep (*this, diff[0], stereo);
+            return;
+        }
+        double sums[1][2] = { { 0.0, 0.0 } };
         advanceBins<1> (*this, diff, stereo, nullptr, nullptr, sums);
         return;
     }
@@ -295,10 +371,28 @@ void HushwardenEngine::slidingStep (float a, float b, int numChannels, float& ou
     const auto setup = synthesisSetup (*this, stereo);
     SampleWeights weights;
     glideWeights (*this, setup, weights);
-    advanceBins<1> (*this, diff, stereo, &setup, weights.any ? &weights : nullptr, sums);
+    double sums[1][2] = { { 0.0, 0.0 } };
+    if (! weights.any && deferrable)
+        deferStep (*this, diff[0], stereo);
+    else
+    {
+        settleSlidingSteps();
+        advanceBins<1> (*this, diff, stereo, &setup, weights.any ? &weights : nullptr, sums);
+    }
     out0 += (float) sums[0][0];
     if (stereo)
         out1 += (float) sums[0][1];
+}
+
+void HushwardenEngine::settleSlidingSteps() noexcept
+{
+    if (slidingPendingCount <= 0)
+        return;
+    if (slidingPendingStereo != 0)
+        applyPendingSteps<true> (*this);
+    else
+        applyPendingSteps<false> (*this);
+    slidingPendingCount = 0;
 }
 
 void HushwardenEngine::slidingStepPair (float a0, float b0, float a1, float b1, int numChannels, float& out0,
@@ -319,9 +413,19 @@ void HushwardenEngine::slidingStepPair (float a0, float b0, float a1, float b1, 
     glideWeights (*this, setup, weights[1]);
     double sums[2][2] = { { 0.0, 0.0 }, { 0.0, 0.0 } };
     if (weights[0].any || weights[1].any)
+    {
+        settleSlidingSteps();
         advanceBins<2> (*this, diff, stereo, &setup, weights, sums);
+    }
+    else if (! slidingPendingDiff[0].empty() && ! slidingPendingDiff[1].empty())
+    {
+        deferStep (*this, diff[0], stereo);
+        deferStep (*this, diff[1], stereo);
+    }
     else
+    {
         advanceBins<2> (*this, diff, stereo, nullptr, nullptr, sums);
+    }
     out0 += (float) sums[0][0];
     next0 += (float) sums[1][0];
     if (stereo)

@@ -299,6 +299,7 @@ TEST (SlidingLowBinStage, LongRunsStayFiniteAndDoNotDrift)
         EXPECT_TRUE (finite);
 
         double drift = 0.0;
+        e->settleSlidingSteps();
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto kept = e->slidingChannels[(size_t) channel].acc;
@@ -357,6 +358,53 @@ TEST (SlidingLowBinStage, PairedStepsEqualSingleSteps)
             engines[1]->slidingStep (a[i], b[i], 2, single[0], single[1], true);
             engines[1]->slidingStep (a[i + 1], b[i + 1], 2, single[2], single[3], true);
             ASSERT_EQ (paired, single) << "mode " << c.mode << " sample " << i;
+        }
+    }
+}
+
+// Steps without synthesis wait and are applied together when the accumulators are read: the
+// accumulators, phases and cut signals are those of steps applied one by one, bit for bit, through
+// synthesis switching on and off, mono and stereo steps, pairs, a full wait list and hops.
+TEST (SlidingLowBinStage, WaitingStepsEqualImmediateSteps)
+{
+    std::array<std::unique_ptr<HushwardenEngine>, 2> engines { preparedEngine(), preparedEngine() };
+    // Without a wait list every step is applied at once.
+    for (auto& pending : engines[1]->slidingPendingDiff)
+        pending.clear();
+    for (auto& e : engines)
+        e->stereoMode = splitMode;
+    const auto a = noise (9000, 0.7f, 31), b = noise (9000, 0.7f, 32);
+    for (size_t i = 0; i + 1 < a.size(); i += 2)
+    {
+        // Stretches with low cuts (synthesised samples) and without (steps that wait), some of them
+        // longer than the wait list.
+        const size_t phase = i / 700;
+        const float coefficient = phase % 3 == 1 ? 0.6f : 0.0f;
+        const int channels = phase % 4 == 3 ? 1 : 2;
+        for (auto& e : engines)
+            for (auto& d : e->detectors)
+                d.lowCoefficients.fill (coefficient);
+        std::array<std::array<float, 4>, 2> out {};
+        for (size_t k = 0; k < 2; ++k)
+        {
+            auto& e = *engines[k];
+            auto& o = out[k];
+            if (i % 6 == 0)
+                e.slidingStep (a[i], b[i], channels, o[0], o[1], i % 12 != 0);
+            else
+                e.slidingStepPair (a[i], b[i], a[i + 1], b[i + 1], channels, o[0], o[1], o[2], o[3]);
+            if (i % 512 == 0)
+                e.processFrame (channels);
+        }
+        ASSERT_EQ (out[0], out[1]) << "sample " << i;
+        if (i % 100 == 0)
+        {
+            engines[0]->settleSlidingSteps();
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_EQ (engines[0]->slidingChannels[(size_t) channel].acc,
+                           engines[1]->slidingChannels[(size_t) channel].acc)
+                    << "sample " << i << " channel " << channel;
+            ASSERT_EQ (engines[0]->binPhase, engines[1]->binPhase) << "sample " << i;
         }
     }
 }
