@@ -72,6 +72,14 @@ void HushwardenEngine::solveLowBinCuts (const float* lowTargetDb, const float* g
 {
     if (gain == nullptr)
         gainCount = 0;
+    // No cut wanted in any low bin (a target of 0 dB, above or not a number wants none): every
+    // step below then leaves each coefficient at +0, and without responses to show (display data)
+    // nothing else is read.
+    if (! computeResponses && std::none_of (lowTargetDb, lowTargetDb + lowBinCount, [] (float t) { return t < 0.0f; }))
+    {
+        std::fill_n (outCoefficients, lowBinCount, 0.0f);
+        return;
+    }
     const bool exactLeakage = switches.isOn (EngineSwitches::exactLeakage);
     const bool exactMargin = switches.isOn (EngineSwitches::exactMargin);
     const bool routed = switches.isOn (EngineSwitches::routingContract);
