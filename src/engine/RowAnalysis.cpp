@@ -441,6 +441,11 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
         std::array<double, maxPitchesPerHop> pitches {};
         int pitchCount = 0;
         PartialSet chosen, scratch;
+        // Scan candidates often refine to the same fundamental. A fundamental fitted once in this
+        // hop gives the same result again: rejected once, rejected again; accepted once, it now
+        // lies within 3 % of an accepted pitch. Either way it changes nothing a second time.
+        std::array<double, maxAnchorCandidates + maxScanCandidates> fitted {};
+        int fittedCount = 0;
         for (int c = 0; c < list.count && pitchCount < maxPitchesPerHop; ++c)
         {
             const PitchCandidate& candidate = list.items[(size_t) c];
@@ -452,6 +457,9 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
                 f0 = refineScanPitch (*this, f0);
                 if (f0 < lo / 2.0 || f0 > 2.0 * hi)
                     continue;
+                if (std::find (fitted.begin(), fitted.begin() + fittedCount, f0) != fitted.begin() + fittedCount)
+                    continue;
+                fitted[(size_t) fittedCount++] = f0;
             }
             SeriesResult series;
             if (! fitCandidate (*this, f0, candidate.anchor, anchors, chosen, scratch, series))
