@@ -1,9 +1,10 @@
 // Small numeric helpers of the engine: limits that turn NaN into the lower bound (std::clamp
-// lets it through), decibel conversions, bin powers, round-half-to-even, the input sample guard
-// and the fast logarithm of the key and display levels.
+// lets it through), decibel conversions, bin powers, round-half-to-even, the input sample guard,
+// the fast logarithm of the key and display levels and the median of a few levels.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -181,5 +182,32 @@ inline float softKnee (float x, bool hard = false) noexcept
     if (x >= 2.0f)
         return x;
     return (x + 2.0f) * (x + 2.0f) * 0.125f;
+}
+
+// The element of rank n / 2 in ascending order of n levels above -120 dB (n from 1 to 128), as a
+// selection finds it: the levels are counted into 1 dB steps (a monotone map, so a lower step holds
+// only lower levels) and only the step that holds that rank is sorted.
+inline float upperMedianOfLevels (const float* levels, int n) noexcept
+{
+    constexpr int stepCount = 192;  // -120 dB up; levels from +71 dB share the top step
+    std::array<uint8_t, 128> stepOf;
+    std::array<uint8_t, stepCount> count {};
+    for (int i = 0; i < n; ++i)
+    {
+        const auto step = (uint8_t) (int) limit (levels[i] + 120.0f, 0.0f, (float) (stepCount - 1));
+        stepOf[(size_t) i] = step;
+        ++count[step];
+    }
+    const int rank = n / 2;
+    int step = 0, below = 0;
+    while (below + count[(size_t) step] <= rank)
+        below += count[(size_t) step++];
+    std::array<float, 128> inStep;
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if (stepOf[(size_t) i] == step)
+            inStep[(size_t) m++] = levels[i];
+    std::nth_element (inStep.begin(), inStep.begin() + (rank - below), inStep.begin() + m);
+    return inStep[(size_t) (rank - below)];
 }
 }  // namespace Wembrix::DSP

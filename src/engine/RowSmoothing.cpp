@@ -167,8 +167,7 @@ float medianFall (HushwardenEngine& e, HushwardenEngine::Detector& d, bool onset
         d.medianValid = 0;
         return 0.0f;
     }
-    std::nth_element (samples.begin(), samples.begin() + n / 2, samples.begin() + n);
-    const float median = samples[(size_t) (n / 2)];
+    const float median = upperMedianOfLevels (samples.data(), n);
     float fall = 0.0f;
     if (d.medianValid != 0 && ! onset && d.onsetHoldHops > 0 && d.levelTrackDb > e.frameLevelDb)
         fall = limit (d.lastMedianDb - median, 0.0f, 3.0f);

@@ -1,10 +1,13 @@
 // The engine's vectorisable exp and logarithm against the library's, over the ranges the per-bin
-// passes use them in, and the exact points the passes rely on.
+// passes use them in, the exact points the passes rely on, and the counted median of levels.
 #include "engine/EngineMath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 using namespace Wembrix::DSP;
 
@@ -39,4 +42,30 @@ TEST (FastMath, ExactWhereThePassesNeedIt)
     EXPECT_GT (expApprox (-200.0f), 0.0f);
     EXPECT_LT (expApprox (-200.0f), 1e-37f);
     EXPECT_TRUE (std::isfinite (expApprox (200.0f)));
+}
+
+// The counted median of the level-track fall is the element a selection finds, for every count,
+// with ties, levels in one step, levels beyond the top step and just above -120 dB.
+TEST (FastMath, CountedMedianOfLevelsIsTheSelectedElement)
+{
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> spread (-119.99f, 90.0f), narrow (-30.3f, -29.6f);
+    for (int trial = 0; trial < 3000; ++trial)
+    {
+        const int n = 1 + trial % 128;
+        std::vector<float> levels ((size_t) n);
+        for (auto& v : levels)
+        {
+            switch (trial % 4)
+            {
+                case 0: v = spread (random); break;
+                case 1: v = narrow (random); break;  // most in one step
+                case 2: v = std::round (narrow (random) * 4.0f) / 4.0f; break;  // ties
+                default: v = random() % 2 == 0 ? -119.9999f : 75.0f + spread (random); break;
+            }
+        }
+        auto selected = levels;
+        std::nth_element (selected.begin(), selected.begin() + n / 2, selected.end());
+        ASSERT_EQ (upperMedianOfLevels (levels.data(), n), selected[(size_t) (n / 2)]) << trial;
+    }
 }
