@@ -83,17 +83,16 @@ void HushwardenEngine::prepareState (double rate)
     const int f = fftSize, n = slidingLength, h = hopSize;
 
     // 2. Transforms.
-    // Above the base size the transforms are most of a hop and the period is short: the
-    // inverse runs its recorded plan there. At the base size (rates below 56 kHz at normal
-    // resolution) the output stays that of the estimated plans.
-    baseFft.prepare (baseOrder);
+    // Both directions run their recorded plans at every size: measured once, they are faster
+    // than estimated ones and as fixed.
+    baseFft.prepare (baseOrder, RealFft::Backend::automatic, RealFft::Plans::recorded);
     if (m == 1)
         scaledFft.reset();
     else if (scaledFft == nullptr || scaledFft->getSize() != f)
     {
         auto next = std::make_unique<RealFft>();
         next->prepare (baseOrder + (int) std::lround (std::log2 (m)), RealFft::Backend::automatic,
-                       RealFft::Plans::recordedInverse);
+                       RealFft::Plans::recorded);
         scaledFft = std::move (next);
     }
 

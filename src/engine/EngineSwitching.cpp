@@ -101,11 +101,8 @@ void HushwardenEngine::allocateBassSeries()
     bassDecimCount = 0;
     bassDecimSum = {};
 
-    // Above the base size, the recorded plan: the bass spectrum only places the series, and a
-    // change of rounding there moves the output by rounding alone (the frame's bins feed
-    // decisions that it can flip, so they keep their estimated forward plan).
-    bassFft.prepare (bassOrder, RealFft::Backend::automatic,
-                     sizeScale > 1 ? RealFft::Plans::recorded : RealFft::Plans::estimated);
+    // The recorded plan, as the frame's transforms.
+    bassFft.prepare (bassOrder, RealFft::Backend::automatic, RealFft::Plans::recorded);
     bassFftWork.assign (2 * (size_t) bassLength, 0.0f);
     for (auto& ring : bassRing)
         ring.assign ((size_t) bassLength, 0.0f);
