@@ -211,7 +211,6 @@ void HushwardenEngine::prepareState (double rate)
 
     // 19. Row-analysis arrays.
     peakProminence.assign (c, 0.0f);
-    prominenceSpread.assign (c, 0.0f);
     valleyDb.assign (c, -140.0f);
     envelopeDb.assign (c, -140.0f);
     nearPeak.assign (c, (uint8_t) 0);

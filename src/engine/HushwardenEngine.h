@@ -454,7 +454,7 @@ public:
     float tiltHi = 0.0f, tiltLo = 0.0f;
 
     // Row analysis (binCount each unless stated).
-    std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence, prominenceSpread;
+    std::vector<float> detectionOffsetUpdate, valleyDb, envelopeDb, peakProminence;
     std::vector<uint8_t> nearPeak;
     std::vector<double> peakPosition;  // refinePeak of each peak bin of the row, written by markPeaks
     std::vector<double> harmonicScore;  // per bin the scan score a harmonic there adds

@@ -417,9 +417,11 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     }
     else
     {
-        runningExtreme (peakProminence, 4, prominenceSpread, true);
+        // The largest prominence within 4 bins is that of the strongest peak there, which the
+        // peak marking has found for every bin (-1: no peak, prominence 0).
         // Plain pointers: byte stores through the vectors would make every pointer reload.
-        const float* __restrict spread = prominenceSpread.data();
+        const int32_t* __restrict strongest = strongestNear4.data();
+        const float* __restrict prominence = peakProminence.data();
         uint8_t* __restrict near = nearPeak.data();
         double* __restrict score = harmonicScore.data();
         // Only the bins of harmonics 1 to 6 of a pitch in range are read.
@@ -427,10 +429,11 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
         const int reach = std::min (last, (int) (6.0 * hi + 0.5));
         for (int k = 0; k <= reach; ++k)
         {
-            const int isNear = spread[k] > 0.0f ? 1 : 0;
+            const float spread = strongest[k] >= 0 ? prominence[strongest[k]] : 0.0f;
+            const int isNear = spread > 0.0f ? 1 : 0;
             near[k] = (uint8_t) isNear;
             // A bin's share of a candidate's scan score, the same for every candidate.
-            score[k] = spread[k] * 0.01 + isNear * 100.0;
+            score[k] = spread * 0.01 + isNear * 100.0;
         }
 
         CandidateList list;
