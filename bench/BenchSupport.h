@@ -34,6 +34,23 @@ inline double secondsSince (Clock::time_point start)
     return std::chrono::duration<double> (Clock::now() - start).count();
 }
 
+// A HOME without switch files or stored settings, for the whole process (a host's processor
+// reads both).
+inline void quietBenchHome()
+{
+    static const bool ready = []
+    {
+        static char home[] = "/tmp/hushwarden-bench-XXXXXX";
+        if (::mkdtemp (home) != nullptr)
+        {
+            ::setenv ("HOME", home, 1);
+            ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        }
+        return true;
+    }();
+    (void) ready;
+}
+
 // Stereo material and a key on channel 2: resonant tones with vibrato, a bass line and
 // pink-ish noise that differs between the channels.
 inline juce::AudioBuffer<float> material (double rate, int seconds)

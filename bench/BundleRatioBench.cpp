@@ -29,22 +29,6 @@ struct Setting
 
 constexpr int hostBlock = 256;
 
-// A HOME without switch files or stored settings, for the whole process.
-void quietHome()
-{
-    static const bool ready = []
-    {
-        static char home[] = "/tmp/hushwarden-bundle-bench-XXXXXX";
-        if (::mkdtemp (home) != nullptr)
-        {
-            ::setenv ("HOME", home, 1);
-            ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-        }
-        return true;
-    }();
-    juce::ignoreUnused (ready);
-}
-
 // The engine's fixed transforms for a stretch of audio, with plans FFTW measured in this process.
 class TransformFloor
 {
@@ -158,7 +142,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const Setting& setting,
 
 void bundleRatio (benchmark::State& state, Setting setting)
 {
-    quietHome();
+    quietBenchHome();
     const int seconds = 10;
     const auto input = setting.demo ? Wembrix::Tools::demoSignal (setting.rate, seconds) : material (setting.rate, seconds);
     const int samples = passSamples (input);

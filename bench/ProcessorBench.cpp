@@ -25,22 +25,6 @@ struct Setting
     bool drag = false;  // the editor moves FRESH START's 5 kHz band before every block
 };
 
-// A message thread as a host has one, and a HOME without switch files, for the whole process.
-void hostEnvironment()
-{
-    static const bool ready = []
-    {
-        static char home[] = "/tmp/hushwarden-bench-XXXXXX";
-        if (::mkdtemp (home) != nullptr)
-        {
-            ::setenv ("HOME", home, 1);
-            ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-        }
-        return true;
-    }();
-    juce::ignoreUnused (ready);
-}
-
 void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
 {
     for (auto* candidate : p.getParameters())
@@ -51,7 +35,7 @@ void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
 
 void processorBlocks (benchmark::State& state, Setting setting, const char* name)
 {
-    hostEnvironment();
+    quietBenchHome();
     // The material first: made between prepare and the first block, it would push out of the
     // caches whatever prepare left there.
     const int seconds = 10;
