@@ -344,6 +344,9 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
             return;
         }
     }
+    // The waiting sliding steps of this block are applied now rather than in the next hop's
+    // block, which would otherwise carry a whole hop of them.
+    settleSlidingSteps();
 }
 
 void HushwardenEngine::processIdle (float* const* channels, int numSamples, int numChannels)
