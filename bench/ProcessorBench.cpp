@@ -3,6 +3,7 @@
 // the bare cost of exactly the transforms its engine ran, measured in the same run, and the worst
 // 64-sample block against its real-time period; also while an editor drags a band every block.
 #include "BenchSupport.h"
+#include "shell/FindParameter.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -27,10 +28,8 @@ struct Setting
 
 void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
 {
-    for (auto* candidate : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate);
-            ranged != nullptr && ranged->getParameterID() == id)
-            ranged->setValueNotifyingHost (normalised);
+    if (auto* ranged = Wembrix::Hushwarden::findParameter (p, id))
+        ranged->setValueNotifyingHost (normalised);
 }
 
 void processorBlocks (benchmark::State& state, Setting setting, const char* name)

@@ -17,6 +17,7 @@
 // windows louder than -120 dBFS and over those louder than -60 dBFS.
 #include "engine/BandResponse.h"
 #include "engine/HushwardenEngine.h"
+#include "shell/FindParameter.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -145,11 +146,7 @@ Material makeMaterial (double rate, Key key)
 
 juce::RangedAudioParameter* parameterOf (juce::AudioProcessor& p, const juce::String& id)
 {
-    for (auto* candidate : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate);
-            ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
+    return Wembrix::Hushwarden::findParameter (p, id);
 }
 
 void setHost (juce::AudioProcessor& p, const char* id, float normalised)

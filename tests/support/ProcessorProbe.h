@@ -2,6 +2,7 @@
 // of parameter writes and change gestures in order, and a runner that feeds it host blocks.
 #pragma once
 
+#include "shell/FindParameter.h"
 #include "shell/HushwardenProcessor.h"
 
 #include <algorithm>
@@ -27,11 +28,7 @@ inline juce::MemoryBlock stateBytesOf (juce::AudioProcessor& p)
 
 inline juce::RangedAudioParameter* parameter (juce::AudioProcessor& p, const juce::String& id)
 {
-    for (auto* candidate : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate);
-            ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
+    return Wembrix::Hushwarden::findParameter (p, id);
 }
 
 inline float plainValue (juce::AudioProcessor& p, const juce::String& id)
