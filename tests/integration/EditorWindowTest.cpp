@@ -216,17 +216,20 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     const auto before = session.screenshot (artefact ("window-soft"));
     EXPECT_GT (accentPixels (before, soft), 40);
     EXPECT_LT (accentPixels (before, hard), 10);
-    // Each step waits until the window shows its answer. The pointer stays still meanwhile: no
-    // later event may be needed to get the first one handled.
+    // Each step waits until the window shows its answer, the switch's slide between the two
+    // finished. The pointer stays still meanwhile: no later event may be needed to get the first
+    // one handled.
     session.pointAt (hard.getCentre());
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
     const auto clicked = screenshotOnce (session, "window-hard",
-                                         [&] (const juce::Image& image) { return accentPixels (image, hard) > 40; });
+                                         [&] (const juce::Image& image)
+                                         { return accentPixels (image, hard) > 40 && accentPixels (image, soft) < 10; });
     EXPECT_GT (accentPixels (clicked, hard), 40);
     EXPECT_LT (accentPixels (clicked, soft), 10);
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));
     const auto undone = screenshotOnce (session, "window-soft-again",
-                                        [&] (const juce::Image& image) { return accentPixels (image, soft) > 40; });
+                                        [&] (const juce::Image& image)
+                                        { return accentPixels (image, soft) > 40 && accentPixels (image, hard) < 10; });
     EXPECT_GT (accentPixels (undone, soft), 40);
     EXPECT_LT (accentPixels (undone, hard), 10);
 
