@@ -7,16 +7,17 @@
 find_package(Threads REQUIRED)
 set(HUSH_JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS})
 set(HUSH_PLATFORM_UPDATE_LIBS)
+pkg_check_modules(HUSH_IMAGES REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+list(APPEND HUSH_JUCE_SYSTEM_LIBS PkgConfig::HUSH_IMAGES)
 if(WIN32)
     # The code-signing check and the installer launch of the update service (src/platform).
     list(APPEND HUSH_PLATFORM_UPDATE_LIBS wintrust crypt32)
 else()
-    list(APPEND HUSH_JUCE_SYSTEM_LIBS rt)
+    # Windows draws text with its own fonts and reaches the network through WinINet.
+    pkg_check_modules(HUSH_CURL REQUIRED IMPORTED_TARGET libcurl)
+    pkg_check_modules(HUSH_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+    list(APPEND HUSH_JUCE_SYSTEM_LIBS PkgConfig::HUSH_CURL PkgConfig::HUSH_FREETYPE rt)
 endif()
-pkg_check_modules(HUSH_CURL REQUIRED IMPORTED_TARGET libcurl)
-pkg_check_modules(HUSH_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(HUSH_IMAGES REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
-list(APPEND HUSH_JUCE_SYSTEM_LIBS PkgConfig::HUSH_CURL PkgConfig::HUSH_FREETYPE PkgConfig::HUSH_IMAGES)
 
 # name: the library; further arguments: compile options of a variant (for the library and for
 # everything that links it), in place of JUCE's recommended optimisation.

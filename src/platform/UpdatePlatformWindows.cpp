@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#pragma comment(lib, "wintrust")
-#pragma comment(lib, "crypt32")
-
 namespace Wembrix::Platform
 {
 namespace

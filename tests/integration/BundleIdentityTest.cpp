@@ -9,7 +9,7 @@ TEST (BundleIdentity, HostSeesOneEffectClass)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, juce::File (HUSH_VST3_BUNDLE).getFullPathName());
+    format.findAllTypesForFile (types, Wembrix::Tools::moduleFileOf (juce::File (HUSH_VST3_BUNDLE)).getFullPathName());
     ASSERT_EQ (types.size(), 1);
     const auto& d = *types[0];
     EXPECT_EQ (d.manufacturerName, "WEMBRIX");

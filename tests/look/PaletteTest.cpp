@@ -2,6 +2,7 @@
 #include "look/LookMode.h"
 #include "look/SkinColours.h"
 #include "support/AllocationCounter.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,9 @@ TEST (Palette, SettingChoosesThePalette)
 
 TEST (Palette, MakePaletteReadsTheEnvironment)
 {
-    ::setenv ("WEM_HUSH_PALETTE", "2", 1);
+    Wembrix::Testing::setEnvironmentVariable ("WEM_HUSH_PALETTE", "2");
     const auto chrome = makePalette();
-    ::unsetenv ("WEM_HUSH_PALETTE");
+    Wembrix::Testing::removeEnvironmentVariable ("WEM_HUSH_PALETTE");
     const auto ice = makePalette();
     EXPECT_STREQ (chrome.name, "CHROME");
     EXPECT_EQ (chrome.accent, juce::Colour (0xffeef2f4));

@@ -1,6 +1,7 @@
 // Paint statistics and trace logs, driven with made-up times: the switches and when they are looked
 // at, the budget and gap classes, the summary lines and what they reset, the trace and its cap.
 #include "services/PaintStatistics.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv ("WEM_PAINT_STATS");
+        Wembrix::Testing::removeEnvironmentVariable ("WEM_PAINT_STATS");
         home.deleteRecursively();
     }
 
@@ -64,7 +65,7 @@ TEST_F (PaintStats, AnEmptyEnvironmentValueSwitchesTheStatisticsOn)
     EXPECT_FALSE (shared.statisticsOn());
     EXPECT_FALSE (shared.traceOn());
 
-    ::setenv ("WEM_PAINT_STATS", "", 1);
+    Wembrix::Testing::setEnvironmentVariable ("WEM_PAINT_STATS", "");
     shared.refresh (500.0, {});
     EXPECT_FALSE (shared.statisticsOn());  // looked at no more than once a second
     shared.refresh (1000.5, {});
@@ -258,7 +259,7 @@ TEST_F (PaintStats, UnwritableFilesAreIgnoredAndTheFiguresGoOn)
     auto s = sources();
     s.home = [this] { return home.getChildFile ("missing/folder"); };
     PaintDiagnostics shared (s);
-    ::setenv ("WEM_PAINT_STATS", "1", 1);
+    Wembrix::Testing::setEnvironmentVariable ("WEM_PAINT_STATS", "1");
     ASSERT_TRUE (home.getChildFile ("missing").replaceWithText ("a file, not a folder"));
     PaintStatistics stats (shared);
     for (int i = 0; i < 121; ++i)

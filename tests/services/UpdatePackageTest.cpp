@@ -100,6 +100,8 @@ TEST (UpdatePackage, InstallerCommandQuotesThePathInBothPlaces)
                                                                "b/x.exe'")));
 }
 
+#if ! JUCE_WINDOWS
+// Windows has the system's own check and launch in its place (tests/platform).
 TEST (UpdatePackage, StandInTrustsNothingAndStartsNothing)
 {
     auto& platform = Platform::systemUpdatePlatform();
@@ -116,3 +118,4 @@ TEST (UpdatePackage, StandInTrustsNothingAndStartsNothing)
     EXPECT_FALSE (marker.exists());
     file.deleteFile();
 }
+#endif

@@ -2,31 +2,40 @@
 // an X display (the suite's virtual one when none is set) and a JUCE message thread on the main
 // thread, as a host would have.
 #include "VirtualDisplay.h"
+#include "support/TestEnvironment.h"
+#if ! defined(_WIN32)
 #include "support/TestDisplay.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/hushwarden-test-home-XXXXXX";
-    const char* home = ::mkdtemp (pattern);
-    if (home == nullptr)
+    using namespace Wembrix::Testing;
+    const auto home = makeTemporaryFolder ("hushwarden-test-home-");
+    if (home.empty())
         return 3;
-    ::setenv ("HOME", home, 1);
-    ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+    setEnvironmentVariable ("HOME", home.c_str());
+    setEnvironmentVariable ("XDG_CONFIG_HOME", (home + "/.config").c_str());
     // The trash, too, lies in the temporary HOME.
-    ::setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
+    setEnvironmentVariable ("XDG_DATA_HOME", (home + "/.local/share").c_str());
+#if defined(_WIN32)
+    // Windows finds the home and application-data folders through these.
+    setEnvironmentVariable ("USERPROFILE", home.c_str());
+    setEnvironmentVariable ("APPDATA", (home + "\\AppData\\Roaming").c_str());
+    setEnvironmentVariable ("LOCALAPPDATA", (home + "\\AppData\\Local").c_str());
+#endif
 
     testing::InitGoogleTest (&argc, argv);
+#if ! defined(_WIN32)  // the Windows tests run under wine, off screen
 #ifdef GTEST_FLAG_GET
     const bool listing = GTEST_FLAG_GET (list_tests);
 #else
     const bool listing = ::testing::GTEST_FLAG (list_tests);
 #endif
     const Wembrix::Testing::TestDisplay display (HUSH_TEST_DISPLAY_FILE, ! listing);
+#endif
     Wembrix::Tools::prepareVirtualDisplay();
     int result = 0;
     {

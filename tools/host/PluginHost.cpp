@@ -16,6 +16,16 @@
 
 namespace Wembrix::Tools
 {
+juce::File moduleFileOf (const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    // JUCE 7 loads a Windows module with LoadLibrary, so it takes the DLL inside the bundle.
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+#endif
+    return bundle;
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
                                                      juce::String& error)
 {
@@ -26,7 +36,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
     }
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, moduleFileOf (bundle).getFullPathName());
     if (types.isEmpty())
     {
         error = "not a loadable VST3 bundle: " + bundle.getFullPathName();

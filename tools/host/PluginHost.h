@@ -11,6 +11,9 @@
 
 namespace Wembrix::Tools
 {
+// The file JUCE's VST3 hosting takes for a bundle on this system (on Windows the DLL inside it).
+juce::File moduleFileOf (const juce::File& bundle);
+
 // Loads the first effect class of a VST3 bundle; on failure returns null and sets error.
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
                                                      juce::String& error);

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <initializer_list>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 namespace Wembrix::Tools
 {
 inline void prepareVirtualDisplay()
 {
+#if defined(__linux__)
     if (std::getenv ("DISPLAY") == nullptr)
         return;
     void* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -29,5 +32,6 @@ inline void prepareVirtualDisplay()
                               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         intern (display, name, 0);
     // The connection stays open for the life of the process.
+#endif
 }
 }  // namespace Wembrix::Tools

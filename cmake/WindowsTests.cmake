@@ -1,0 +1,54 @@
+# The Windows test build: which test sources stay Linux-only, and how the tests run under wine.
+
+# Test sources that need Linux tools, so the Windows build leaves them out (they run on Linux):
+set(HUSH_LINUX_ONLY_TEST_SOURCES
+    # The real editor window: an Xvfb server, xdotool's X events and ImageMagick's screenshot.
+    ${CMAKE_CURRENT_SOURCE_DIR}/integration/EditorWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/integration/WindowSession.h
+    # The services against a real HTTPS server on loopback: the server is Python with an openssl
+    # test CA, and its CA reaches JUCE's web streams through a hook on libcurl, which Windows'
+    # WinINet does not use.
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/LoopbackServer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/LoopbackServer.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceTestSupport.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/TestCaTrust.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/TestCaTrust.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/UpdateServiceTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceHttpTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/CrashReportTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/BugReportTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceShutdownConcurrencyTest.cpp)
+
+# Tests inside sources the Windows build compiles that still need Linux (or glibc), with why:
+set(HUSH_LINUX_ONLY_TESTS)
+
+# The tests run in a few shards, each one wine process running its share of the tests in turn
+# (a wine process costs far more to start than a test takes), registered with CTest so that
+# `ctest --parallel` spreads the shards over the cores.
+set(HUSH_WINDOWS_TEST_SHARDS 4 CACHE STRING "Number of wine processes the Windows tests run in")
+
+function(hush_add_windows_test_shards target)
+    math(EXPR last "${HUSH_WINDOWS_TEST_SHARDS} - 1")
+    set(filter "*")
+    if(HUSH_LINUX_ONLY_TESTS)
+        list(JOIN HUSH_LINUX_ONLY_TESTS ":" skipped)
+        set(filter "*-${skipped}")
+    endif()
+
+    # What the tests of the update service's Windows paths use: a small program standing in for
+    # the programs the service starts, and signed samples made (on the build machine, with openssl
+    # and osslsigncode) before the shards run.
+    add_executable(hush_launch_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/probe/LaunchProbe.cpp)
+    add_dependencies(${target} hush_launch_probe)
+    set(samples ${CMAKE_CURRENT_BINARY_DIR}/signing-samples)
+    add_test(NAME windows.signing-samples
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/platform/make-signed-samples.sh $<TARGET_FILE:hush_launch_probe> ${samples})
+    set_tests_properties(windows.signing-samples PROPERTIES FIXTURES_SETUP windows-signing-samples)
+
+    foreach(index RANGE ${last})
+        add_test(NAME ${target}.shard${index} COMMAND ${target})
+        set_tests_properties(${target}.shard${index} PROPERTIES TIMEOUT 1800
+            FIXTURES_REQUIRED windows-signing-samples
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${HUSH_WINDOWS_TEST_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_FILTER=${filter};HUSH_SIGNING_SAMPLES=${samples};HUSH_LAUNCH_PROBE=$<TARGET_FILE:hush_launch_probe>")
+    endforeach()
+endfunction()
