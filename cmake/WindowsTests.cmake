@@ -24,8 +24,12 @@ set(HUSH_LINUX_ONLY_TESTS)
 
 # The tests run in a few shards, each one wine process running its share of the tests in turn
 # (a wine process costs far more to start than a test takes), registered with CTest so that
-# `ctest --parallel` spreads the shards over the cores.
+# `ctest --parallel` spreads the shards over the cores. Each shard runs in a wine prefix of its own,
+# made afresh from a template prefix, so no two share a user profile (wine takes the home and
+# application-data folders from its registry, not from the environment).
 set(HUSH_WINDOWS_TEST_SHARDS 4 CACHE STRING "Number of wine processes the Windows tests run in")
+set(HUSH_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine/template CACHE PATH "The wine prefix the test prefixes are copied from")
+set(HUSH_RUN_UNDER_WINE ${CMAKE_CURRENT_SOURCE_DIR}/platform/run-under-wine.sh)
 
 function(hush_add_windows_test_shards target)
     math(EXPR last "${HUSH_WINDOWS_TEST_SHARDS} - 1")
@@ -46,7 +50,8 @@ function(hush_add_windows_test_shards target)
     set_tests_properties(windows.signing-samples PROPERTIES FIXTURES_SETUP windows-signing-samples)
 
     foreach(index RANGE ${last})
-        add_test(NAME ${target}.shard${index} COMMAND ${target})
+        add_test(NAME ${target}.shard${index} COMMAND ${HUSH_RUN_UNDER_WINE} ${HUSH_WINE_TEMPLATE}
+            ${CMAKE_BINARY_DIR}/wine/shard${index} $<TARGET_FILE:${target}>)
         set_tests_properties(${target}.shard${index} PROPERTIES TIMEOUT 1800
             FIXTURES_REQUIRED windows-signing-samples
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${HUSH_WINDOWS_TEST_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_FILTER=${filter};HUSH_SIGNING_SAMPLES=${samples};HUSH_LAUNCH_PROBE=$<TARGET_FILE:hush_launch_probe>")
