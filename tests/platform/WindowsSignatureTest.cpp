@@ -46,6 +46,7 @@ private:
     HCERTSTORE store = nullptr;
     PCCERT_CONTEXT added = nullptr;
 };
+}  // namespace
 
 class WindowsSignature : public ::testing::Test
 {
@@ -64,7 +65,6 @@ protected:
 
     juce::File samples;
 };
-}  // namespace
 
 TEST_F (WindowsSignature, UnsignedPackageIsNotSigned)
 {

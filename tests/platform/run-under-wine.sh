@@ -4,8 +4,8 @@
 # never share a user profile, and every run starts from a clean one.
 # Usage: run-under-wine.sh TEMPLATE-PREFIX OWN-PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
-template=$1
-own=$2
+template=$(realpath -m "$1")
+own=$(realpath -m "$2")
 shift 2
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=} WINEARCH=win64
 # No display: what the programs draw, they draw off screen.
