@@ -5,8 +5,8 @@
 # byte of its code changed after signing, and an unsigned copy.
 # Usage: make-signed-samples.sh PROGRAM.exe OUTPUT-FOLDER
 set -euo pipefail
-program=$1
-out=$2
+program=$(realpath "$1")
+out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
