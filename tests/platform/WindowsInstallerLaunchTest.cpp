@@ -94,11 +94,25 @@ TEST (WindowsInstallerLaunch, SystemPowerShellGetsTheWholeCommandAndAPlantedOneN
     const auto probe = Testing::fileFromEnvironment ("HUSH_LAUNCH_PROBE");
     ASSERT_TRUE (probe.existsAsFile()) << "HUSH_LAUNCH_PROBE names no program";
     const auto powerShell = systemPowerShell();
-    ASSERT_FALSE (powerShell.exists()) << "a PowerShell is installed: this test would run it";
+    // wine ships a stub PowerShell there; it is set aside while the stand-in takes its place.
+    const auto setAside = powerShell.getSiblingFile ("powershell.exe.hush-aside");
+    const bool hadOne = powerShell.existsAsFile() && powerShell.moveFileTo (setAside);
+    ASSERT_FALSE (powerShell.exists());
+    struct PutBack
+    {
+        bool had;
+        juce::File aside, original;
+        ~PutBack()
+        {
+            if (had)
+                aside.moveFileTo (original);
+        }
+    };
 
     // The stand-in PowerShell in the system folder, and planted ones where a search by name looks first.
-    Testing::PlantedFile system (probe, powerShell);
-    ASSERT_TRUE (system.isPlanted());
+    auto system = std::make_unique<Testing::PlantedFile> (probe, powerShell);
+    const PutBack putBack { hadOne, setAside, powerShell };
+    ASSERT_TRUE (system->isPlanted());
     const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     Testing::PlantedFile besideTheProgram (probe, programFolder.getChildFile ("powershell.exe"));
     Testing::PlantedFile inTheWorkingFolder (probe, juce::File::getCurrentWorkingDirectory().getChildFile ("powershell.exe"));
