@@ -110,8 +110,8 @@ TEST (WindowsInstallerLaunch, SystemPowerShellGetsTheWholeCommandAndAPlantedOneN
     };
 
     // The stand-in PowerShell in the system folder, and planted ones where a search by name looks first.
+    const PutBack putBack { hadOne, setAside, powerShell };  // after the stand-in has gone
     auto system = std::make_unique<Testing::PlantedFile> (probe, powerShell);
-    const PutBack putBack { hadOne, setAside, powerShell };
     ASSERT_TRUE (system->isPlanted());
     const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     Testing::PlantedFile besideTheProgram (probe, programFolder.getChildFile ("powershell.exe"));
