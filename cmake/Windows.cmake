@@ -11,11 +11,16 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_definitions(_USE_MATH_DEFINES)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wa,-mbig-obj>)
 
-# Nearly all of a source's compile time goes to parsing JUCE's headers: the cross build compiles
-# the core, the host library and the tests in batches of sources (unity builds), each batch one
-# compilation. Sources whose file-local names would clash with another's in one compilation
-# (cmake/unity_collisions.py finds them) compile apart. The JUCE library is left as it is: its
-# modules are made to compile apart.
+# GCC's precompiled JUCE headers save the cross build no time (a trial with them on and off), and
+# each is a few hundred MB: off here.
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+
+# Nearly all of a source's compile time goes to parsing JUCE's headers. The core compiles in
+# batches by its folders' own setting (cmake/Core.cmake); the host library and the tests, which
+# the Linux build reads through a precompiled header instead, compile in batches here too. Sources
+# whose file-local names would clash with another's in one compilation (cmake/unity_collisions.py
+# finds them) compile apart. The JUCE library is left as it is: its modules are made to compile
+# apart.
 option(HUSH_WINDOWS_UNITY "Compile the Windows build's sources in batches" ON)
 set(HUSH_WINDOWS_UNITY_BATCH 12 CACHE STRING "Sources per compilation in the Windows build")
 function(hush_windows_unity_builds)
@@ -25,7 +30,7 @@ function(hush_windows_unity_builds)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/tests/*.h
         ${CMAKE_SOURCE_DIR}/tools/*.h)
-    foreach(target hushwarden_core hushwarden_hostlib hushwarden_tests)
+    foreach(target hushwarden_hostlib hushwarden_tests)
         if(NOT TARGET ${target})
             continue()
         endif()

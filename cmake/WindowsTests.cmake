@@ -19,8 +19,18 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/services/BugReportTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceShutdownConcurrencyTest.cpp)
 
-# Tests inside sources the Windows build compiles that still need Linux (or glibc), with why:
-set(HUSH_LINUX_ONLY_TESTS)
+# Tests inside sources the Windows build compiles that still need Linux, with why:
+set(HUSH_LINUX_ONLY_TESTS
+    # Editors in windows on the desktop: under wine (with or without an X display) JUCE's Windows
+    # display clock (DXGI outputs) gives the editor no frames, and without a display it dereferences
+    # a null output in juce::VBlankDispatcher::reconfigureDisplays when the window closes.
+    "EditorWindowConcurrency.*"
+    "EditorLifecycle.VisibleEditorsAreCountedAcrossInstances"
+    # They make symbolic links with std::filesystem, which wine does not implement.
+    "PresetLibraryDisk.HostileTreeNeitherHangsNorLoads"
+    "PresetFiles.LinksCountOnlyInsideTheRootAndCyclesEnd"
+    # It looks for the deleted preset in the freedesktop trash folder; Windows' recycle bin has none.
+    "PresetBrowserDisk.ThePendingDeleteFollowsItsFileThroughARebuild")
 
 # The tests run in a few shards, each one wine process running its share of the tests in turn
 # (a wine process costs far more to start than a test takes), registered with CTest so that
@@ -32,6 +42,9 @@ set(HUSH_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine/template CACHE PATH "The wine pr
 set(HUSH_RUN_UNDER_WINE ${CMAKE_CURRENT_SOURCE_DIR}/platform/run-under-wine.sh)
 
 function(hush_add_windows_test_shards target)
+    # Tests keep processors (600 KB each) on the main thread's stack, as Linux's 8 MB allow;
+    # a Windows program gets 2 MB unless its header asks for more.
+    target_link_options(${target} PRIVATE -Wl,--stack,8388608)
     math(EXPR last "${HUSH_WINDOWS_TEST_SHARDS} - 1")
     set(filter "*")
     if(HUSH_LINUX_ONLY_TESTS)
@@ -54,6 +67,6 @@ function(hush_add_windows_test_shards target)
             ${CMAKE_BINARY_DIR}/wine/shard${index} $<TARGET_FILE:${target}>)
         set_tests_properties(${target}.shard${index} PROPERTIES TIMEOUT 1800
             FIXTURES_REQUIRED windows-signing-samples
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${HUSH_WINDOWS_TEST_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_FILTER=${filter};HUSH_SIGNING_SAMPLES=${samples};HUSH_LAUNCH_PROBE=$<TARGET_FILE:hush_launch_probe>")
+            ENVIRONMENT "HUSH_GTEST_REPORT=${CMAKE_CURRENT_BINARY_DIR}/shard${index}.xml;GTEST_TOTAL_SHARDS=${HUSH_WINDOWS_TEST_SHARDS};GTEST_SHARD_INDEX=${index};GTEST_FILTER=${filter};HUSH_SIGNING_SAMPLES=${samples};HUSH_LAUNCH_PROBE=$<TARGET_FILE:hush_launch_probe>")
     endforeach()
 endfunction()

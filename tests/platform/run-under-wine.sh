@@ -3,6 +3,9 @@
 # quick) of a template prefix that is made once and never run in. So test processes side by side
 # never share a user profile, and every run starts from a clean one.
 # Usage: run-under-wine.sh TEMPLATE-PREFIX OWN-PREFIX PROGRAM [ARGUMENTS...]
+# With HUSH_GTEST_REPORT set, PROGRAM is a GoogleTest program: it writes its report there, and the
+# run passes only when that report shows tests run and none failed. A program that crashes writes
+# no report, whatever exit status wine then gives (wine's crash handler may leave it at 0).
 set -euo pipefail
 template=$(realpath -m "$1")
 own=$(realpath -m "$2")
@@ -28,7 +31,26 @@ for f in "$template"/*.reg; do
   cp --remove-destination "$f" "$own/$(basename "$f")"
 done
 export WINEPREFIX=$own
+report=${HUSH_GTEST_REPORT:+$(realpath -m "$HUSH_GTEST_REPORT")}
+if [ -n "$report" ]; then
+  rm -f "$report"
+  # The Unix path as wine's programs see it, through the drive for the root folder.
+  export GTEST_OUTPUT="xml:Z:${report//\//\\}"
+fi
 status=0
 wine "$@" || status=$?
 wineserver --wait
+if [ -n "$report" ] && [ "$status" -eq 0 ]; then
+  python3 - "$report" <<'EOF' || status=1
+import sys
+import xml.etree.ElementTree as tree
+try:
+    run = tree.parse(sys.argv[1]).getroot()
+except (OSError, tree.ParseError) as error:
+    sys.exit("run-under-wine.sh: no test report (the program ended before its tests did): %s" % error)
+tests, failures, errors = (int(run.get(k, "0")) for k in ("tests", "failures", "errors"))
+print("run-under-wine.sh: %d tests, %d failed, %d errors" % (tests, failures, errors))
+sys.exit(0 if tests > 0 and failures == 0 and errors == 0 else 1)
+EOF
+fi
 exit $status

@@ -53,7 +53,7 @@ std::vector<juce::String> listed (const PresetLibrary& library)
 {
     std::vector<juce::String> out;
     for (const auto& entry : library.presetEntries)
-        out.push_back (entry.category + ":" + entry.file.getRelativePathFrom (presetRoot()));
+        out.push_back (entry.category + ":" + entry.file.getRelativePathFrom (presetRoot()).replaceCharacter ('\\', '/'));
     return out;
 }
 
