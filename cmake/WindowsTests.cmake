@@ -26,6 +26,7 @@ set(HUSH_LINUX_ONLY_TESTS
     # a null output in juce::VBlankDispatcher::reconfigureDisplays when the window closes.
     "EditorWindowConcurrency.*"
     "EditorLifecycle.VisibleEditorsAreCountedAcrossInstances"
+    "EditorShowing.*"
     # They make symbolic links with std::filesystem, which wine does not implement.
     "PresetLibraryDisk.HostileTreeNeitherHangsNorLoads"
     "PresetFiles.LinksCountOnlyInsideTheRootAndCyclesEnd"
