@@ -118,8 +118,10 @@ TEST (WindowsInstallerLaunch, SystemPowerShellGetsTheWholeCommandAndAPlantedOneN
     Testing::PlantedFile inTheWorkingFolder (probe, juce::File::getCurrentWorkingDirectory().getChildFile ("powershell.exe"));
     EXPECT_TRUE (besideTheProgram.isPlanted());
 
+    // Not ending in a space: Windows drops a trailing space from the folder it makes, not from a
+    // path that runs through it.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile (juce::String::fromUTF8 ("o'brien \xe2\x80\x98q\xe2\x80\x99 "), "");
+                            .getNonexistentChildFile (juce::String::fromUTF8 ("o'brien \xe2\x80\x98q\xe2\x80\x99 x"), "");
     ASSERT_TRUE (folder.createDirectory());
     const auto report = folder.getChildFile ("report.txt");
     ::SetEnvironmentVariableW (L"HUSH_LAUNCH_PROBE_REPORT", report.getFullPathName().toWideCharPointer());
