@@ -17,7 +17,9 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceHttpTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/services/CrashReportTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/services/BugReportTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceShutdownConcurrencyTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceShutdownConcurrencyTest.cpp
+    # The POSIX file calls under resource limits, with sockets, FIFOs and dangling links.
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/LocalFilesTest.cpp)
 
 # Tests inside sources the Windows build compiles that still need Linux, with why:
 set(HUSH_LINUX_ONLY_TESTS

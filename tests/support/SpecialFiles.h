@@ -9,13 +9,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+#if ! defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Wembrix::Testing
 {
@@ -26,7 +28,12 @@ enum class SpecialFile
     folder,
 };
 
+#if defined(_WIN32)
+// Windows' file system has neither FIFOs nor /dev/zero.
+inline constexpr SpecialFile specialFiles[] = { SpecialFile::folder };
+#else
 inline constexpr SpecialFile specialFiles[] = { SpecialFile::fifo, SpecialFile::zeroDeviceLink, SpecialFile::folder };
+#endif
 
 inline const char* nameOf (SpecialFile kind)
 {
@@ -47,8 +54,13 @@ inline void makeSpecialFile (const juce::File& file, SpecialFile kind)
     const auto* path = file.getFullPathName().toRawUTF8();
     switch (kind)
     {
+#if defined(_WIN32)
+        case SpecialFile::fifo:
+        case SpecialFile::zeroDeviceLink: FAIL() << "no " << nameOf (kind) << " on Windows: " << path; break;
+#else
         case SpecialFile::fifo: ASSERT_EQ (::mkfifo (path, 0600), 0) << path; break;
         case SpecialFile::zeroDeviceLink: ASSERT_EQ (::symlink ("/dev/zero", path), 0) << path; break;
+#endif
         case SpecialFile::folder: ASSERT_TRUE (file.createDirectory().wasOk()) << path; break;
     }
 }
@@ -70,6 +82,7 @@ inline bool returnsUnaided (const std::vector<juce::File>& fifos, const std::fun
             if (ended.wait_for (lock, std::chrono::minutes (2), [&] { return done; }))
                 return;
             helped = true;
+#if ! defined(_WIN32)
             const auto oldHandler = std::signal (SIGPIPE, SIG_IGN);
             while (! done)
             {
@@ -87,6 +100,7 @@ inline bool returnsUnaided (const std::vector<juce::File>& fifos, const std::fun
                 lock.lock();
             }
             std::signal (SIGPIPE, oldHandler);
+#endif
         });
     action();
     {
