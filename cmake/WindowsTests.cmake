@@ -19,7 +19,9 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/services/BugReportTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/services/ServiceShutdownConcurrencyTest.cpp
     # The POSIX file calls under resource limits, with sockets, FIFOs and dangling links.
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/LocalFilesTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/LocalFilesTest.cpp
+    # A full disk made with a file size limit (setrlimit), which Windows has not.
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/FullDiskInstallTest.cpp)
 
 # Tests inside sources the Windows build compiles that still need Linux, with why:
 set(HUSH_LINUX_ONLY_TESTS
