@@ -31,6 +31,7 @@ set(HUSH_LINUX_ONLY_TESTS
     "EditorWindowConcurrency.*"
     "EditorLifecycle.VisibleEditorsAreCountedAcrossInstances"
     "EditorShowing.*"
+    "OverlaySheets.WriteRevealsTheFocusedBoxAfterTheCrossFade"
     # They make symbolic links with std::filesystem, which wine does not implement.
     "PresetLibraryDisk.HostileTreeNeitherHangsNorLoads"
     "PresetFiles.LinksCountOnlyInsideTheRootAndCyclesEnd"
