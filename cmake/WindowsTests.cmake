@@ -35,8 +35,12 @@ set(HUSH_LINUX_ONLY_TESTS
     # They make symbolic links with std::filesystem, which wine does not implement.
     "PresetLibraryDisk.HostileTreeNeitherHangsNorLoads"
     "PresetFiles.LinksCountOnlyInsideTheRootAndCyclesEnd"
-    # It looks for the deleted preset in the freedesktop trash folder; Windows' recycle bin has none.
-    "PresetBrowserDisk.ThePendingDeleteFollowsItsFileThroughARebuild")
+    # They look for the deleted preset in the freedesktop trash folder, and block that folder with a
+    # file; Windows' recycle bin has no such folder.
+    "PresetBrowserDisk.ThePendingDeleteFollowsItsFileThroughARebuild"
+    "PresetBrowserDisk.FactoryDeletesAreRememberedUserDeletesGoToTheTrashAlone"
+    # It sets a variable to an empty value, which the Windows C runtime takes as removing it.
+    "PaintStats.AnEmptyEnvironmentValueSwitchesTheStatisticsOn")
 
 # The tests run in a few shards, each one wine process running its share of the tests in turn
 # (a wine process costs far more to start than a test takes), registered with CTest so that

@@ -35,12 +35,19 @@ juce::File fileAt (const std::filesystem::path& path)
 
 juce::int64 modificationMs (const juce::File& file)
 {
+#if JUCE_WINDOWS
+    // The C++ library's file times come from the C runtime's stat there, in whole seconds, which
+    // would hide a second change (a rename, a save) made within the same second; the system's own
+    // times have a tenth of a microsecond.
+    return file.exists() ? file.getLastModificationTime().toMilliseconds() : 0;
+#else
     std::error_code error;
     const auto time = std::filesystem::last_write_time (pathOf (file), error);
     if (error)
         return 0;
     const auto sinceEpoch = std::chrono::file_clock::to_sys (time).time_since_epoch();
     return (juce::int64) std::chrono::duration_cast<std::chrono::milliseconds> (sinceEpoch).count();
+#endif
 }
 
 juce::File presetFolderPath (int kind)

@@ -16,7 +16,7 @@ std::filesystem::path pathOf (const juce::File& file);
 juce::File fileAt (const std::filesystem::path& path);
 
 // A file's (or folder's) modification time in ms since 1970, at the file system's own precision
-// (JUCE's rounds to whole seconds here); 0 when it cannot be read.
+// (JUCE's rounds to whole seconds on Linux, the C++ library's on Windows); 0 when it cannot be read.
 juce::int64 modificationMs (const juce::File& file);
 
 // The preset root of a unit kind: "WEMBRIX/Presets/<KIND>" in the application-data folder, created

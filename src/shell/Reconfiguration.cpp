@@ -14,10 +14,15 @@ bool HushwardenProcessor::onAudioThread() const
     return outputFade.blockCounter.load() != 0 && outputFade.audioThreadId.load() == std::this_thread::get_id();
 }
 
-// A thread that runs audio blocks and is not the message thread is a real-time thread.
+// A thread that runs audio blocks and is not the message thread is a real-time thread. The message
+// thread's id is read as it stands: JUCE's own question takes a mutex, which the audio thread must
+// not, and which mingw's threads library allocates on its first lock.
 static bool onRealtimeThread (bool callerRunsAudio)
 {
-    return callerRunsAudio && ! juce::MessageManager::existsAndIsCurrentThread();
+    if (! callerRunsAudio)
+        return false;
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return messages == nullptr || messages->getCurrentMessageThread() != juce::Thread::getCurrentThreadId();
 }
 
 void HushwardenProcessor::DeferredResolution::timerCallback() { owner.stepResolutionChange(); }

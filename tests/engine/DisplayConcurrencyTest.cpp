@@ -17,7 +17,7 @@ TEST (DisplayConcurrency, EditorReadsTheSpectraWhileBlocksRun)
     Hushwarden::HushwardenProcessor p;
     p.prepareToPlay (48000.0, 256);
     p.getRack().displayFeedWanted = true;  // as the editor sets it while it shows the picture
-    Testing::parameter (p, "p0")->setValueNotifyingHost (1.0f);
+    Wembrix::Testing::parameter (p, "p0")->setValueNotifyingHost (1.0f);
     const auto* engine = p.getRack().slots[0].hushwarden.get();
     ASSERT_NE (engine, nullptr);
 

@@ -68,7 +68,12 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
 {
     juce::ChildProcess info;
     ASSERT_TRUE (info.start (juce::StringArray { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE }));
+#if JUCE_WINDOWS
+    // The C runtime's text-mode output ends each line with a carriage return and a line feed there.
+    const auto text = info.readAllProcessOutput().replace ("\r\n", "\n");
+#else
     const auto text = info.readAllProcessOutput();
+#endif
     info.waitForProcessToFinish (10000);
     EXPECT_EQ (info.getExitCode(), 0u) << text;
     EXPECT_TRUE (text.contains ("vendor: WEMBRIX"));

@@ -11,16 +11,21 @@ template=$(realpath -m "$1")
 own=$(realpath -m "$2")
 shift 2
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=} WINEARCH=win64
-# No display: what the programs draw, they draw off screen.
+# No display: what the programs draw, they draw off screen (wine's null display driver, below).
 unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$(dirname "$template")"
 (
   flock 9
-  if [ ! -f "$template/system.reg" ]; then
+  if [ ! -f "$template/system.reg" ] || ! grep -qxF '"Graphics"="null"' "$template/user.reg"; then
     rm -rf "$template"
     WINEPREFIX=$template wineboot --init >/dev/null 2>&1
+    # wine's null display driver. Without any, wine makes no window at all, not even JUCE's hidden
+    # message window, and then what other threads post (timer ticks, answers of workers) never
+    # reaches the message thread.
+    WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     WINEPREFIX=$template wineserver --wait
+    grep -qxF '"Graphics"="null"' "$template/user.reg"
   fi
 ) 9>"$template.lock"
 

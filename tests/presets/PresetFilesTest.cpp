@@ -19,8 +19,14 @@ TEST_F (PresetFiles, PresetFolderIsMadeUnderTheConfigHome)
 {
     const auto root = presetFolder (DSP::FxRack::HUSHWARDEN);
     EXPECT_TRUE (root.isDirectory());
+#if JUCE_WINDOWS
+    // The user's roaming application-data folder, which the system names in APPDATA.
+    const auto config = juce::String (std::getenv ("APPDATA"));
+    EXPECT_EQ (root.getFullPathName(), config + "\\WEMBRIX\\Presets\\HUSHWARDEN");
+#else
     const auto config = juce::String (std::getenv ("XDG_CONFIG_HOME"));
     EXPECT_EQ (root.getFullPathName(), config + "/WEMBRIX/Presets/HUSHWARDEN");
+#endif
 }
 
 TEST_F (PresetFiles, ReadsAreBoundedBeforeAnythingIsRead)

@@ -83,8 +83,16 @@ TEST (UpdatePackage, SignatureVerdicts)
 
 TEST (UpdatePackage, InstallerCommandQuotesThePathInBothPlaces)
 {
+    // Each system's own absolute paths (Windows makes "/users" one on the current drive).
+#if JUCE_WINDOWS
+    const juce::File file ("C:\\Users\\o'brien\\WEMBRIX\\Updates\\WEMBRIX-HUSHWARDEN-1.0.4-Windows.exe");
+    const juce::String q = "'C:\\Users\\o''brien\\WEMBRIX\\Updates\\WEMBRIX-HUSHWARDEN-1.0.4-Windows.exe'";
+    const juce::String typographicFolder = "C:\\a", separator = "\\";
+#else
     const juce::File file ("/users/o'brien/WEMBRIX/Updates/WEMBRIX-HUSHWARDEN-1.0.4-Windows.exe");
     const juce::String q = "'/users/o''brien/WEMBRIX/Updates/WEMBRIX-HUSHWARDEN-1.0.4-Windows.exe'";
+    const juce::String typographicFolder = "/a", separator = "/";
+#endif
     const juce::String expected =
         "powershell.exe -NoProfile -NonInteractive -WindowStyle Hidden -ExecutionPolicy Bypass -Command \"try { "
         "Wait-Process -Id 4242 -ErrorAction SilentlyContinue } catch {}; Start-Process -FilePath "
@@ -93,11 +101,9 @@ TEST (UpdatePackage, InstallerCommandQuotesThePathInBothPlaces)
     EXPECT_EQ (installerCommand (4242, file), expected);
 
     // PowerShell ends a single-quoted text at a typographic quote too; each is doubled the same way.
-    const auto typographic = installerCommand (1,
-                                               juce::File (juce::String::fromUTF8 ("/a\xe2\x80\x99"
-                                                                                   "b/x.exe")));
-    EXPECT_TRUE (typographic.contains (juce::String::fromUTF8 ("'/a\xe2\x80\x99\xe2\x80\x99"
-                                                               "b/x.exe'")));
+    const auto quote = juce::String::fromUTF8 ("\xe2\x80\x99");
+    const auto typographic = installerCommand (1, juce::File (typographicFolder + quote + "b" + separator + "x.exe"));
+    EXPECT_TRUE (typographic.contains ("'" + typographicFolder + quote + quote + "b" + separator + "x.exe'")) << typographic;
 }
 
 #if ! JUCE_WINDOWS

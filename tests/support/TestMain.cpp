@@ -20,12 +20,9 @@ int main (int argc, char** argv)
     setEnvironmentVariable ("XDG_CONFIG_HOME", (home + "/.config").c_str());
     // The trash, too, lies in the temporary HOME.
     setEnvironmentVariable ("XDG_DATA_HOME", (home + "/.local/share").c_str());
-#if defined(_WIN32)
-    // Windows finds the home and application-data folders through these.
-    setEnvironmentVariable ("USERPROFILE", home.c_str());
-    setEnvironmentVariable ("APPDATA", (home + "\\AppData\\Roaming").c_str());
-    setEnvironmentVariable ("LOCALAPPDATA", (home + "\\AppData\\Local").c_str());
-#endif
+    // Windows takes the home and application-data folders from the user's profile, not from the
+    // environment: under wine each test process runs in a fresh wine prefix of its own instead
+    // (tests/platform/run-under-wine.sh).
 
     testing::InitGoogleTest (&argc, argv);
 #if ! defined(_WIN32)  // the Windows tests run under wine, off screen
