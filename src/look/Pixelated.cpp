@@ -7,6 +7,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -55,10 +57,38 @@ struct Scratch
     ~Scratch() { *alive = false; }
 };
 
+struct ThreadScratch
+{
+    Scratch kinds[kindCount];
+};
+
+// Each thread's scratch lives on the heap under a thread key, whose destructor is handed it when the
+// thread ends. A thread_local with a destructor would look its object up again at that point, which
+// mingw's emulated thread storage has already dropped: it finds a fresh, zeroed one instead.
+pthread_key_t scratchKey()
+{
+    static const pthread_key_t key = []
+    {
+        pthread_key_t made {};
+        const int failed = pthread_key_create (&made,
+                                               [] (void* scratch) { delete static_cast<ThreadScratch*> (scratch); });
+        jassert (failed == 0);
+        juce::ignoreUnused (failed);
+        return made;
+    }();
+    return key;
+}
+
 Scratch& scratchFor (PixelatedKind kind)
 {
-    thread_local Scratch scratch[kindCount];
-    auto& s = scratch[(int) kind];
+    const auto key = scratchKey();
+    auto* mine = static_cast<ThreadScratch*> (pthread_getspecific (key));
+    if (mine == nullptr)
+    {
+        mine = new ThreadScratch();
+        pthread_setspecific (key, mine);
+    }
+    auto& s = mine->kinds[(int) kind];
     // Other threads free theirs when they end; the message thread's lives until JUCE shuts down.
     if (juce::MessageManager::existsAndIsCurrentThread())
         StaticArt::releaseAtShutdown (s.registered,

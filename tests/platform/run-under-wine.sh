@@ -17,15 +17,20 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$(dirname "$template")"
 (
   flock 9
-  if [ ! -f "$template/system.reg" ] || ! grep -qxF '"Graphics"="null"' "$template/user.reg"; then
+  if [ ! -f "$template/system.reg" ] || ! grep -qxF '"Graphics"="null"' "$template/user.reg" \
+    || ! grep -qxF '"ShowCrashDialog"=dword:00000000' "$template/user.reg"; then
     rm -rf "$template"
     WINEPREFIX=$template wineboot --init >/dev/null 2>&1
     # wine's null display driver. Without any, wine makes no window at all, not even JUCE's hidden
     # message window, and then what other threads post (timer ticks, answers of workers) never
     # reaches the message thread.
     WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    # A program that crashes ends at once, its backtrace on stderr: with a display driver, wine's
+    # debugger would otherwise wait on a crash dialog nobody sees.
+    WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     WINEPREFIX=$template wineserver --wait
     grep -qxF '"Graphics"="null"' "$template/user.reg"
+    grep -qxF '"ShowCrashDialog"=dword:00000000' "$template/user.reg"
   fi
 ) 9>"$template.lock"
 
