@@ -7,7 +7,9 @@
 
 #include <juce_events/juce_events.h>
 
+#if JUCE_WINDOWS
 #include <pthread.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -62,10 +64,11 @@ struct ThreadScratch
     Scratch kinds[kindCount];
 };
 
+#if JUCE_WINDOWS
 // Each thread's scratch lives on the heap under a thread key, whose destructor is handed it when the
 // thread ends. A thread_local with a destructor would look its object up again at that point, which
-// mingw's emulated thread storage has already dropped: it finds a fresh, zeroed one instead.
-pthread_key_t scratchKey()
+// mingw's emulated thread storage has already dropped: it would find a fresh, zeroed one.
+ThreadScratch& threadScratch()
 {
     static const pthread_key_t key = []
     {
@@ -76,19 +79,26 @@ pthread_key_t scratchKey()
         juce::ignoreUnused (failed);
         return made;
     }();
-    return key;
-}
-
-Scratch& scratchFor (PixelatedKind kind)
-{
-    const auto key = scratchKey();
     auto* mine = static_cast<ThreadScratch*> (pthread_getspecific (key));
     if (mine == nullptr)
     {
         mine = new ThreadScratch();
         pthread_setspecific (key, mine);
     }
-    auto& s = mine->kinds[(int) kind];
+    return *mine;
+}
+#else
+// The C library keeps the module loaded until every thread that made one has ended.
+ThreadScratch& threadScratch()
+{
+    thread_local ThreadScratch scratch;
+    return scratch;
+}
+#endif
+
+Scratch& scratchFor (PixelatedKind kind)
+{
+    auto& s = threadScratch().kinds[(int) kind];
     // Other threads free theirs when they end; the message thread's lives until JUCE shuts down.
     if (juce::MessageManager::existsAndIsCurrentThread())
         StaticArt::releaseAtShutdown (s.registered,
