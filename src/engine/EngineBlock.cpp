@@ -220,6 +220,7 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
     bool pairKept = false;
     float kept0 = 0.0f, kept1 = 0.0f;
 
+    lowBinRest = 1;
     for (int i = 0; i < n; ++i)
     {
         mixRamp += step;
@@ -320,6 +321,7 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
         {
             hopCounter = 0;
             processFrame (ch);
+            lowBinRest = 1;
             analysisHopCount = (int32_t) (((uint32_t) analysisHopCount.load() + 1u) & 0x7fffffffu);
             if (tailState == releasing)
             {
@@ -334,6 +336,7 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
 
         if (fadedNow)
         {
+            lowBinRest = 0;
             // The fade-out ended inside the block: the rest goes idle. A kept pair value belongs to
             // the sample that the idle path now takes, so the pair is never open here.
             if (i + 1 < n)
@@ -344,6 +347,7 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
             return;
         }
     }
+    lowBinRest = 0;
     // The waiting sliding steps of this block are applied now rather than in the next hop's
     // block, which would otherwise carry a whole hop of them.
     settleSlidingSteps();

@@ -312,6 +312,10 @@ public:
     std::array<std::vector<double>, 2> slidingPendingDiff;
     int32_t slidingPendingCount = 0;
     uint8_t slidingPendingStereo = 0;
+    // Inside the block loop, between two hops, the low-bin coefficient sets change only by their
+    // own glides: once found all zero (no glide moves them, no bin is synthesised) they stay so
+    // until the next hop. 0: not inside the loop, always look; 1: look; 2: found at rest.
+    uint8_t lowBinRest = 0;
     int32_t slidingTopBin = 21;  // FFT bin of sliding bin 21
     float slidingGainDb = -6.0f;
     float slidingSmoothing = 0.99f;  // per-sample one-pole coefficient (2 ms)

@@ -100,13 +100,16 @@ void glideWeights (HushwardenEngine& engine, const SynthesisSetup& setup, Sample
     auto& row0 = engine.detectors[0];
     auto& row1 = engine.detectors[1];
     // At rest (no low cut anywhere) the glides, copies and flag scan change nothing.
-    if (allPositiveZero (row0.lowCoefficientsSmoothed, row0.lowCoefficients)
-        && (! setup.twoRows || allPositiveZero (row1.lowCoefficientsSmoothed, row1.lowCoefficients))
-        && (! setup.rightOwn || allPositiveZero (engine.rightLowBinSmoothed, engine.rightLowBinCoefficients))
-        && (! setup.cross
-            || allPositiveZero (engine.crossLowBinSmoothed[0], engine.crossLowBinSmoothed[1],
-                                engine.crossLowBinCoefficients[0], engine.crossLowBinCoefficients[1])))
+    if (engine.lowBinRest == 2
+        || (allPositiveZero (row0.lowCoefficientsSmoothed, row0.lowCoefficients)
+            && (! setup.twoRows || allPositiveZero (row1.lowCoefficientsSmoothed, row1.lowCoefficients))
+            && (! setup.rightOwn || allPositiveZero (engine.rightLowBinSmoothed, engine.rightLowBinCoefficients))
+            && (! setup.cross
+                || allPositiveZero (engine.crossLowBinSmoothed[0], engine.crossLowBinSmoothed[1],
+                                    engine.crossLowBinCoefficients[0], engine.crossLowBinCoefficients[1]))))
     {
+        if (engine.lowBinRest == 1)
+            engine.lowBinRest = 2;
         out.active = {};
         out.any = false;
         return;

@@ -69,6 +69,35 @@ TEST (EngineBlock, ProcessedOutputIsTheSameForAnyBlockSize)
     }
 }
 
+TEST (EngineBlock, LowBinCutsStartingInsideABlockAreTheSameForAnyBlockSize)
+{
+    // A strong low resonance: the low-bin coefficients leave zero at some hop, which long blocks
+    // meet in their middle, after samples that found every coefficient at rest.
+    const int n = 24000;
+    const auto input = stereoOf (makeSignal (n, { { 140.0, 0.6 }, { 1500.0, 0.1 } }, 0.02, 21),
+                                 makeSignal (n, { { 140.0, 0.5 }, { 2200.0, 0.1 } }, 0.02, 22));
+    const auto renderEngine = [&input, n] (int block)
+    {
+        DSP::HushwardenEngine e;
+        e.prepare (rate);
+        e.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.1f, 0.1f, 0);
+        auto out = input;
+        for (int start = 0; start < n; start += block)
+        {
+            const int length = std::min (block, n - start);
+            juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), 2, start, length);
+            e.processBlock (view);
+        }
+        const bool cutting = std::any_of (e.detectors[0].lowCoefficients.begin(), e.detectors[0].lowCoefficients.end(),
+                                          [] (float c) { return c != 0.0f; });
+        return std::pair { out, cutting };
+    };
+    const auto [reference, cutting] = renderEngine (64);
+    ASSERT_TRUE (cutting);
+    for (int block : { 1, 511, 4096 })
+        EXPECT_TRUE (Wembrix::Testing::bitIdentical (renderEngine (block).first, reference)) << block;
+}
+
 TEST (EngineBlock, SilenceGivesExactZeros)
 {
     juce::AudioBuffer<float> silence (2, 20000);
