@@ -87,13 +87,9 @@ float findBassPeaks (HushwardenEngine& e)
         extremes (k);
 
     e.bassPeakCount = 0;
-    for (int k = 2; k <= top - 1 && e.bassPeakCount < maxBassPeaks; ++k)
+    const auto addPeak = [&] (int k)
     {
-        if (p[k] < 1e-6f * highest || p[k] < p[k - 1] || p[k] < p[k + 1])
-            continue;
-        const float lowest = lowestNear[k], loudest = loudestNear[k];
-        if (p[k] < 15.848932f * lowest || p[k] < 0.01f * loudest)
-            continue;
+        const float lowest = lowestNear[k];
         const float below = 10.0f * std::log10 (p[k - 1]);
         const float centre = 10.0f * std::log10 (p[k]);
         const float above = 10.0f * std::log10 (p[k + 1]);
@@ -103,6 +99,25 @@ float findBassPeaks (HushwardenEngine& e)
         e.bassPeaks[(size_t) e.bassPeakCount++] = { position, centre - (below - above) * 0.25f * delta,
                                                     std::min (centre - 10.0f * std::log10 (lowest), 40.0f),
                                                     std::log2 (position * bassHz / 1000.0) };
+    };
+    // The peak test of a bin without branches. Most bins are no peak: four at a time pass one
+    // test, and only a group that holds a peak is looked at bin by bin.
+    const float least = 1e-6f * highest;
+    const auto isPeak = [p, lowestNear, loudestNear, least] (int k)
+    {
+        return ! (p[k] < least) & ! (p[k] < p[k - 1]) & ! (p[k] < p[k + 1]) & ! (p[k] < 15.848932f * lowestNear[k])
+            & ! (p[k] < 0.01f * loudestNear[k]);
+    };
+    for (int k = 2; k <= top - 1 && e.bassPeakCount < maxBassPeaks;)
+    {
+        if (k + 3 <= top - 1 && ! (isPeak (k) | isPeak (k + 1) | isPeak (k + 2) | isPeak (k + 3)))
+        {
+            k += 4;
+            continue;
+        }
+        for (const int end = std::min (k + 3, top - 1); k <= end && e.bassPeakCount < maxBassPeaks; ++k)
+            if (isPeak (k))
+                addPeak (k);
     }
     return highest;
 }
