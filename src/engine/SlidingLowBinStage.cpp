@@ -4,10 +4,12 @@
 #include "engine/EngineMath.h"
 #include "engine/HushwardenEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace Wembrix::DSP
 {
@@ -272,7 +274,9 @@ void applyPendingSteps (HushwardenEngine& engine, int first) noexcept
         r[g] = rightAcc[(size_t) (first + g)];
         phase[g] = engine.binPhase[(size_t) (first + g)];
     }
-    for (int i = 0; i < count; ++i)
+    // Runs of steps in which no bin's phase reaches n go without the wrap test; the step that
+    // wraps one of them takes it.
+    const auto step = [&] (int i, auto wrapping)
     {
         const double a = left[i];
         const double b = right[i];
@@ -283,9 +287,20 @@ void applyPendingSteps (HushwardenEngine& engine, int first) noexcept
             if constexpr (stereo)
                 r[g] += w * b;
             phase[g] += first + g;
-            if (phase[g] >= n)
-                phase[g] -= n;
+            if constexpr (wrapping)
+                if (phase[g] >= n)
+                    phase[g] -= n;
         }
+    };
+    for (int i = 0; i < count;)
+    {
+        int run = count - i;
+        for (int g = 0; g < group; ++g)
+            run = std::min (run, (n - 1 - phase[g]) / (first + g));
+        for (const int end = i + run; i < end; ++i)
+            step (i, std::false_type {});
+        if (i < count)
+            step (i++, std::true_type {});
     }
     for (int g = 0; g < group; ++g)
     {
