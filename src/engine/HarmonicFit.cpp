@@ -52,7 +52,7 @@ double seriesRSquared (const SeriesSums& s, const SeriesFit& fit) noexcept
 void PartialSet::clear() noexcept
 {
     bin.fill (-1);
-    tried = found = 0;
+    tried = found = triedLimit = 0;
     highest = -1;
     sums = {};
     medianKnown = false;

@@ -43,6 +43,7 @@ struct PartialSet
     int32_t tried = 0;
     int32_t found = 0;
     int32_t highest = -1;  // highest index found
+    int32_t triedLimit = 0;  // the count the collection was asked for
     SeriesSums sums;
 
     PartialSet() noexcept { clear(); }

@@ -205,7 +205,10 @@ public:
     // Finds persistent harmonic series in the row and raises detector.detectionOffsetDb over their
     // partials; row, channelCount and midSide select the bass-series source.
     void analyseRow (Detector& detector, int row, int channelCount, bool midSide);
-    void collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out) const;
+    // Collects harmonics 1 to maxPartials into out; with extend, carries on a set already holding
+    // those below out.tried + 1 at the same f0 and inharmonicity, as one whole collection would.
+    void collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out,
+                          bool extend = false) const;
     // Protection for one accepted series (plain), an anchor group (anchorMode) or, with precise
     // positions, the low partials of a bass series.
     void fitHarmonicLevels (const int32_t* bins, const float* levels, const double* log2Freq, int count, float strength,

@@ -305,8 +305,13 @@ struct SeriesResult
 bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool anchors, PartialSet& chosen,
                    PartialSet& scratch, SeriesResult& result)
 {
+    // The first fit pass takes the first harmonics of the baseline: they are collected once, and
+    // the baseline carries on from them.
+    const int firstCount = limit ((int) std::floor (std::cbrt (2000.0 / f0)), 3, 8);
+    e.collectPartials (f0, 0.0, firstCount, scratch);
     PartialSet& baseline = chosen;
-    e.collectPartials (f0, 0.0, PartialSet::capacity, baseline);
+    baseline = scratch;
+    e.collectPartials (f0, 0.0, PartialSet::capacity, baseline, true);
     const double baselineDeviation = baseline.medianDeviation();
 
     // A collection depends only on (f0, inharmonicity, count), and a fit pass after the first only
@@ -318,10 +323,10 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
     int collectedCount = 0;
     for (int pass = 0; pass < 4; ++pass)
     {
-        const int count = pass == 0 ? limit ((int) std::floor (std::cbrt (2000.0 / f0)), 3, 8) : PartialSet::capacity;
-        if (count == PartialSet::capacity && f0 == baselineF0 && inharmonicity == 0.0)
+        const int count = pass == 0 ? firstCount : PartialSet::capacity;
+        if (pass > 0 && f0 == baselineF0 && inharmonicity == 0.0)
             scratch = baseline;
-        else
+        else if (pass > 0)
             e.collectPartials (f0, inharmonicity, count, scratch);
         collectedF0 = f0;
         collectedInharmonicity = inharmonicity;
@@ -510,13 +515,23 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
             std::max (detectionOffsetUpdate[(size_t) k], d.detectionOffsetDb[(size_t) k] * detectionOffsetFall);
 }
 
-void HushwardenEngine::collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out) const
+void HushwardenEngine::collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out,
+                                        bool extend) const
 {
-    out.clear();
+    // A set that stopped short of its count ran past the analysed bins: the expected positions
+    // only grow with n, so there is nothing left to extend.
+    int start = 1;
+    if (! extend)
+        out.clear();
+    else if (out.tried < out.triedLimit)
+        return;
+    else
+        start = out.tried + 1;
+    out.triedLimit = std::min (maxPartials, PartialSet::capacity);
     const int last = analysedBins - 1;
     const bool anchors = switches.isOn (EngineSwitches::harmAnchors) && ! refinedPeakPos.empty();
-    int previous = -1;
-    for (int n = 1; n <= std::min (maxPartials, PartialSet::capacity); ++n)
+    int previous = out.highest >= 0 ? out.bin[(size_t) out.highest] : -1;
+    for (int n = start; n <= out.triedLimit; ++n)
     {
         // sqrt (1) is 1 exactly: a harmonic series needs no root.
         const double expected = inharmonicity == 0.0 ? n * f0 : n * f0 * std::sqrt (1.0 + inharmonicity * n * n);
