@@ -98,7 +98,8 @@ public:
     void pullWorkBandParameters();
     void pushWorkBandsToHost();
     void pushWorkBandValues (int band, const DSP::WorkBand& rec);
-    void applyWorkBandParameters (int numSamples);
+    // hostChanged: a host parameter changed since the last pull, so every band reads its values.
+    void applyWorkBandParameters (int numSamples, bool hostChanged);
     // What the editor's frame tick asks of a band: grips holding it, and an edit not yet written
     // to the host.
     int bandGripCount (int band) const
@@ -161,6 +162,10 @@ protected:
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> fftWork[3];
     HostParameterCache parameterCache;
+    // Counts every change of a host parameter's value, on any thread. While it stands, every host
+    // value equals what the audio thread's last pull took, so that pull reads none of them.
+    std::atomic<uint32_t> hostParameterChanges { 0 };
+    uint32_t seenHostParameterChanges = ~0u;  // audio thread; unlike any count, so the first pull reads all
     std::array<WorkBandHandover, DSP::workBandCount> bandHandover;
     std::array<BandGrip, DSP::workBandCount> bandGrips;
     int32_t lastBlockSamples = 0;

@@ -1,4 +1,5 @@
 // Creation of the host parameters, in the fixed order hosts and saved automation rely on.
+#include "shell/CountedParameters.h"
 #include "shell/FxUnitProcessor.h"
 #include "shell/UnitVocabulary.h"
 #include "shell/ValueMappings.h"
@@ -41,7 +42,7 @@ juce::RangedAudioParameter* FxUnitProcessor::addFloatParameter (const juce::Stri
     if (toText)
         attributes = attributes.withStringFromValueFunction (std::move (toText));
     auto parameter =
-        std::make_unique<juce::AudioParameterFloat> (versioned (id), name, range, defaultValue, attributes);
+        std::make_unique<CountedFloatParameter> (hostParameterChanges, versioned (id), name, range, defaultValue, attributes);
     auto* raw = parameter.get();
     addParameter (parameter.release());
     return raw;
@@ -50,7 +51,7 @@ juce::RangedAudioParameter* FxUnitProcessor::addFloatParameter (const juce::Stri
 juce::AudioParameterBool* FxUnitProcessor::addBoolParameter (const juce::String& id, const juce::String& name,
                                                              bool defaultValue)
 {
-    auto parameter = std::make_unique<juce::AudioParameterBool> (versioned (id), name, defaultValue);
+    auto parameter = std::make_unique<CountedBoolParameter> (hostParameterChanges, versioned (id), name, defaultValue);
     auto* raw = parameter.get();
     addParameter (parameter.release());
     return raw;
@@ -121,8 +122,8 @@ void FxUnitProcessor::addWorkBandFloatParameter (int band, const char* suffix, c
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction ([toText] (float v, int) { return toText (v); })
                           .withValueFromStringFunction ([fromText] (const juce::String& t) { return fromText (t); });
-    auto parameter = std::make_unique<juce::AudioParameterFloat> (
-        versioned ("wb" + number + suffix), "B" + number + " " + caption, juce::NormalisableRange<float> (0.0f, 1.0f),
+    auto parameter = std::make_unique<CountedFloatParameter> (
+        hostParameterChanges, versioned ("wb" + number + suffix), "B" + number + " " + caption, juce::NormalisableRange<float> (0.0f, 1.0f),
         defaultValue, attributes);
     const int lane = juce::String (suffix) == "hz" ? 1 : (juce::String (suffix) == "amt" ? 2 : 3);
     workBandParams[(size_t) band][(size_t) lane] = parameter.get();
@@ -143,7 +144,7 @@ void FxUnitProcessor::addWorkBandParameters()
         const float width = storedWidth > 0.0f ? juce::jlimit (0.05f, 4.0f, storedWidth) : 1.6f;
 
         auto shapeParam =
-            std::make_unique<juce::AudioParameterChoice> (versioned ("wb" + number + "shape"), "B" + number + " SHAPE",
+            std::make_unique<CountedChoiceParameter> (hostParameterChanges, versioned ("wb" + number + "shape"), "B" + number + " SHAPE",
                                                           workBandShapeChoices(), hz > 0.0f ? shape + 1 : 0);
         workBandParams[b][0] = shapeParam.get();
         addParameter (shapeParam.release());
@@ -156,13 +157,13 @@ void FxUnitProcessor::addWorkBandParameters()
         addWorkBandFloatParameter (band, "w", "WIDTH", DSP::workBandWidthToNormalized (width), DSP::workBandWidthText,
                                    DSP::workBandWidthFromText);
 
-        auto targetParam = std::make_unique<juce::AudioParameterChoice> (
-            versioned ("wb" + number + "tgt"), "B" + number + " TARGET", workBandTargetChoices(),
+        auto targetParam = std::make_unique<CountedChoiceParameter> (
+            hostParameterChanges, versioned ("wb" + number + "tgt"), "B" + number + " TARGET", workBandTargetChoices(),
             juce::jlimit (0, 4, (int) slot.bandTarget[b]));
         workBandParams[b][4] = targetParam.get();
         addParameter (targetParam.release());
 
-        auto bypass = std::make_unique<juce::AudioParameterBool> (versioned ("wb" + number + "byp"),
+        auto bypass = std::make_unique<CountedBoolParameter> (hostParameterChanges, versioned ("wb" + number + "byp"),
                                                                   "B" + number + " BYPASS", (bool) slot.bandBypass[b]);
         workBandParams[b][5] = bypass.get();
         addParameter (bypass.release());

@@ -23,9 +23,15 @@ bool flagOf (const juce::RangedAudioParameter* p) { return p->getValue() >= 0.5f
 
 void FxUnitProcessor::pullHostParameters (int numSamples, bool withBands)
 {
-    pullPlainParameters();
+    const uint32_t changes = hostParameterChanges.load (std::memory_order_acquire);
+    const bool hostChanged = changes != seenHostParameterChanges;
+    seenHostParameterChanges = changes;
+    if (hostChanged)
+        pullPlainParameters();
+    else
+        rack.slots[0].hostBypass = hostBypass.load (std::memory_order_relaxed);
     if (isHushwardenKind && withBands)
-        applyWorkBandParameters (numSamples);
+        applyWorkBandParameters (numSamples, hostChanged);
     if (isEqKind && withBands)
     {
         detectEqBandChanges();

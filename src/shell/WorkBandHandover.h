@@ -45,6 +45,7 @@ struct WorkBandHandover
     DSP::WorkBandParams applied {};
     int32_t seenChangeCount = 0;
     int32_t holdSamples = 0;
+    bool hostValuesTaken = false;  // the host's values were compared with applied and no host change came since
 
     void beginWrite()
     {

@@ -362,7 +362,7 @@ void FxUnitProcessor::pullWorkBandParameters()
     }
 }
 
-void FxUnitProcessor::applyWorkBandParameters (int numSamples)
+void FxUnitProcessor::applyWorkBandParameters (int numSamples, bool hostChanged)
 {
     if (numSamples > 0)
         lastBlockSamples = numSamples;
@@ -371,6 +371,8 @@ void FxUnitProcessor::applyWorkBandParameters (int numSamples)
     for (int band = 0; band < DSP::workBandCount; ++band)
     {
         auto& handover = bandHandover[(size_t) band];
+        if (hostChanged)
+            handover.hostValuesTaken = false;
         const int32_t s = handover.sequence.load (std::memory_order_acquire);
         if ((s & 1) != 0 || handover.gripHeld.load() != 0)
             continue;
@@ -400,11 +402,15 @@ void FxUnitProcessor::applyWorkBandParameters (int numSamples)
                 continue;
             handover.applied = copy;
             handover.seenSequence = s;
+            handover.hostValuesTaken = false;
         }
 
+        if (handover.hostValuesTaken)
+            continue;
         const auto h = readWorkBandParameters (band);
         if (! unchangedSince())
             continue;
+        handover.hostValuesTaken = true;
         if (h == handover.applied)
             continue;
         handover.applied = h;

@@ -6,6 +6,9 @@
 
 #include "support/TestSignals.h"
 
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Wembrix;
@@ -180,4 +183,43 @@ TEST (WorkBandHandover, OddSequenceFreezesTheBandAndItsHold)
     p.bandHandover[5].sequence.fetch_add (1);
     p.pullHostParameters (512, true);
     EXPECT_EQ (p.bandHandover[5].holdSamples, hold - 512);
+}
+
+// The pull skips reading the host while no parameter changed; a plain setValue, as a host's
+// automation writes it, still counts as a change, whatever kind of parameter it is.
+TEST (WorkBandHandover, PlainHostWritesAfterQuietBlocksReachTheSlot)
+{
+    ProbedProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    p.editWorkBand (3, band (800.0f, 0.0f, 1.0f, 0, 0));
+    auto& slot = p.getRack().slots[0];
+    auto quiet = [&p]
+    {
+        for (int i = 0; i < 20; ++i)
+            p.pullHostParameters (512, true);
+    };
+    quiet();
+
+    struct Write
+    {
+        const char* id;
+        float normalised;
+        std::function<bool()> arrived;
+    };
+    const Write writes[] = {
+        { "p0", 0.25f, [&] { return slot.macroTarget[0].load() == 0.25f; } },
+        { "bypass", 1.0f, [&] { return slot.bypass.load(); } },
+        { "wb4hz", DSP::workBandHzToNormalized (2000.0f), [&] { return std::abs (slot.bandHz[3] - 2000.0f) < 0.5f; } },
+        { "wb4tgt", 0.5f, [&] { return slot.bandTarget[3] == 2; } },
+        { "wb4byp", 1.0f, [&] { return (bool) slot.bandBypass[3]; } },
+        { "dtilt", 1.0f, [&] { return slot.timeTiltHi[0] == 1.0f; } },
+    };
+    for (const auto& w : writes)
+    {
+        ASSERT_FALSE (w.arrived()) << w.id;
+        parameter (p, w.id)->setValue (w.normalised);
+        p.pullHostParameters (512, true);
+        EXPECT_TRUE (w.arrived()) << w.id;
+        quiet();
+    }
 }
