@@ -93,7 +93,8 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
         Wembrix::Tools::writeWav (files.in.getFile(), Wembrix::Tools::demoSignal (48000.0, 3.0), 48000.0, error));
     ASSERT_TRUE (session.startHost ({ "--window", "--loop", "--in", files.in.getFile().getFullPathName(), "--out",
                                       files.out.getFile().getFullPathName(), "--save-state",
-                                      files.state.getFile().getFullPathName() }));
+                                      files.state.getFile().getFullPathName() }))
+        << session.hostFailure();
     EXPECT_EQ (session.geometry().getWidth(), 1000);
     EXPECT_EQ (session.geometry().getHeight(), 655);
 
@@ -205,7 +206,8 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     ASSERT_TRUE (
         Wembrix::Tools::writeWav (files.in.getFile(), Wembrix::Tools::demoSignal (48000.0, 3.0), 48000.0, error));
     ASSERT_TRUE (session.startHost ({ "--window", "--loop", "--in", files.in.getFile().getFullPathName(),
-                                      "--save-state", files.state.getFile().getFullPathName() }));
+                                      "--save-state", files.state.getFile().getFullPathName() }))
+        << session.hostFailure();
     settledScreenshot (session, "window-before-input");
     // Inside the band-amount area of the plot (332 to 568 units down), where a band's handle sits at the
     // point that placed it.

@@ -15,29 +15,27 @@ namespace Wembrix::Testing
 class WindowSession
 {
 public:
-    // Starts the X server; ok() tells whether it runs.
+    // Starts the X server; ok() tells whether it runs. The server picks a free display itself and
+    // prints its number: choosing one here and looking for its lock file races with a server that
+    // another suite starts at the same moment, and that server's socket would be taken for ours.
     WindowSession()
     {
-        for (int attempt = 0; attempt < 20 && display.isEmpty(); ++attempt)
+        auto server = std::make_unique<juce::ChildProcess>();
+        if (! server->start ({ "Xvfb", "-displayfd", "1", "-screen", "0", "3000x2000x24", "-nolisten", "tcp" },
+                             juce::ChildProcess::wantStdOut))
+            return;
+        juce::String number;
+        char c = 0;
+        while (server->readProcessOutput (&c, 1) == 1 && c != '\n')
+            number += juce::String::charToString ((juce::juce_wchar) (unsigned char) c);
+        number = number.trim();
+        if (number.isNotEmpty() && number.containsOnly ("0123456789") && server->isRunning())
         {
-            const int number = 300 + (int) ((::getpid() + attempt * 37) % 600);
-            if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-                continue;
-            auto server = std::make_unique<juce::ChildProcess>();
-            if (! server->start (
-                    { "Xvfb", ":" + juce::String (number), "-screen", "0", "3000x2000x24", "-nolisten", "tcp" }, 0))
-                continue;
-            const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
-            for (int i = 0; i < 200 && ! socket.exists() && server->isRunning(); ++i)
-                juce::Thread::sleep (50);
-            if (socket.exists() && server->isRunning())
-            {
-                display = ":" + juce::String (number);
-                xserver = std::move (server);
-            }
-            else
-                server->kill();
+            display = ":" + number;
+            xserver = std::move (server);
         }
+        else
+            server->kill();
     }
 
     ~WindowSession()
@@ -67,14 +65,18 @@ public:
         return output;
     }
 
-    // Starts the host with the given arguments (after the bundle) and waits for its window.
+    // Starts the host with the given arguments (after the bundle) and waits for its window;
+    // hostFailure() then says why there is none.
     bool startHost (const juce::StringArray& arguments)
     {
         juce::StringArray command { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE };
         command.addArray (arguments);
         host = std::make_unique<juce::ChildProcess>();
         if (! host->start (onDisplay (command)))
+        {
+            failure = "the host could not be started";
             return false;
+        }
         for (int i = 0; i < 600 && window.isEmpty() && host->isRunning(); ++i)
         {
             juce::Thread::sleep (50);
@@ -82,8 +84,14 @@ public:
             if (! found.isEmpty())
                 window = found[0];
         }
+        if (window.isEmpty())
+            failure = host->isRunning() ? "no window appeared on " + display
+                                        : "the host ended (code " + juce::String (host->getExitCode()) + ") on "
+                                              + display + ": " + host->readAllProcessOutput();
         return window.isNotEmpty();
     }
+
+    const juce::String& hostFailure() const { return failure; }
 
     // The host's top-level window's size.
     juce::Rectangle<int> geometry() const { return geometryOf (window); }
@@ -185,7 +193,7 @@ public:
     const juce::String& windowId() const { return window; }
 
 private:
-    juce::String display, window;
+    juce::String display, window, failure;
     std::unique_ptr<juce::ChildProcess> xserver, host;
 
     // The window ids in what xdotool printed. Its output carries stderr too, and a window that goes
