@@ -146,17 +146,30 @@ void scanCandidates (const HushwardenEngine& e, double lo, CandidateList& list)
     int latest = -1;
     int lowest = -1;  // the first of the lowest scores once all places are taken; -1 when not known
     const auto& steps = e.scanHarmonicBins;
+    const double* hs = e.harmonicScore.data();
     for (int step = 0; step < e.scanStepCount; ++step)
     {
         const double f = lo + 0.25 * step;
-        int present = 0;
+        const auto& bins = steps[(size_t) step];
         double score = 0.0;
-        for (int32_t b : steps[(size_t) step])
+        int present = 0;
+        if (bins[5] >= 0)
         {
-            if (b < 0)
-                break;
-            present += e.nearPeak[(size_t) b];
-            score += e.harmonicScore[(size_t) b];
+            // All six harmonics in range (most steps): the same additions in the same order, and
+            // the count of near harmonics read from the score, whose hundreds are that count (a
+            // near bin adds 100 and at most 0.4 more).
+            score = hs[bins[0]] + hs[bins[1]] + hs[bins[2]] + hs[bins[3]] + hs[bins[4]] + hs[bins[5]];
+            present = (int) (score * 0.01);
+        }
+        else
+        {
+            for (int32_t b : bins)
+            {
+                if (b < 0)
+                    break;
+                present += e.nearPeak[(size_t) b];
+                score += hs[b];
+            }
         }
         if (present < 2)
             continue;
@@ -422,24 +435,43 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
     }
     else
     {
-        // The largest prominence within 4 bins is that of the strongest peak there, which the
-        // peak marking has found for every bin (-1: no peak, prominence 0).
+        // The largest prominence within 4 bins: a bin that is no peak has prominence 0 and a peak
+        // at least 12, so the largest of the nine values is the one the strongest peak there has,
+        // found without looking the peak up (a loop that vectorises).
         // Plain pointers: byte stores through the vectors would make every pointer reload.
-        const int32_t* __restrict strongest = strongestNear4.data();
         const float* __restrict prominence = peakProminence.data();
         uint8_t* __restrict near = nearPeak.data();
         double* __restrict score = harmonicScore.data();
-        // Only the bins of harmonics 1 to 6 of a pitch in range are read.
-        const auto [lo, hi] = pitchRange();
-        const int reach = std::min (last, (int) (6.0 * hi + 0.5));
-        for (int k = 0; k <= reach; ++k)
+        const auto put = [near, score] (int k, float spread)
         {
-            const float spread = strongest[k] >= 0 ? prominence[strongest[k]] : 0.0f;
             const int isNear = spread > 0.0f ? 1 : 0;
             near[k] = (uint8_t) isNear;
             // A bin's share of a candidate's scan score, the same for every candidate.
             score[k] = spread * 0.01 + isNear * 100.0;
+        };
+        const auto spreadAt = [prominence, last] (int k)
+        {
+            float spread = 0.0f;
+            for (int j = std::max (k - 4, 0); j <= std::min (k + 4, last); ++j)
+                spread = std::max (spread, prominence[j]);
+            return spread;
+        };
+        // Only the bins of harmonics 1 to 6 of a pitch in range are read.
+        const auto [lo, hi] = pitchRange();
+        const int reach = std::min (last, (int) (6.0 * hi + 0.5));
+        int k = 0;
+        for (; k <= std::min (reach, 3); ++k)
+            put (k, spreadAt (k));
+        for (const int inner = std::min (reach, last - 4); k <= inner; ++k)
+        {
+            const float* p = prominence + k;
+            const float spread = std::max (std::max (std::max (std::max (p[-4], p[-3]), std::max (p[-2], p[-1])),
+                                                     std::max (std::max (p[0], p[1]), std::max (p[2], p[3]))),
+                                           p[4]);
+            put (k, spread);
         }
+        for (; k <= reach; ++k)
+            put (k, spreadAt (k));
 
         CandidateList list;
         if (anchors)
