@@ -6,19 +6,6 @@
 
 namespace Wembrix::DSP
 {
-void SeriesSums::add (double weight, int harmonic, double position) noexcept
-{
-    const double n2 = (double) harmonic * harmonic;
-    const double ratio = position / harmonic;
-    const double y = ratio * ratio;
-    w += weight;
-    wn2 += weight * n2;
-    wy += weight * y;
-    wn4 += weight * n2 * n2;
-    wn2y += weight * n2 * y;
-    wy2 += weight * y * y;
-}
-
 SeriesFit fitSeries (const SeriesSums& s) noexcept
 {
     SeriesFit fit;
@@ -55,21 +42,6 @@ void PartialSet::clear() noexcept
     tried = found = triedLimit = 0;
     highest = -1;
     sums = {};
-    medianKnown = false;
-}
-
-void PartialSet::add (int index, int32_t chosenBin, float level, double log2f, double u, double expected,
-                      float w) noexcept
-{
-    bin[(size_t) index] = chosenBin;
-    levelDb[(size_t) index] = level;
-    log2Freq[(size_t) index] = log2f;
-    position[(size_t) index] = u;
-    weight[(size_t) index] = w;
-    deviation[(size_t) found] = std::abs (u - expected);
-    ++found;
-    highest = std::max (highest, index);
-    sums.add (w, index + 1, u);
     medianKnown = false;
 }
 

@@ -2,7 +2,9 @@
 // u_n = n f0 sqrt(1 + B n^2) to them, shared by the row analysis and the bass series.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace Wembrix::DSP
@@ -12,7 +14,19 @@ struct SeriesSums
 {
     double w = 0.0, wn2 = 0.0, wy = 0.0, wn4 = 0.0, wn2y = 0.0, wy2 = 0.0;
 
-    void add (double weight, int harmonic, double position) noexcept;
+    // Inline: the collections add a partial at a time, many times a hop.
+    void add (double weight, int harmonic, double position) noexcept
+    {
+        const double n2 = (double) harmonic * harmonic;
+        const double ratio = position / harmonic;
+        const double y = ratio * ratio;
+        w += weight;
+        wn2 += weight * n2;
+        wy += weight * y;
+        wn4 += weight * n2 * n2;
+        wn2y += weight * n2 * y;
+        wy2 += weight * y * y;
+    }
 };
 
 struct SeriesFit
@@ -48,7 +62,19 @@ struct PartialSet
 
     PartialSet() noexcept { clear(); }
     void clear() noexcept;
-    void add (int index, int32_t chosenBin, float level, double log2f, double u, double expected, float w) noexcept;
+    void add (int index, int32_t chosenBin, float level, double log2f, double u, double expected, float w) noexcept
+    {
+        bin[(size_t) index] = chosenBin;
+        levelDb[(size_t) index] = level;
+        log2Freq[(size_t) index] = log2f;
+        position[(size_t) index] = u;
+        weight[(size_t) index] = w;
+        deviation[(size_t) found] = std::abs (u - expected);
+        ++found;
+        highest = std::max (highest, index);
+        sums.add (w, index + 1, u);
+        medianKnown = false;
+    }
 
     // Lower median of the deviations (rank (k - 1) / 2), 1e9 when nothing was found. Several
     // tests read it from one set, so it is sorted out once per set.
