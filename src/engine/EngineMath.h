@@ -10,8 +10,34 @@
 #include <cstdint>
 #include <cstring>
 
+// Hot loops with an AVX2 variant chosen at run time: Linux x86-64 with GCC or clang only (the
+// Win64 ABI does not align the stack for AVX spills). The variant is AVX2 without FMA, so every
+// operation rounds as the baseline build's does and the output stays bit for bit the same.
+#if defined(__linux__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HUSH_WIDE_VARIANT 1
+#define HUSH_WIDE __attribute__ ((target ("avx2")))
+#define HUSH_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#define HUSH_LAMBDA_INLINE __attribute__ ((always_inline))
+#else
+#define HUSH_WIDE_VARIANT 0
+#define HUSH_WIDE
+#define HUSH_ALWAYS_INLINE inline
+#define HUSH_LAMBDA_INLINE
+#endif
+
 namespace Wembrix::DSP
 {
+#if HUSH_WIDE_VARIANT
+// Whether this machine runs the AVX2 variants; asked once, before any audio thread starts.
+inline const bool wideCpuFlag = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+inline bool wideCpu() noexcept { return wideCpuFlag; }
+#endif
+
 template <typename T>
 constexpr T limit (T x, T lo, T hi) noexcept
 {

@@ -55,6 +55,42 @@ HUSH_OUT_OF_LINE void applyBinGains (float* __restrict bins, const float* __rest
     }
 }
 
+#if HUSH_WIDE_VARIANT
+HUSH_OUT_OF_LINE HUSH_WIDE void applyBinGainsWide (float* __restrict bins, const float* __restrict gains,
+                                                   int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        bins[2 * k] *= gains[k];
+        bins[2 * k + 1] *= gains[k];
+    }
+}
+#endif
+
+template <bool wide>
+inline void applyGains (float* bins, const float* gains, int count) noexcept
+{
+#if HUSH_WIDE_VARIANT
+    if constexpr (wide)
+    {
+        applyBinGainsWide (bins, gains, count);
+        return;
+    }
+#endif
+    applyBinGains (bins, gains, count);
+}
+
+// The frame of a ring from its oldest sample, windowed.
+inline void windowRing (const float* __restrict from, const float* __restrict w, int N, int ringPos,
+                        float* __restrict work) noexcept
+{
+    const int head = N - ringPos;
+    for (int i = 0; i < head; ++i)
+        work[i] = from[ringPos + i] * w[i];
+    for (int i = head; i < N; ++i)
+        work[i] = from[i - head] * w[i];
+}
+
 void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, float* out)
 {
     const auto edge = [&] (int k)
@@ -84,18 +120,11 @@ void neighbourhoodMaxima (const float* v, int reach, int lo, int hi, int last, f
 
 void HushwardenEngine::windowFrame (const std::vector<float>& ring, float* out) const noexcept
 {
-    const int N = frameSize;
-    float* __restrict work = out;
-    const float* __restrict from = ring.data();
-    const float* __restrict w = window.data();
-    const int head = N - ringPos;
-    for (int i = 0; i < head; ++i)
-        work[i] = from[ringPos + i] * w[i];
-    for (int i = head; i < N; ++i)
-        work[i] = from[i - head] * w[i];
+    windowRing (ring.data(), window.data(), frameSize, ringPos, out);
 }
 
-void HushwardenEngine::processFrame (int numChannels)
+template <bool wide>
+HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
 {
     const int channels = numChannels >= 2 ? 2 : 1;
     const int N = frameSize, F = fftSize, B = analysedBins, T = slidingTopBin, r = resolutionFactor;
@@ -112,7 +141,7 @@ void HushwardenEngine::processFrame (int numChannels)
     // 1 to 3. Windowed frames, mid and side, forward transforms (out of place, into the work
     // buffers, so that the transform neither copies its bins nor needs the padding written again).
     for (int c = 0; c < channels; ++c)
-        windowFrame (channelRings[(size_t) c].inRing, frameTime[(size_t) c].data());
+        windowRing (channelRings[(size_t) c].inRing.data(), window.data(), N, ringPos, frameTime[(size_t) c].data());
     if (isMidSide)
     {
         float* x0 = frameTime[0].data();
@@ -335,7 +364,7 @@ void HushwardenEngine::processFrame (int numChannels)
             uint16_t* __restrict runs = det.excessRun.data();
             const auto hold = (uint16_t) holdHops;
             const bool fresh = onsetNow != 0;  // the held excess starts again at this onset
-            const auto restartPass = [&] (auto restarting)
+            const auto restartPass = [&] (auto restarting) HUSH_LAMBDA_INLINE
             {
                 for (int k = T + 1; k < B; ++k)
                 {
@@ -369,7 +398,7 @@ void HushwardenEngine::processFrame (int numChannels)
         float* __restrict smoothed = state.data();
         const float* __restrict weight = stereoBandWeight.data();
         const float* __restrict floorDb = cutLimitPerBin.data();
-        const auto targetPass = [&] (auto shaped, auto plain)
+        const auto targetPass = [&] (auto shaped, auto plain) HUSH_LAMBDA_INLINE
         {
             for (int k = T + 1; k < B; ++k)
             {
@@ -681,7 +710,7 @@ void HushwardenEngine::processFrame (int numChannels)
     {
         for (int c = 0; c < channels; ++c)
         {
-            applyBinGains (fftWork[(size_t) c].data(), detectors[(size_t) (rows == 2 ? c : 0)].gain.data(), B);
+            applyGains<wide> (fftWork[(size_t) c].data(), detectors[(size_t) (rows == 2 ? c : 0)].gain.data(), B);
         }
     }
 
@@ -714,6 +743,30 @@ void HushwardenEngine::processFrame (int numChannels)
     // P10.
     if (feed)
         processSpectrumBlock (channels, rows);
+}
+
+#if HUSH_WIDE_VARIANT
+namespace
+{
+// The hop's own passes in AVX2 (without FMA, so every value rounds as in the baseline build) on
+// machines that have it; the parts it calls keep their baseline code.
+HUSH_WIDE void processFrameWide (HushwardenEngine& engine, int numChannels)
+{
+    engine.processFrameWith<true> (numChannels);
+}
+}  // namespace
+#endif
+
+void HushwardenEngine::processFrame (int numChannels)
+{
+#if HUSH_WIDE_VARIANT
+    if (wideCpu())
+    {
+        processFrameWide (*this, numChannels);
+        return;
+    }
+#endif
+    processFrameWith<false> (numChannels);
 }
 
 bool HushwardenEngine::detectOnset (Detector& d)

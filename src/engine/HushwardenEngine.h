@@ -566,6 +566,10 @@ public:
     EngineSwitches switches;
     uint8_t prepared = 0;
 
+    // processFrame's body, built for the baseline and, where the machine has it, for AVX2.
+    template <bool wide>
+    void processFrameWith (int numChannels);
+
 private:
     void timeTiltTable (float low, float high, float seconds, std::array<float, 3>& cache, std::vector<float>& table,
                         std::array<float, lowBinCount>& lowTable);
