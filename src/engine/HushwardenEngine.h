@@ -566,9 +566,11 @@ public:
     EngineSwitches switches;
     uint8_t prepared = 0;
 
-    // processFrame's body, built for the baseline and, where the machine has it, for AVX2.
+    // processFrame's and smoothRow's bodies, built for the baseline and, where the machine has it, for AVX2.
     template <bool wide>
     void processFrameWith (int numChannels);
+    template <bool wide>
+    void smoothRowWith (Detector& detector, bool hard);
 
 private:
     void timeTiltTable (float low, float high, float seconds, std::array<float, 3>& cache, std::vector<float>& table,

@@ -43,7 +43,8 @@ inline float pyramidExtreme (const HushwardenEngine& e, const PyramidLevels& lev
 
 // Bins from..to (inclusive) whose windows of radius r lie whole inside 0..last: one pyramid level
 // read at fixed offsets, a loop that vectorises.
-void innerWindows (const PyramidLevels& levels, int r, int from, int to, float* out, bool wantMax) noexcept
+HUSH_ALWAYS_INLINE void innerWindows (const PyramidLevels& levels, int r, int from, int to, float* out,
+                                      bool wantMax) noexcept
 {
     int k = 0;
     while (k + 1 < pyramidLevels && (2 << k) <= 2 * r + 1)
@@ -70,8 +71,8 @@ WindowRun windowRun (int start, int end, int r, int last) noexcept
 // For each bin the extreme of the pyramid's source over +-radius bins, clamped at the ends, run by
 // run: the inner bins of a run take the vectorised loop, the others the general lookup. Windows
 // wider than the pyramid's top level (127 bins) are not supported.
-void pyramidWindows (const HushwardenEngine& e, const WindowRun* runs, int runCount, std::vector<float>& out,
-                     bool wantMax) noexcept
+HUSH_ALWAYS_INLINE void pyramidWindows (const HushwardenEngine& e, const WindowRun* runs, int runCount,
+                                        std::vector<float>& out, bool wantMax) noexcept
 {
     const int last = e.analysedBins - 1;
     const auto levels = levelsOf (e);
@@ -91,6 +92,28 @@ void pyramidWindows (const HushwardenEngine& e, const WindowRun* runs, int runCo
         innerWindows (levels, run.radius, run.innerLo, run.innerHi, out.data(), wantMax);
         for (int j = run.innerHi + 1; j < run.end; ++j)
             general (j, run.radius);
+    }
+}
+
+// The pyramid's levels above the source, up to topLevel: level k holds the extremes over blocks of
+// 2^k bins.
+HUSH_ALWAYS_INLINE void buildPyramid (HushwardenEngine& e, const std::vector<float>& source, bool wantMax,
+                                      int topLevel = pyramidLevels - 1) noexcept
+{
+    const int bins = e.analysedBins;
+    e.pyramidSource = source.data();
+    for (int k = 1; k < pyramidLevels && k <= topLevel && (1 << k) <= bins; ++k)
+    {
+        const float* __restrict below = k == 1 ? e.pyramidSource : e.maxTable[(size_t) k - 1].data();
+        float* __restrict level = e.maxTable[(size_t) k].data();
+        const int half = 1 << (k - 1);
+        const int starts = bins - (1 << k) + 1;
+        if (wantMax)
+            for (int i = 0; i < starts; ++i)
+                level[i] = std::max (below[i], below[i + half]);
+        else
+            for (int i = 0; i < starts; ++i)
+                level[i] = std::min (below[i], below[i + half]);
     }
 }
 
@@ -177,7 +200,8 @@ float medianFall (HushwardenEngine& e, HushwardenEngine::Detector& d, bool onset
 }
 }  // namespace
 
-void HushwardenEngine::smoothRow (Detector& d, bool hard)
+template <bool wide>
+HUSH_ALWAYS_INLINE void HushwardenEngine::smoothRowWith (Detector& d, bool hard)
 {
     const int bins = analysedBins;
     const int last = bins - 1;
@@ -245,9 +269,9 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     }
 
     // Local maximum, then the local minimum of that (a closing), over the same windows.
-    buildExtremePyramid (d.levelDb, true);
+    buildPyramid (*this, d.levelDb, true);
     pyramidWindows (*this, maxWidthRuns.data(), maxWidthRunCount, referenceEnvelope, true);
-    buildExtremePyramid (referenceEnvelope, false);
+    buildPyramid (*this, referenceEnvelope, false);
     pyramidWindows (*this, maxWidthRuns.data(), maxWidthRunCount, referenceClosed, false);
 
     // The reference, smoothed across bins up (with the offset) and back down. Without the HARD
@@ -284,23 +308,33 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     smoothDown (referenceDb.data(), referenceAlt.data(), bins, w);
 }
 
+#if HUSH_WIDE_VARIANT
+namespace
+{
+// The row smoothing's vectorised passes in AVX2 (without FMA: the same roundings) where the
+// machine has it.
+HUSH_WIDE void smoothRowWide (HushwardenEngine& engine, HushwardenEngine::Detector& d, bool hard)
+{
+    engine.smoothRowWith<true> (d, hard);
+}
+}  // namespace
+#endif
+
+void HushwardenEngine::smoothRow (Detector& d, bool hard)
+{
+#if HUSH_WIDE_VARIANT
+    if (wideCpu())
+    {
+        smoothRowWide (*this, d, hard);
+        return;
+    }
+#endif
+    smoothRowWith<false> (d, hard);
+}
+
 void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)
 {
-    const int bins = analysedBins;
-    pyramidSource = source.data();
-    for (int k = 1; k < pyramidLevels && k <= topLevel && (1 << k) <= bins; ++k)
-    {
-        const float* __restrict below = k == 1 ? pyramidSource : maxTable[(size_t) k - 1].data();
-        float* __restrict level = maxTable[(size_t) k].data();
-        const int half = 1 << (k - 1);
-        const int starts = bins - (1 << k) + 1;
-        if (wantMax)
-            for (int i = 0; i < starts; ++i)
-                level[i] = std::max (below[i], below[i + half]);
-        else
-            for (int i = 0; i < starts; ++i)
-                level[i] = std::min (below[i], below[i + half]);
-    }
+    buildPyramid (*this, source, wantMax, topLevel);
 }
 
 void HushwardenEngine::runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out,
