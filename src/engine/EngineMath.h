@@ -35,7 +35,10 @@ inline const bool wideCpuFlag = []
     return __builtin_cpu_supports ("avx2") != 0;
 }();
 
-inline bool wideCpu() noexcept { return wideCpuFlag; }
+// Tests turn the variants off to compare them with the baseline code.
+inline bool wideCodeAllowed = true;
+
+inline bool wideCpu() noexcept { return wideCpuFlag && wideCodeAllowed; }
 #endif
 
 template <typename T>

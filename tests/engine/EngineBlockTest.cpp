@@ -3,6 +3,7 @@
 // hand-over between the sliding low bins and the frame's bins.
 #include "EngineAudioProbe.h"
 #include "RowBench.h"
+#include "engine/EngineMath.h"
 #include "shell/WorkBandAccess.h"
 
 #include "support/TestSignals.h"
@@ -36,6 +37,36 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int bloc
 }
 
 }  // namespace
+
+#if HUSH_WIDE_VARIANT
+TEST (EngineBlock, TheAvx2PassesGiveTheBaselineOutputBitForBit)
+{
+    if (! DSP::wideCpuFlag)
+        GTEST_SKIP() << "this machine has no AVX2";
+    const auto input = noisyTone (48000, 11);
+    struct Case
+    {
+        float stereo, sharpness, mode;
+    };
+    const Case cases[] = { { 0.0f, 0.5f, 0.0f }, { 0.5f, 0.2f, 1.0f }, { 1.0f, 0.9f, 0.0f }, { 0.0f, 0.9f, 1.0f } };
+    const auto renderWith = [&input] (const Case& c, bool wide)
+    {
+        DSP::wideCodeAllowed = wide;
+        HushwardenProcessor p;
+        p.prepareToPlay (rate, 512);
+        setParameter (p, "p0", 1.0f);
+        setParameter (p, "p1", c.sharpness);
+        setParameter (p, "p4", c.stereo);
+        setParameter (p, "p10", c.mode);
+        auto out = runBlocks (p, input, 256);
+        DSP::wideCodeAllowed = true;
+        return out;
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE (bitIdentical (renderWith (c, true), renderWith (c, false)))
+            << c.stereo << " " << c.sharpness << " " << c.mode;
+}
+#endif
 
 TEST (EngineBlock, MixZeroIsTheInputDelayedByTheLatencyAtAnyBlockSize)
 {
