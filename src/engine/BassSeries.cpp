@@ -28,13 +28,20 @@ void measureBassPower (HushwardenEngine& e, int row, int channelCount, bool midS
     e.computeBassSpectrum (e.bassSpectrum[0].data(), source);
     if (both)
         e.computeBassSpectrum (e.bassSpectrum[1].data(), 1);
-    for (int k = 0; k <= e.bassTopBin + 1; ++k)
-    {
-        float p = powerAt (e.bassSpectrum[0].data(), k);
-        if (both)
-            p = std::max (p, powerAt (e.bassSpectrum[1].data(), k));
-        e.bassPower[(size_t) k] = std::max (p, 1e-14f);
-    }
+    widePass (
+        [&e, both]() HUSH_LAMBDA_INLINE
+        {
+            const float* __restrict first = e.bassSpectrum[0].data();
+            const float* __restrict second = e.bassSpectrum[1].data();
+            float* __restrict power = e.bassPower.data();
+            const int end = e.bassTopBin + 1;
+            if (both)
+                for (int k = 0; k <= end; ++k)
+                    power[k] = std::max (std::max (powerAt (first, k), powerAt (second, k)), 1e-14f);
+            else
+                for (int k = 0; k <= end; ++k)
+                    power[k] = std::max (powerAt (first, k), 1e-14f);
+        });
 }
 
 // Peaks that stand 12 dB above the lowest and within 20 dB of the highest power around them,
@@ -44,48 +51,55 @@ float findBassPeaks (HushwardenEngine& e)
     const int top = e.bassTopBin;
     const float* p = e.bassPower.data();
     const double bassHz = e.sampleRate / ((double) bassLength * e.bassDecimation);
-    // The largest in four lanes: the powers are finite, so it is the same value in any order.
-    std::array<float, 4> lanes {};
-    int first = 1;
-    for (; first + 4 <= top + 1; first += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-            lanes[lane] = std::max (lanes[lane], p[first + (int) lane]);
-    float highest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
-    for (; first <= top; ++first)
-        highest = std::max (highest, p[first]);
-
-    // The lowest and the loudest power within 6 bins of every bin, in passes that vectorise. The
-    // powers are finite and positive, so the order they are compared in does not matter.
-    float* __restrict lowestNear = e.bassLowest.data();
-    float* __restrict loudestNear = e.bassLoudest.data();
-    const auto extremes = [&] (int k)
-    {
-        float lowest = p[k], loudest = p[k];
-        for (int j = std::max (k - 6, 0); j <= std::min (k + 6, top + 1); ++j)
+    float highest = 0.0f;
+    widePass (
+        [&e, p, top, &highest]() HUSH_LAMBDA_INLINE
         {
-            lowest = std::min (lowest, p[j]);
-            loudest = std::max (loudest, p[j]);
-        }
-        lowestNear[k] = lowest;
-        loudestNear[k] = loudest;
-    };
-    const int innerLo = 6, innerHi = top - 5;  // windows whole inside 0..top + 1
-    for (int k = 2; k < std::min (innerLo, top); ++k)
-        extremes (k);
-    for (int k = innerLo; k <= innerHi; ++k)
-    {
-        float lowest = p[k - 6], loudest = p[k - 6];
-        for (int j = -5; j <= 6; ++j)
-        {
-            lowest = std::min (lowest, p[k + j]);
-            loudest = std::max (loudest, p[k + j]);
-        }
-        lowestNear[k] = lowest;
-        loudestNear[k] = loudest;
-    }
-    for (int k = std::max (innerHi + 1, 2); k <= top - 1; ++k)
-        extremes (k);
+            float* __restrict lowestNear = e.bassLowest.data();
+            float* __restrict loudestNear = e.bassLoudest.data();
+            // The largest in four lanes: the powers are finite, so it is the same value in any order.
+            std::array<float, 4> lanes {};
+            int first = 1;
+            for (; first + 4 <= top + 1; first += 4)
+                for (size_t lane = 0; lane < 4; ++lane)
+                    lanes[lane] = std::max (lanes[lane], p[first + (int) lane]);
+            highest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+            for (; first <= top; ++first)
+                highest = std::max (highest, p[first]);
 
+            // The lowest and the loudest power within 6 bins of every bin, in passes that vectorise.
+            // The powers are finite and positive, so the order they are compared in does not matter.
+            const auto extremes = [&] (int k) HUSH_LAMBDA_INLINE
+            {
+                float lowest = p[k], loudest = p[k];
+                for (int j = std::max (k - 6, 0); j <= std::min (k + 6, top + 1); ++j)
+                {
+                    lowest = std::min (lowest, p[j]);
+                    loudest = std::max (loudest, p[j]);
+                }
+                lowestNear[k] = lowest;
+                loudestNear[k] = loudest;
+            };
+            const int innerLo = 6, innerHi = top - 5;  // windows whole inside 0..top + 1
+            for (int k = 2; k < std::min (innerLo, top); ++k)
+                extremes (k);
+            for (int k = innerLo; k <= innerHi; ++k)
+            {
+                float lowest = p[k - 6], loudest = p[k - 6];
+                for (int j = -5; j <= 6; ++j)
+                {
+                    lowest = std::min (lowest, p[k + j]);
+                    loudest = std::max (loudest, p[k + j]);
+                }
+                lowestNear[k] = lowest;
+                loudestNear[k] = loudest;
+            }
+            for (int k = std::max (innerHi + 1, 2); k <= top - 1; ++k)
+                extremes (k);
+        });
+
+    const float* lowestNear = e.bassLowest.data();
+    const float* loudestNear = e.bassLoudest.data();
     e.bassPeakCount = 0;
     const auto addPeak = [&] (int k)
     {

@@ -39,7 +39,28 @@ inline const bool wideCpuFlag = []
 inline bool wideCodeAllowed = true;
 
 inline bool wideCpu() noexcept { return wideCpuFlag && wideCodeAllowed; }
+
+template <typename Pass>
+HUSH_WIDE void runWidePass (const Pass& pass)
+{
+    pass();
+}
 #endif
+
+// Runs a pass of a few loops as AVX2 code where the machine has it, else as baseline code. The
+// pass is a lambda marked HUSH_LAMBDA_INLINE, so that its loops are compiled into each variant.
+template <typename Pass>
+inline void widePass (const Pass& pass)
+{
+#if HUSH_WIDE_VARIANT
+    if (wideCpu())
+    {
+        runWidePass (pass);
+        return;
+    }
+#endif
+    pass();
+}
 
 template <typename T>
 constexpr T limit (T x, T lo, T hi) noexcept

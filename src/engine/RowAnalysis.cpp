@@ -71,21 +71,26 @@ LevelLine fitLevelLine (const int32_t* bins, const float* levels, const double* 
 int markPeaks (HushwardenEngine& e, float top, bool anchors)
 {
     const int last = e.analysedBins - 1;
-    const float* __restrict level = e.rowLevelDb.data();
-    const float* __restrict valley = e.valleyDb.data();
-    const float* __restrict envelope = e.envelopeDb.data();
-    float* __restrict prominence = e.peakProminence.data();
+    float* prominence = e.peakProminence.data();
     prominence[0] = 0.0f;
     prominence[last] = 0.0f;
     // The test of every bin without branches (it vectorises); a peak's prominence is at least 12.
-    for (int i = 1; i < last; ++i)
-    {
-        const float l = level[i];
-        const float rise = l - valley[i];
-        const bool peak = (l >= top - 60.0f) & (l >= envelope[i] - 20.0f) & (l >= level[i - 1]) & (l >= level[i + 1])
-            & (rise >= 12.0f);
-        prominence[i] = peak ? std::min (rise, 40.0f) : 0.0f;
-    }
+    widePass (
+        [&e, top, last]() HUSH_LAMBDA_INLINE
+        {
+            const float* __restrict level = e.rowLevelDb.data();
+            const float* __restrict valley = e.valleyDb.data();
+            const float* __restrict envelope = e.envelopeDb.data();
+            float* __restrict out = e.peakProminence.data();
+            for (int i = 1; i < last; ++i)
+            {
+                const float l = level[i];
+                const float rise = l - valley[i];
+                const bool peak = (l >= top - 60.0f) & (l >= envelope[i] - 20.0f) & (l >= level[i - 1])
+                    & (l >= level[i + 1]) & (rise >= 12.0f);
+                out[i] = peak ? std::min (rise, 40.0f) : 0.0f;
+            }
+        });
     // The candidate fits look for the first strongest peak near a harmonic and read its refined
     // position many times: both are settled once here, walking the sparse peaks in ascending order.
     int32_t* near2 = e.strongestNear2.data();
@@ -438,40 +443,45 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
         // The largest prominence within 4 bins: a bin that is no peak has prominence 0 and a peak
         // at least 12, so the largest of the nine values is the one the strongest peak there has,
         // found without looking the peak up (a loop that vectorises).
-        // Plain pointers: byte stores through the vectors would make every pointer reload.
-        const float* __restrict prominence = peakProminence.data();
-        uint8_t* __restrict near = nearPeak.data();
-        double* __restrict score = harmonicScore.data();
-        const auto put = [near, score] (int k, float spread)
-        {
-            const int isNear = spread > 0.0f ? 1 : 0;
-            near[k] = (uint8_t) isNear;
-            // A bin's share of a candidate's scan score, the same for every candidate.
-            score[k] = spread * 0.01 + isNear * 100.0;
-        };
-        const auto spreadAt = [prominence, last] (int k)
-        {
-            float spread = 0.0f;
-            for (int j = std::max (k - 4, 0); j <= std::min (k + 4, last); ++j)
-                spread = std::max (spread, prominence[j]);
-            return spread;
-        };
         // Only the bins of harmonics 1 to 6 of a pitch in range are read.
         const auto [lo, hi] = pitchRange();
         const int reach = std::min (last, (int) (6.0 * hi + 0.5));
-        int k = 0;
-        for (; k <= std::min (reach, 3); ++k)
-            put (k, spreadAt (k));
-        for (const int inner = std::min (reach, last - 4); k <= inner; ++k)
-        {
-            const float* p = prominence + k;
-            const float spread = std::max (std::max (std::max (std::max (p[-4], p[-3]), std::max (p[-2], p[-1])),
-                                                     std::max (std::max (p[0], p[1]), std::max (p[2], p[3]))),
-                                           p[4]);
-            put (k, spread);
-        }
-        for (; k <= reach; ++k)
-            put (k, spreadAt (k));
+        widePass (
+            [this, last, reach]() HUSH_LAMBDA_INLINE
+            {
+                // Plain pointers: byte stores through the vectors would make every pointer reload.
+                const float* __restrict prominence = peakProminence.data();
+                uint8_t* __restrict near = nearPeak.data();
+                double* __restrict score = harmonicScore.data();
+                const auto put = [near, score] (int k, float spread) HUSH_LAMBDA_INLINE
+                {
+                    const int isNear = spread > 0.0f ? 1 : 0;
+                    near[k] = (uint8_t) isNear;
+                    // A bin's share of a candidate's scan score, the same for every candidate.
+                    score[k] = spread * 0.01 + isNear * 100.0;
+                };
+                const auto spreadAt = [prominence, last] (int k) HUSH_LAMBDA_INLINE
+                {
+                    float spread = 0.0f;
+                    for (int j = std::max (k - 4, 0); j <= std::min (k + 4, last); ++j)
+                        spread = std::max (spread, prominence[j]);
+                    return spread;
+                };
+                int k = 0;
+                for (; k <= std::min (reach, 3); ++k)
+                    put (k, spreadAt (k));
+                for (const int inner = std::min (reach, last - 4); k <= inner; ++k)
+                {
+                    const float* p = prominence + k;
+                    const float spread =
+                        std::max (std::max (std::max (std::max (p[-4], p[-3]), std::max (p[-2], p[-1])),
+                                            std::max (std::max (p[0], p[1]), std::max (p[2], p[3]))),
+                                  p[4]);
+                    put (k, spread);
+                }
+                for (; k <= reach; ++k)
+                    put (k, spreadAt (k));
+            });
 
         CandidateList list;
         if (anchors)
@@ -542,9 +552,15 @@ void HushwardenEngine::analyseRow (Detector& d, int row, int channelCount, bool 
         }
     }
 
-    for (int k = 0; k <= last; ++k)
-        d.detectionOffsetDb[(size_t) k] =
-            std::max (detectionOffsetUpdate[(size_t) k], d.detectionOffsetDb[(size_t) k] * detectionOffsetFall);
+    widePass (
+        [&]() HUSH_LAMBDA_INLINE
+        {
+            const float* __restrict update = detectionOffsetUpdate.data();
+            float* __restrict offset = d.detectionOffsetDb.data();
+            const float fall = detectionOffsetFall;
+            for (int k = 0; k <= last; ++k)
+                offset[k] = std::max (update[k], offset[k] * fall);
+        });
 }
 
 void HushwardenEngine::collectPartials (double f0, double inharmonicity, int maxPartials, PartialSet& out,

@@ -344,9 +344,13 @@ void HushwardenEngine::runningExtreme (const std::vector<float>& source, int rad
     const int r = limit (radius, 0, 63);
     const int width = std::min (2 * r + 1, analysedBins);
     const int k = std::min<int> (floorLog2[(size_t) width], pyramidLevels - 1);
-    buildExtremePyramid (source, wantMax, k);
     const auto run = windowRun (0, analysedBins, r, analysedBins - 1);
-    pyramidWindows (*this, &run, 1, out, wantMax);
+    widePass (
+        [&]() HUSH_LAMBDA_INLINE
+        {
+            buildPyramid (*this, source, wantMax, k);
+            pyramidWindows (*this, &run, 1, out, wantMax);
+        });
 }
 
 void HushwardenEngine::updateWindowRuns()
