@@ -1,6 +1,7 @@
 // Row analysis: pitched notes recognised from their harmonic series, the detection offset that
 // protects their partials, and the row code on silence, floors and without allocation.
 #include "RowBench.h"
+#include "engine/EngineMath.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -218,3 +219,39 @@ TEST (RowDetection, AllocatesNothingPerHop)
     EXPECT_GT (e.bassSeriesCount[0], 0);
     EXPECT_FALSE (allZero (e.detectors[0].detectionOffsetDb));
 }
+
+#if HUSH_WIDE_VARIANT
+// The row analysis's and the bass series' AVX2 passes give what the baseline code gives, bit for
+// bit: the hop's own on/off test does not reach them, since its tones carry no harmonic series.
+TEST (RowAnalysis, TheAvx2PassesGiveTheBaselineResultsBitForBit)
+{
+    if (! wideCpuFlag)
+        GTEST_SKIP() << "this machine has no AVX2";
+    std::vector<Partial> partials;
+    for (int n = 1; n <= 30; ++n)
+        partials.push_back ({ 55.0 * n, 0.1 / n });
+    const auto note = makeSignal (96000, partials, 1e-5, 7);
+    const auto bytesOf = [] (const auto& v)
+    {
+        const auto* first = reinterpret_cast<const uint8_t*> (v.data());
+        return std::vector<uint8_t> (first, first + v.size() * sizeof (v[0]));
+    };
+    const auto run = [&] (bool wide)
+    {
+        wideCodeAllowed = wide;
+        RowBench bench ({ EngineSwitches::bassSeries });
+        for (int hop = 0; hop < 4; ++hop)
+            bench.hop (note, hop);
+        wideCodeAllowed = true;
+        const HushwardenEngine& e = bench.engine;
+        EXPECT_EQ (e.bassSeriesCount[0], 1);
+        return std::vector { bytesOf (e.valleyDb),    bytesOf (e.envelopeDb),    bytesOf (e.peakProminence),
+                             bytesOf (e.nearPeak),    bytesOf (e.harmonicScore), bytesOf (e.bassPower),
+                             bytesOf (e.bassLowest),  bytesOf (e.bassLoudest),   bytesOf (bench.offset()) };
+    };
+    const auto wide = run (true), baseline = run (false);
+    ASSERT_EQ (wide.size(), baseline.size());
+    for (size_t i = 0; i < wide.size(); ++i)
+        EXPECT_TRUE (wide[i] == baseline[i]) << "result " << i;
+}
+#endif
