@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace Wembrix::DSP
@@ -311,11 +312,106 @@ void applyPendingSteps (HushwardenEngine& engine, int first) noexcept
     }
 }
 
+#if HUSH_WIDE_VARIANT
+using WideDoubles = double __attribute__ ((vector_size (32)));
+
+// Two twiddles (re, im, re, im) in one AVX register.
+HUSH_ALWAYS_INLINE HUSH_WIDE WideDoubles twoTwiddles (const std::complex<double>* twiddle, int p, int q) noexcept
+{
+    WideDoubles v;
+    std::memcpy (&v, twiddle + p, sizeof (std::complex<double>));
+    std::memcpy (reinterpret_cast<char*> (&v) + sizeof (std::complex<double>), twiddle + q,
+                 sizeof (std::complex<double>));
+    return v;
+}
+
+// One waiting step of applyPendingStepsWide; the wrap test only where a phase may reach n.
+template <int group, bool stereo, bool wrapping>
+HUSH_ALWAYS_INLINE HUSH_WIDE void wideStep (const std::complex<double>* twiddle, double a, double b, int first, int n,
+                                            WideDoubles (&l)[group / 2], WideDoubles (&r)[group / 2],
+                                            int (&phase)[group]) noexcept
+{
+    const WideDoubles av = { a, a, a, a };
+    const WideDoubles bv = { b, b, b, b };
+    for (int j = 0; j < group / 2; ++j)
+    {
+        const auto w = twoTwiddles (twiddle, phase[2 * j], phase[2 * j + 1]);
+        l[j] += w * av;
+        if constexpr (stereo)
+            r[j] += w * bv;
+    }
+    for (int g = 0; g < group; ++g)
+    {
+        phase[g] += first + g;
+        if constexpr (wrapping)
+            if (phase[g] >= n)
+                phase[g] -= n;
+    }
+}
+
+// applyPendingSteps in AVX2: two bins' accumulators (re, im, re, im) per register. Each lane
+// takes w x diff and adds it as the scalar code does (no FMA), so every value rounds the same.
+template <int group, bool stereo>
+HUSH_WIDE void applyPendingStepsWide (HushwardenEngine& engine, int first) noexcept
+{
+    static_assert (group % 2 == 0);
+    constexpr int pairs = group / 2;
+    const int n = engine.slidingLength;
+    const int count = engine.slidingPendingCount;
+    const std::complex<double>* twiddle = engine.slidingTwiddle.data();
+    const double* __restrict left = engine.slidingPendingDiff[0].data();
+    const double* __restrict right = engine.slidingPendingDiff[1].data();
+    auto* leftAcc = engine.slidingChannels[0].acc.data() + first;
+    auto* rightAcc = engine.slidingChannels[1].acc.data() + first;
+    WideDoubles l[pairs], r[pairs];
+    int phase[group];
+    for (int j = 0; j < pairs; ++j)
+    {
+        std::memcpy (&l[j], leftAcc + 2 * j, sizeof (WideDoubles));
+        std::memcpy (&r[j], rightAcc + 2 * j, sizeof (WideDoubles));
+    }
+    for (int g = 0; g < group; ++g)
+        phase[g] = engine.binPhase[(size_t) (first + g)];
+    for (int i = 0; i < count;)
+    {
+        int run = count - i;
+        for (int g = 0; g < group; ++g)
+            run = std::min (run, (n - 1 - phase[g]) / (first + g));
+        for (const int end = i + run; i < end; ++i)
+            wideStep<group, stereo, false> (twiddle, left[i], right[i], first, n, l, r, phase);
+        if (i < count)
+        {
+            wideStep<group, stereo, true> (twiddle, left[i], right[i], first, n, l, r, phase);
+            ++i;
+        }
+    }
+    for (int j = 0; j < pairs; ++j)
+    {
+        std::memcpy (static_cast<void*> (leftAcc + 2 * j), &l[j], sizeof (WideDoubles));
+        if constexpr (stereo)
+            std::memcpy (static_cast<void*> (rightAcc + 2 * j), &r[j], sizeof (WideDoubles));
+    }
+    for (int g = 0; g < group; ++g)
+        engine.binPhase[(size_t) (first + g)] = phase[g];
+}
+#endif
+
 template <bool stereo>
 void applyPendingSteps (HushwardenEngine& engine) noexcept
 {
     // Bins 1 .. 22 (bin 0 is never advanced).
     static_assert (slidingBinCount == 23);
+#if HUSH_WIDE_VARIANT
+    if (wideCpu())
+    {
+        // Eight bins a pass (four registers a channel, which the sixteen AVX registers hold with
+        // the twiddles): fewer passes over the waiting differences and more independent chains.
+        applyPendingStepsWide<8, stereo> (engine, 1);
+        applyPendingStepsWide<8, stereo> (engine, 9);
+        applyPendingStepsWide<6, stereo> (engine, 17);
+        return;
+    }
+#endif
     for (int first = 1; first < 21; first += 4)
         applyPendingSteps<4, stereo> (engine, first);
     applyPendingSteps<2, stereo> (engine, 21);
