@@ -193,10 +193,6 @@ public:
     // Time-smooths the row spectrum into the detector and writes referenceDb, the neighbourhood
     // level of every analysed bin. hard: HARD mode (false for the key).
     void smoothRow (Detector& detector, bool hard);
-    // Pyramid level 0 = source (pyramidSource); level k (maxTable[k]) the maximum (or minimum) of
-    // 2^k bins from each start bin, built up to topLevel (at most 6). The source must stay as it is
-    // while the pyramid is read.
-    void buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel = 6);
     // The runs of equal maxHalfWidth over the analysed bins; after every change of the widths.
     void updateWindowRuns();
     // Per bin the median (hard: the 20th percentile) of source over +-radius bins, on a 0.5 dB grid.

@@ -95,8 +95,8 @@ HUSH_ALWAYS_INLINE void pyramidWindows (const HushwardenEngine& e, const WindowR
     }
 }
 
-// The pyramid's levels above the source, up to topLevel: level k holds the extremes over blocks of
-// 2^k bins.
+// The pyramid's levels above the source, up to topLevel (at most 6): level k holds the extremes over
+// blocks of 2^k bins. The source is read in place, so it must stay as it is while the pyramid is read.
 HUSH_ALWAYS_INLINE void buildPyramid (HushwardenEngine& e, const std::vector<float>& source, bool wantMax,
                                       int topLevel = pyramidLevels - 1) noexcept
 {
@@ -330,11 +330,6 @@ void HushwardenEngine::smoothRow (Detector& d, bool hard)
     }
 #endif
     smoothRowWith<false> (d, hard);
-}
-
-void HushwardenEngine::buildExtremePyramid (const std::vector<float>& source, bool wantMax, int topLevel)
-{
-    buildPyramid (*this, source, wantMax, topLevel);
 }
 
 void HushwardenEngine::runningExtreme (const std::vector<float>& source, int radius, std::vector<float>& out,

@@ -107,7 +107,7 @@ TEST (EngineBlock, LowBinCutsStartingInsideABlockAreTheSameForAnyBlockSize)
     const int n = 24000;
     const auto input = stereoOf (makeSignal (n, { { 140.0, 0.6 }, { 1500.0, 0.1 } }, 0.02, 21),
                                  makeSignal (n, { { 140.0, 0.5 }, { 2200.0, 0.1 } }, 0.02, 22));
-    const auto renderEngine = [&input, n] (int block)
+    const auto renderEngine = [&input] (int block)
     {
         DSP::HushwardenEngine e;
         e.prepare (rate);
