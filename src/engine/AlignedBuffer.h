@@ -35,4 +35,5 @@ struct AlignedAllocator
 
 // A float vector whose data() is 64-byte aligned.
 using AlignedFloats = std::vector<float, AlignedAllocator<float>>;
+using AlignedDoubles = std::vector<double, AlignedAllocator<double>>;
 }  // namespace Wembrix::DSP

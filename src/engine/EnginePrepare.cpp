@@ -333,6 +333,22 @@ void HushwardenEngine::prepareSlidingTables()
         binTwiddle[(size_t) k] = std::conj (slidingTwiddle[(size_t) (((int64_t) k * slidingHalf) % n)]);
         binPhase[(size_t) k] = 0;
     }
+    stepTwiddle.clear();
+#if HUSH_WIDE_VARIANT
+    if (wideCpuFlag && n >= 4097 && n <= 8193)
+    {
+        constexpr auto row = (size_t) (2 * (slidingBinCount - 1));
+        stepTwiddle.resize ((size_t) n * row);
+        for (int q = 0; q < n; ++q)
+            for (int k = 1; k < slidingBinCount; ++k)
+            {
+                const auto& w = slidingTwiddle[(size_t) (((int64_t) k * q) % n)];
+                stepTwiddle[(size_t) q * row + 2 * (size_t) (k - 1)] = w.real();
+                stepTwiddle[(size_t) q * row + 2 * (size_t) (k - 1) + 1] = w.imag();
+            }
+    }
+#endif
+    stepTwiddle.shrink_to_fit();
     for (auto& channel : slidingChannels)
     {
         channel.ring.assign ((size_t) n, 0.0f);

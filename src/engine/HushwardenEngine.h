@@ -304,6 +304,11 @@ public:
     std::vector<std::complex<double>> slidingTwiddle;  // slidingLength entries e^(-2 pi i n / N)
     std::array<std::complex<double>, slidingBinCount> binTwiddle {};
     std::array<int32_t, slidingBinCount> binPhase {};
+    // Per step position q (0 .. slidingLength - 1) the twiddles e^(-2 pi i k q / N) of bins 1 .. 22
+    // as (re, im) pairs, 64-byte aligned, which the AVX2 waiting steps read in order. Made only for
+    // window lengths from 4097 to 8193: the shorter twiddle table stays in the first-level cache
+    // as the steps gather from it, and the longer ones would make this one too large.
+    AlignedDoubles stepTwiddle;
     int32_t slidingPos = 0;
     int32_t slidingLayout = 2;  // 1 while mono steps leave channel 1's accumulators behind its ring
     // Input differences of the steps not yet applied to the accumulators, per channel, and whether

@@ -394,6 +394,113 @@ HUSH_WIDE void applyPendingStepsWide (HushwardenEngine& engine, int first) noexc
     for (int g = 0; g < group; ++g)
         engine.binPhase[(size_t) (first + g)] = phase[g];
 }
+
+// The waiting steps of pairs firstPair .. firstPair + pairs - 1 (bins 2j + 1 and 2j + 2) from the
+// step twiddles: a pair's two twiddles are one load at the step's position, with no phase to
+// keep per bin. Each lane takes w x diff and adds it as the scalar code does (no FMA).
+template <int firstPair, int pairs, bool stereo>
+HUSH_WIDE void applyTableStepsWide (HushwardenEngine& engine) noexcept
+{
+    constexpr int row = 2 * (slidingBinCount - 1);
+    const int n = engine.slidingLength;
+    const int count = engine.slidingPendingCount;
+    const double* __restrict left = engine.slidingPendingDiff[0].data();
+    const double* __restrict right = engine.slidingPendingDiff[1].data();
+    auto* leftAcc = engine.slidingChannels[0].acc.data() + 1 + 2 * firstPair;
+    auto* rightAcc = engine.slidingChannels[1].acc.data() + 1 + 2 * firstPair;
+    WideDoubles l[pairs], r[pairs];
+    for (int j = 0; j < pairs; ++j)
+    {
+        std::memcpy (&l[j], leftAcc + 2 * j, sizeof (WideDoubles));
+        if constexpr (stereo)
+            std::memcpy (&r[j], rightAcc + 2 * j, sizeof (WideDoubles));
+    }
+    int q = engine.binPhase[1];  // bin 1's phase is the accumulators' step position
+    for (int i = 0; i < count;)
+    {
+        const int run = std::min (count - i, n - q);
+        const double* at = engine.stepTwiddle.data() + (size_t) q * row + 4 * firstPair;
+        for (const int end = i + run; i < end; ++i, at += row)
+        {
+            const WideDoubles av = { left[i], left[i], left[i], left[i] };
+            const WideDoubles bv = { right[i], right[i], right[i], right[i] };
+            for (int j = 0; j < pairs; ++j)
+            {
+                WideDoubles w;
+                std::memcpy (&w, at + 4 * j, sizeof w);
+                l[j] += w * av;
+                if constexpr (stereo)
+                    r[j] += w * bv;
+            }
+        }
+        q = q + run < n ? q + run : 0;
+    }
+    for (int j = 0; j < pairs; ++j)
+    {
+        std::memcpy (static_cast<void*> (leftAcc + 2 * j), &l[j], sizeof (WideDoubles));
+        if constexpr (stereo)
+            std::memcpy (static_cast<void*> (rightAcc + 2 * j), &r[j], sizeof (WideDoubles));
+    }
+}
+
+using TwoDoubles = double __attribute__ ((vector_size (16)));
+
+// The stereo waiting steps in AVX2 with one bin a register: its left and right accumulators
+// (re, im, re, im) take the bin's one twiddle, loaded into both halves, times (a, a, b, b). No
+// gathering of two bins' twiddles, and each phase is kept as a byte offset into the twiddles.
+template <int first, int group>
+HUSH_WIDE void applyStereoStepsWide (HushwardenEngine& engine) noexcept
+{
+    const int n = engine.slidingLength;
+    const int count = engine.slidingPendingCount;
+    const auto* twiddle = reinterpret_cast<const char*> (engine.slidingTwiddle.data());
+    const double* __restrict left = engine.slidingPendingDiff[0].data();
+    const double* __restrict right = engine.slidingPendingDiff[1].data();
+    auto* leftAcc = engine.slidingChannels[0].acc.data() + first;
+    auto* rightAcc = engine.slidingChannels[1].acc.data() + first;
+    constexpr auto twiddleBytes = (ptrdiff_t) sizeof (std::complex<double>);
+    const ptrdiff_t end = (ptrdiff_t) n * twiddleBytes;
+    WideDoubles acc[group];
+    ptrdiff_t offset[group];
+    for (int g = 0; g < group; ++g)
+    {
+        acc[g] = WideDoubles { leftAcc[g].real(), leftAcc[g].imag(), rightAcc[g].real(), rightAcc[g].imag() };
+        offset[g] = (ptrdiff_t) engine.binPhase[(size_t) (first + g)] * twiddleBytes;
+    }
+    const auto step = [&] (int i, auto wrapping) HUSH_LAMBDA_INLINE
+    {
+        const WideDoubles d = { left[i], left[i], right[i], right[i] };
+        for (int g = 0; g < group; ++g)
+        {
+            TwoDoubles half;
+            std::memcpy (&half, twiddle + offset[g], sizeof half);
+            const WideDoubles w = __builtin_shufflevector (half, half, 0, 1, 0, 1);
+            acc[g] += w * d;
+            offset[g] += (ptrdiff_t) (first + g) * twiddleBytes;
+            // Kept in a general register: gathered into vectors, the offsets cost an extraction each.
+            asm ("" : "+r"(offset[g]));
+            if constexpr (decltype (wrapping)::value)
+                if (offset[g] >= end)
+                    offset[g] -= end;
+        }
+    };
+    for (int i = 0; i < count;)
+    {
+        int run = count - i;
+        for (int g = 0; g < group; ++g)
+            run = std::min (run, (int) ((end - twiddleBytes - offset[g]) / ((first + g) * twiddleBytes)));
+        for (const int stop = i + run; i < stop; ++i)
+            step (i, std::false_type {});
+        if (i < count)
+            step (i++, std::true_type {});
+    }
+    for (int g = 0; g < group; ++g)
+    {
+        leftAcc[g] = { acc[g][0], acc[g][1] };
+        rightAcc[g] = { acc[g][2], acc[g][3] };
+        engine.binPhase[(size_t) (first + g)] = (int32_t) (offset[g] / twiddleBytes);
+    }
+}
 #endif
 
 template <bool stereo>
@@ -402,6 +509,30 @@ void applyPendingSteps (HushwardenEngine& engine) noexcept
     // Bins 1 .. 22 (bin 0 is never advanced).
     static_assert (slidingBinCount == 23);
 #if HUSH_WIDE_VARIANT
+    if (wideCpu() && ! engine.stepTwiddle.empty())
+    {
+        const int n = engine.slidingLength;
+        const int end = (int) (((int64_t) engine.binPhase[1] + engine.slidingPendingCount) % n);
+        if constexpr (stereo)
+        {
+            applyTableStepsWide<0, 6, true> (engine);
+            applyTableStepsWide<6, 5, true> (engine);
+        }
+        else
+        {
+            applyTableStepsWide<0, 11, false> (engine);
+        }
+        for (int k = 1; k < slidingBinCount; ++k)
+            engine.binPhase[(size_t) k] = (int32_t) (((int64_t) k * end) % n);
+        return;
+    }
+    if (wideCpu() && stereo)
+    {
+        applyStereoStepsWide<1, 8> (engine);
+        applyStereoStepsWide<9, 8> (engine);
+        applyStereoStepsWide<17, 6> (engine);
+        return;
+    }
     if (wideCpu())
     {
         // Eight bins a pass (four registers a channel, which the sixteen AVX registers hold with

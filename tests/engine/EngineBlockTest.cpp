@@ -66,6 +66,43 @@ TEST (EngineBlock, TheAvx2PassesGiveTheBaselineOutputBitForBit)
         EXPECT_TRUE (bitIdentical (renderWith (c, true), renderWith (c, false)))
             << c.stereo << " " << c.sharpness << " " << c.mode;
 }
+
+TEST (EngineBlock, TheAvx2SlidingStepsGiveTheBaselineOutputAtEveryWindowLength)
+{
+    // The waiting sliding steps gather their twiddles at 48 kHz and read the step table at 96
+    // and 192 kHz; a low tone that comes and goes lets the low bins cut, then rest and wait.
+    if (! DSP::wideCpuFlag)
+        GTEST_SKIP() << "this machine has no AVX2";
+    for (const double r : { 48000.0, 96000.0, 192000.0 })
+    {
+        const int n = (int) r / 2;
+        auto tone = makeSignal (n, { { 140.0, 0.6 }, { 1500.0, 0.1 } }, 0.02, 31);
+        const auto rest = makeSignal (n, { { 2500.0, 0.2 } }, 0.02, 32);
+        for (int i = 0; i < n; ++i)
+            tone[(size_t) i] = i % 20000 < 10000 ? tone[(size_t) i] : rest[(size_t) i];
+        const auto input = stereoOf (tone, makeSignal (n, { { 140.0, 0.4 }, { 2200.0, 0.1 } }, 0.02, 33));
+        for (const int channels : { 1, 2 })
+        {
+            const auto renderWith = [&] (bool wide)
+            {
+                DSP::wideCodeAllowed = wide;
+                DSP::HushwardenEngine e;
+                e.prepare (r);
+                e.setParameters (1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0, 1.0f, 0.5f, 0.1f, 0.1f, 0);
+                auto out = input;
+                for (int start = 0; start < n; start += 300)
+                {
+                    juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), channels, start,
+                                                   std::min (300, n - start));
+                    e.processBlock (view);
+                }
+                DSP::wideCodeAllowed = true;
+                return out;
+            };
+            EXPECT_TRUE (bitIdentical (renderWith (true), renderWith (false))) << r << " " << channels;
+        }
+    }
+}
 #endif
 
 TEST (EngineBlock, MixZeroIsTheInputDelayedByTheLatencyAtAnyBlockSize)
