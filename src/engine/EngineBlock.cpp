@@ -15,6 +15,7 @@ namespace
 constexpr int historyMask = 16383;
 constexpr int idleSaturation = 16777216;
 constexpr int zeroRunSaturation = 1 << 30;
+constexpr int spanLimit = 128;  // samples of a span of the block loop (see processBlock)
 
 enum TailState : int32_t
 {
@@ -27,46 +28,167 @@ enum TailState : int32_t
 
 namespace
 {
-// The ring writes the active and the idle paths share: history, rebuild ring, bass-series ring.
-inline void writeSideRings (HushwardenEngine& e, float x0, float x1, bool stereo) noexcept
+// The ring writes the active and the idle paths share, for count samples: history, rebuild ring,
+// bass-series ring.
+void writeSideRings (HushwardenEngine& e, const float* x0, const float* x1, int count, bool stereo) noexcept
 {
     if (! e.monoHistory.empty())
     {
-        e.monoHistory[(size_t) e.monoHistoryPos] = stereo ? (x0 + x1) * 0.5f : x0;
-        e.monoHistoryPos = (e.monoHistoryPos + 1) & historyMask;
-        e.monoHistoryCount = (int32_t) (((uint32_t) e.monoHistoryCount.load() + 1u) & 0x7fffffffu);
+        auto* history = e.monoHistory.data();
+        int pos = e.monoHistoryPos;
+        for (int j = 0; j < count; ++j)
+        {
+            history[pos] = stereo ? (x0[j] + x1[j]) * 0.5f : x0[j];
+            pos = (pos + 1) & historyMask;
+        }
+        e.monoHistoryPos = pos;
+        e.monoHistoryCount = (int32_t) (((uint32_t) e.monoHistoryCount.load() + (uint32_t) count) & 0x7fffffffu);
     }
     if (e.switches.isOn (EngineSwitches::rebuild) && (int) e.rebuildRing[0].size() == e.rebuildLength
         && (int) e.rebuildRing[1].size() == e.rebuildLength)
     {
-        e.rebuildRing[0][(size_t) e.rebuildPos] = x0;
-        e.rebuildRing[1][(size_t) e.rebuildPos] = x1;
-        e.rebuildPos = e.rebuildPos + 1 < e.rebuildLength ? e.rebuildPos + 1 : 0;
+        for (int j = 0; j < count;)
+        {
+            const int pos = e.rebuildPos;
+            const int run = std::min (count - j, e.rebuildLength - pos);
+            std::copy_n (x0 + j, run, e.rebuildRing[0].begin() + pos);
+            std::copy_n (x1 + j, run, e.rebuildRing[1].begin() + pos);
+            e.rebuildPos = pos + run < e.rebuildLength ? pos + run : 0;
+            j += run;
+        }
     }
     if (e.switches.isOn (EngineSwitches::bassSeries) && e.bassRingLength > 0)
     {
-        float b0 = x0, b1 = x1;
-        if (e.bassDecimation > 1)
-        {
-            e.bassDecimSum[0] += x0;
-            e.bassDecimSum[1] += x1;
-            if (++e.bassDecimCount < e.bassDecimation)
-                return;
-            b0 = e.bassDecimSum[0] / (float) e.bassDecimation;
-            b1 = e.bassDecimSum[1] / (float) e.bassDecimation;
-            e.bassDecimSum = {};
-            e.bassDecimCount = 0;
-        }
-        const auto pos = (size_t) e.bassRingPos;
         auto& r0 = e.bassRing[0];
         auto& r1 = e.bassRing[1];
-        if (r0[pos] != r1[pos])
-            --e.bassRingDiffers;
-        if (b0 != b1)
-            ++e.bassRingDiffers;
-        r0[pos] = b0;
-        r1[pos] = b1;
-        e.bassRingPos = e.bassRingPos + 1 < e.bassRingLength ? e.bassRingPos + 1 : 0;
+        for (int j = 0; j < count; ++j)
+        {
+            float b0 = x0[j], b1 = x1[j];
+            if (e.bassDecimation > 1)
+            {
+                e.bassDecimSum[0] += b0;
+                e.bassDecimSum[1] += b1;
+                if (++e.bassDecimCount < e.bassDecimation)
+                    continue;
+                b0 = e.bassDecimSum[0] / (float) e.bassDecimation;
+                b1 = e.bassDecimSum[1] / (float) e.bassDecimation;
+                e.bassDecimSum = {};
+                e.bassDecimCount = 0;
+            }
+            const auto pos = (size_t) e.bassRingPos;
+            if (r0[pos] != r1[pos])
+                --e.bassRingDiffers;
+            if (b0 != b1)
+                ++e.bassRingDiffers;
+            r0[pos] = b0;
+            r1[pos] = b1;
+            e.bassRingPos = e.bassRingPos + 1 < e.bassRingLength ? e.bassRingPos + 1 : 0;
+        }
+    }
+}
+
+// The guarded input of count samples (one channel: the second is a copy of the first).
+void guardSpan (const float* from0, const float* from1, bool stereo, int count, float* x0, float* x1) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        x0[j] = guardedSample (from0[j]);
+    if (stereo)
+        for (int j = 0; j < count; ++j)
+            x1[j] = guardedSample (from1[j]);
+    else
+        std::copy_n (x0, count, x1);
+}
+
+// The mix weights of up to count samples: the MIX ramp, the resume fade and the tail's fade-out.
+// True when the fade-out ends; count then ends at that sample.
+bool mixWeights (HushwardenEngine& e, float step, int& count, float* g) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        e.mixRamp += step;
+        float w = e.mixRamp;
+        if (e.resumeFadeCount > 0)
+        {
+            w *= e.resumeFadeCount > e.resumeFadeLen ? 0.0f : 1.0f - (float) e.resumeFadeCount / (float) e.resumeFadeLen;
+            --e.resumeFadeCount;
+        }
+        if (e.tailState == fadingOut)
+        {
+            w *= (float) e.tailFadeCount / (float) e.fadeLength;
+            if (--e.tailFadeCount <= 0)
+            {
+                e.tailState = fadedOut;
+                g[j] = w;
+                count = j + 1;
+                return true;
+            }
+        }
+        g[j] = w;
+    }
+    return false;
+}
+
+// The key rings of count samples from block sample `first` on, at the frame ring's position.
+void writeKeyRings (HushwardenEngine& e, int first, int count, bool keyRing, bool sideRing) noexcept
+{
+    const float* k0 = e.keyChannels[0];
+    const float* k1 = e.keyChannels[1];
+    const auto pos = (size_t) e.ringPos;
+    if (keyRing)
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = first + j;
+            float key = 0.0f;
+            if (k0 != nullptr)
+                key = k1 != nullptr ? (guardedSample (k0[i]) + guardedSample (k1[i])) * 0.5f : guardedSample (k0[i]);
+            e.keyRing[pos + (size_t) j] = key;
+        }
+    if (sideRing)
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = first + j;
+            const float side = (k0 != nullptr && k1 != nullptr && k0 != k1)
+                ? (guardedSample (k0[i]) - guardedSample (k1[i])) * 0.5f
+                : 0.0f;
+            e.keySideRing[pos + (size_t) j] = side;
+            e.keySideZeroRun = side == 0.0f ? std::min (e.keySideZeroRun + 1, zeroRunSaturation) : 0;
+        }
+}
+
+// One span's arrays for the mix: the guarded input, the overlap-added output, the low-bin cut
+// signals, the mix weights, the dry ring at the span and the block's output.
+struct MixSpan
+{
+    const float *x0, *x1, *w0, *w1, *s0, *s1, *g;
+    float *dry0, *dry1, *out0, *out1;
+    int count;
+};
+
+// The cut signals come off the wet signal (in mid-side, in their own domain), the dry ring takes
+// the input and hands out the delayed dry signal, and the output is dry + (wet - dry) x weight.
+template <bool midSide, bool stereo>
+void mixSpan (const MixSpan& m) noexcept
+{
+    for (int j = 0; j < m.count; ++j)
+    {
+        float a = m.w0[j], b = m.w1[j];
+        if constexpr (midSide)
+        {
+            a -= (m.s0[j] + m.s1[j]) * sqrtHalf;
+            b -= (m.s0[j] - m.s1[j]) * sqrtHalf;
+        }
+        else
+        {
+            a -= m.s0[j];
+            b -= m.s1[j];
+        }
+        const float d0 = m.dry0[j];
+        const float d1 = m.dry1[j];
+        m.dry0[j] = m.x0[j];
+        m.dry1[j] = m.x1[j];
+        m.out0[j] = d0 + (a - d0) * m.g[j];
+        if constexpr (stereo)
+            m.out1[j] = d1 + (b - d1) * m.g[j];
     }
 }
 
@@ -211,113 +333,61 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
 
     const bool hasKeyRing = (int) keyRing.size() == frameSize;
     const bool unmaskRing = switches.isOn (EngineSwitches::unmask) && (int) keySideRing.size() == frameSize;
-    const float* k0 = keyChannels[0];
-    const float* k1 = keyChannels[1];
     const bool midSide = stereoMode == 2 && stereo;
 
     const auto [in0, in1, out0, out1, dry0, dry1] = ringsOf (*this);
 
-    bool pairKept = false;
-    float kept0 = 0.0f, kept1 = 0.0f;
-
     lowBinRest = 1;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n;)
     {
-        mixRamp += step;
-        const float x0 = guardedSample (out[0][i]);
-        const float x1 = stereo ? guardedSample (out[1][i]) : x0;
+        // A span of samples without a hop or a ring wrap inside: each stage runs over the whole
+        // span in a loop of its own (the stages of one sample do not read each other's results
+        // but through the span's arrays), and a hop may only follow its last sample.
+        int len = std::min ({ n - i, hopSize - hopCounter, frameSize - ringPos, spanLimit });
         const auto pos = (size_t) ringPos;
+        const bool fading = tailState == fadingOut;
+        std::array<float, spanLimit> g;
+        const bool fadedNow = mixWeights (*this, step, len, g.data());
 
-        in0[pos] = x0;
+        std::array<float, spanLimit> x0, x1, w0, w1, s0 {}, s1 {};
+        float* o0 = out[0] + i;
+        float* o1 = out[1] + i;
+        guardSpan (o0, o1, stereo, len, x0.data(), x1.data());
+
+        std::copy_n (x0.begin(), len, in0 + pos);
         if (stereo)
-            in1[pos] = x1;
-        writeSideRings (*this, x0, x1, stereo);
+            std::copy_n (x1.begin(), len, in1 + pos);
+        writeSideRings (*this, x0.data(), x1.data(), len, stereo);
+        writeKeyRings (*this, i, len, hasKeyRing, unmaskRing);
 
-        if (hasKeyRing)
-        {
-            float key = 0.0f;
-            if (k0 != nullptr)
-                key = k1 != nullptr ? (guardedSample (k0[i]) + guardedSample (k1[i])) * 0.5f : guardedSample (k0[i]);
-            keyRing[pos] = key;
-        }
-        if (unmaskRing)
-        {
-            const float side = (k0 != nullptr && k1 != nullptr && k0 != k1)
-                ? (guardedSample (k0[i]) - guardedSample (k1[i])) * 0.5f
-                : 0.0f;
-            keySideRing[pos] = side;
-            keySideZeroRun = side == 0.0f ? std::min (keySideZeroRun + 1, zeroRunSaturation) : 0;
-        }
-
-        float w0 = out0[pos];
-        out0[pos] = 0.0f;
-        float w1 = 0.0f;
+        std::copy_n (out0 + pos, len, w0.begin());
+        std::fill_n (out0 + pos, len, 0.0f);
         if (stereo)
         {
-            w1 = out1[pos];
-            out1[pos] = 0.0f;
-        }
-
-        // Low-bin cut signals; two samples at once when no hop falls between them.
-        float s0 = 0.0f, s1 = 0.0f;
-        if (pairKept)
-        {
-            s0 = kept0;
-            s1 = kept1;
-            pairKept = false;
-        }
-        else if (i + 1 < n && hopCounter + 1 < hopSize && tailState != fadingOut)
-        {
-            const float nx0 = guardedSample (out[0][i + 1]);
-            const float nx1 = stereo ? guardedSample (out[1][i + 1]) : nx0;
-            kept0 = kept1 = 0.0f;
-            slidingStepPair (x0, x1, nx0, nx1, ch, s0, s1, kept0, kept1);
-            pairKept = true;
+            std::copy_n (out1 + pos, len, w1.begin());
+            std::fill_n (out1 + pos, len, 0.0f);
         }
         else
         {
-            slidingStep (x0, x1, ch, s0, s1, true);
+            std::fill_n (w1.begin(), len, 0.0f);
         }
 
+        // Low-bin cut signals; two samples at once where no hop falls between them.
+        slidingSpan (x0.data(), x1.data(), len, ch, ! fading, s0.data(), s1.data());
+
+        const MixSpan span { x0.data(), x1.data(), w0.data(), w1.data(), s0.data(), s1.data(), g.data(),
+                             dry0 + pos,  dry1 + pos,  o0,        o1,        len };
         if (midSide)
-        {
-            w0 -= (s0 + s1) * sqrtHalf;
-            w1 -= (s0 - s1) * sqrtHalf;
-        }
+            mixSpan<true, true> (span);
+        else if (stereo)
+            mixSpan<false, true> (span);
         else
-        {
-            w0 -= s0;
-            w1 -= s1;
-        }
+            mixSpan<false, false> (span);
 
-        const float d0 = dry0[pos];
-        const float d1 = dry1[pos];
-        dry0[pos] = x0;
-        dry1[pos] = x1;
-
-        float g = mixRamp;
-        if (resumeFadeCount > 0)
-        {
-            g *= resumeFadeCount > resumeFadeLen ? 0.0f : 1.0f - (float) resumeFadeCount / (float) resumeFadeLen;
-            --resumeFadeCount;
-        }
-        bool fadedNow = false;
-        if (tailState == fadingOut)
-        {
-            g *= (float) tailFadeCount / (float) fadeLength;
-            if (--tailFadeCount <= 0)
-            {
-                tailState = fadedOut;
-                fadedNow = true;
-            }
-        }
-
-        out[0][i] = d0 + (w0 - d0) * g;
-        if (stereo)
-            out[1][i] = d1 + (w1 - d1) * g;
-
-        ringPos = ringPos + 1 < frameSize ? ringPos + 1 : 0;
-        if (++hopCounter >= hopSize)
+        i += len;
+        ringPos = ringPos + len < frameSize ? ringPos + len : 0;
+        hopCounter += len;
+        if (hopCounter >= hopSize)
         {
             hopCounter = 0;
             processFrame (ch);
@@ -337,12 +407,11 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
         if (fadedNow)
         {
             lowBinRest = 0;
-            // The fade-out ended inside the block: the rest goes idle. A kept pair value belongs to
-            // the sample that the idle path now takes, so the pair is never open here.
-            if (i + 1 < n)
+            // The fade-out ended inside the block: the rest goes idle.
+            if (i < n)
             {
-                float* rest[2] = { out[0] + i + 1, out[1] + i + 1 };
-                processIdle (rest, n - i - 1, ch);
+                float* rest[2] = { out[0] + i, out[1] + i };
+                processIdle (rest, n - i, ch);
             }
             return;
         }
@@ -369,35 +438,35 @@ void HushwardenEngine::processIdle (float* const* channels, int numSamples, int 
     float* right = stereo ? channels[1] : channels[0];
     const auto [in0, in1, out0, out1, dry0, dry1] = ringsOf (*this);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
-        const float x0 = guardedSample (left[i]);
-        const float x1 = stereo ? guardedSample (right[i]) : x0;
+        const int len = std::min ({ numSamples - i, frameSize - ringPos, spanLimit });
         const auto pos = (size_t) ringPos;
-
-        const float d0 = dry0[pos];
-        const float d1 = dry1[pos];
-        dry0[pos] = x0;
-        dry1[pos] = x1;
-        out0[pos] = 0.0f;
-        out1[pos] = 0.0f;
-
-        float unused0 = 0.0f, unused1 = 0.0f;
-        slidingStep (x0, x1, ch, unused0, unused1, false);
-
-        in0[pos] = x0;
+        std::array<float, spanLimit> x0, x1;
+        guardSpan (left + i, right + i, stereo, len, x0.data(), x1.data());
+        for (int j = 0; j < len; ++j)
+        {
+            float unused0 = 0.0f, unused1 = 0.0f;
+            slidingStep (x0[(size_t) j], x1[(size_t) j], ch, unused0, unused1, false);
+        }
+        std::fill_n (out0 + pos, len, 0.0f);
+        std::fill_n (out1 + pos, len, 0.0f);
+        std::copy_n (x0.begin(), len, in0 + pos);
         if (stereo)
-            in1[pos] = x1;
-        writeSideRings (*this, x0, x1, stereo);
-        if (idleSamples < idleSaturation)
-            ++idleSamples;
+            std::copy_n (x1.begin(), len, in1 + pos);
+        writeSideRings (*this, x0.data(), x1.data(), len, stereo);
+        idleSamples = std::max (idleSamples, std::min (idleSamples + len, idleSaturation));
 
-        left[i] = d0;
+        // The output is the dry ring's delayed input; the ring takes the new input.
+        std::copy_n (dry0 + pos, len, left + i);
         if (stereo)
-            right[i] = d1;
+            std::copy_n (dry1 + pos, len, right + i);
+        std::copy_n (x0.begin(), len, dry0 + pos);
+        std::copy_n (x1.begin(), len, dry1 + pos);
 
-        ringPos = ringPos + 1 < frameSize ? ringPos + 1 : 0;
-        hopCounter = hopCounter + 1 < hopSize ? hopCounter + 1 : 0;
+        i += len;
+        ringPos = ringPos + len < frameSize ? ringPos + len : 0;
+        hopCounter = (hopCounter + len) % hopSize;
     }
 }
 

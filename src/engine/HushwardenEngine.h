@@ -180,6 +180,10 @@ public:
     // runs between them.
     void slidingStepPair (float a0, float b0, float a1, float b1, int numChannels, float& out0, float& out1,
                           float& next0, float& next1) noexcept;
+    // count samples with synthesis, as slidingStep and (with pairs, where two fit) slidingStepPair
+    // make them; the cut signals are added to out0 and out1 (count values each).
+    void slidingSpan (const float* a, const float* b, int count, int numChannels, bool pairs, float* out0,
+                      float* out1) noexcept;
     // Recomputes a channel's accumulators from the samples its ring holds.
     void resyncSlidingChannel (int channel) noexcept;
     // Applies the steps whose accumulator updates still wait (steps without synthesis wait until

@@ -577,6 +577,42 @@ bool startSteps (HushwardenEngine& engine, bool stereo) noexcept
     return true;
 }
 
+// Steps at rest (no coefficient set glides and no bin is synthesised until the next hop), each as
+// deferStep keeps it: the samples go into the rings and their differences wait, in runs without
+// a wrap of the ring or a full store of differences.
+void deferRun (HushwardenEngine& engine, const float* a, const float* b, int count, bool stereo) noexcept
+{
+    if (count < 1)
+        return;
+    if (engine.slidingPendingCount > 0 && (engine.slidingPendingStereo != 0) != stereo)
+        engine.settleSlidingSteps();
+    const int n = engine.slidingLength;
+    const auto capacity = (int) engine.slidingPendingDiff[0].size();
+    float* __restrict ringA = engine.slidingChannels[0].ring.data();
+    float* __restrict ringB = engine.slidingChannels[1].ring.data();
+    double* __restrict diffA = engine.slidingPendingDiff[0].data();
+    double* __restrict diffB = engine.slidingPendingDiff[1].data();
+    for (int j = 0; j < count;)
+    {
+        if (engine.slidingPendingCount >= capacity)
+            engine.settleSlidingSteps();
+        const int pos = engine.slidingPos, at = engine.slidingPendingCount;
+        const int run = std::min ({ count - j, n - pos, capacity - at });
+        for (int t = 0; t < run; ++t)
+        {
+            const float x = a[j + t], y = b[j + t];
+            diffA[at + t] = (double) x - (double) ringA[pos + t];
+            diffB[at + t] = (double) y - (double) ringB[pos + t];
+            ringA[pos + t] = x;
+            ringB[pos + t] = y;
+        }
+        engine.slidingPendingCount = at + run;
+        engine.slidingPos = pos + run < n ? pos + run : 0;
+        j += run;
+    }
+    engine.slidingPendingStereo = stereo ? 1 : 0;
+}
+
 // Writes one sample pair into the rings and returns the differences the accumulators take.
 void pushSample (HushwardenEngine& engine, float a, float b, double (&diff)[2]) noexcept
 {
@@ -677,6 +713,34 @@ void HushwardenEngine::slidingStepPair (float a0, float b0, float a1, float b1, 
     {
         out1 += (float) sums[0][1];
         next1 += (float) sums[1][1];
+    }
+}
+
+void HushwardenEngine::slidingSpan (const float* a, const float* b, int count, int numChannels, bool pairs, float* out0,
+                                    float* out1) noexcept
+{
+    const bool stereo = numChannels >= 2;
+    const bool deferrable = ! slidingPendingDiff[0].empty() && ! slidingPendingDiff[1].empty();
+    for (int j = 0; j < count;)
+    {
+        // Once a step found every coefficient set at rest, the rest of the span only waits (its
+        // cut signals stay +0); the samples are guarded already, which guarding again keeps.
+        if (lowBinRest == 2 && deferrable)
+        {
+            if (startSteps (*this, stereo))
+                deferRun (*this, a + j, b + j, count - j, stereo);
+            return;
+        }
+        if (pairs && j + 1 < count)
+        {
+            slidingStepPair (a[j], b[j], a[j + 1], b[j + 1], numChannels, out0[j], out1[j], out0[j + 1], out1[j + 1]);
+            j += 2;
+        }
+        else
+        {
+            slidingStep (a[j], b[j], numChannels, out0[j], out1[j], true);
+            ++j;
+        }
     }
 }
 }  // namespace Wembrix::DSP
