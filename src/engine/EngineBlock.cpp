@@ -61,20 +61,39 @@ void writeSideRings (HushwardenEngine& e, const float* x0, const float* x1, int 
     {
         auto& r0 = e.bassRing[0];
         auto& r1 = e.bassRing[1];
+        if (e.bassDecimation <= 1)
+        {
+            // Every sample goes in: runs up to the ring's end, the count of differing positions
+            // kept as a sum that vectorises.
+            for (int j = 0; j < count;)
+            {
+                const int pos = e.bassRingPos;
+                const int run = std::min (count - j, e.bassRingLength - pos);
+                float* __restrict a = r0.data() + pos;
+                float* __restrict b = r1.data() + pos;
+                int32_t change = 0;
+                for (int t = 0; t < run; ++t)
+                {
+                    change += (int32_t) (x0[j + t] != x1[j + t]) - (int32_t) (a[t] != b[t]);
+                    a[t] = x0[j + t];
+                    b[t] = x1[j + t];
+                }
+                e.bassRingDiffers += change;
+                e.bassRingPos = pos + run < e.bassRingLength ? pos + run : 0;
+                j += run;
+            }
+            return;
+        }
         for (int j = 0; j < count; ++j)
         {
-            float b0 = x0[j], b1 = x1[j];
-            if (e.bassDecimation > 1)
-            {
-                e.bassDecimSum[0] += b0;
-                e.bassDecimSum[1] += b1;
-                if (++e.bassDecimCount < e.bassDecimation)
-                    continue;
-                b0 = e.bassDecimSum[0] / (float) e.bassDecimation;
-                b1 = e.bassDecimSum[1] / (float) e.bassDecimation;
-                e.bassDecimSum = {};
-                e.bassDecimCount = 0;
-            }
+            e.bassDecimSum[0] += x0[j];
+            e.bassDecimSum[1] += x1[j];
+            if (++e.bassDecimCount < e.bassDecimation)
+                continue;
+            const float b0 = e.bassDecimSum[0] / (float) e.bassDecimation;
+            const float b1 = e.bassDecimSum[1] / (float) e.bassDecimation;
+            e.bassDecimSum = {};
+            e.bassDecimCount = 0;
             const auto pos = (size_t) e.bassRingPos;
             if (r0[pos] != r1[pos])
                 --e.bassRingDiffers;
