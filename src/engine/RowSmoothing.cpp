@@ -124,32 +124,41 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
                       bool hard, Emit emit)
 {
     const int last = e.analysedBins - 1;
-    auto& levelCode = e.levelCode;
-    auto& levelHistogram = e.levelHistogram;
+    int16_t* levelCode = e.levelCode.data();
+    int32_t* histogram = e.levelHistogram.data();
     for (int i = 0; i <= last; ++i)
-        levelCode[(size_t) i] =  // the limited value is not negative: truncation is the floor
+        levelCode[i] =  // the limited value is not negative: truncation is the floor
             (int16_t) (int) limit ((source[(size_t) i] + 140.0f) * 2.0f, 0.0f, (float) (histogramSize - 1));
 
     // The histogram of the window and a rank pointer both move with the window: `below` counts
     // the values under `pointer`, which ends on the smallest level whose cumulative count
     // exceeds the rank.
-    levelHistogram.fill (0);
+    e.levelHistogram.fill (0);
     int lo = 0, hi = -1;
     int pointer = 0, below = 0;
     const auto enter = [&] (int bin)
     {
-        const int code = levelCode[(size_t) bin];
-        ++levelHistogram[(size_t) code];
+        const int code = levelCode[bin];
+        ++histogram[code];
         below += code < pointer ? 1 : 0;
     };
     const auto leave = [&] (int bin)
     {
-        const int code = levelCode[(size_t) bin];
-        --levelHistogram[(size_t) code];
+        const int code = levelCode[bin];
+        --histogram[code];
         below -= code < pointer ? 1 : 0;
     };
+    const auto settle = [&] (int rank)
+    {
+        while (below > rank)
+            below -= histogram[--pointer];
+        while (below + histogram[pointer] <= rank)
+            below += histogram[pointer++];
+    };
+    const auto rankOf = [hard] (int count) { return hard ? (count - 1) / 5 : (count - 1) / 2; };
+    const auto level = [] (int code) { return ((float) code + 0.5f) * 0.5f - 140.0f; };
 
-    for (int j = 0; j <= last; ++j)
+    for (int j = 0; j <= last;)
     {
         const int r = std::max (radii[(size_t) j], 0);
         const int newLo = std::max (j - r, 0);
@@ -162,14 +171,30 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
             leave (lo++);
         while (hi > newHi)
             leave (hi--);
+        settle (rankOf (hi - lo + 1));
+        emit (j, level (pointer));
+        ++j;
 
-        const int count = hi - lo + 1;
-        const int rank = hard ? (count - 1) / 5 : (count - 1) / 2;
-        while (below > rank)
-            below -= levelHistogram[(size_t) --pointer];
-        while (below + levelHistogram[(size_t) pointer] <= rank)
-            below += levelHistogram[(size_t) pointer++];
-        emit (j, ((float) pointer + 0.5f) * 0.5f - 140.0f);
+        // Where the radius stays and the windows lie inside the row (most bins), each bin moves
+        // the window by one: one bin enters, one leaves and the rank stays, without the general
+        // step's loops.
+        if (lo != j - 1 - r || hi != j - 1 + r)
+            continue;
+        const int rank = rankOf (2 * r + 1);
+        const int end = last - r;
+        for (; j <= end && radii[(size_t) j] == r; ++j)
+        {
+            const int in = levelCode[j + r];
+            const int out = levelCode[j - r - 1];
+            ++histogram[in];
+            --histogram[out];
+            below += (in < pointer ? 1 : 0) - (out < pointer ? 1 : 0);
+            if (below > rank || below + histogram[pointer] <= rank) [[unlikely]]
+                settle (rank);
+            emit (j, level (pointer));
+        }
+        lo = j - 1 - r;
+        hi = j - 1 + r;
     }
 }
 
