@@ -182,6 +182,7 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
             continue;
         const int rank = rankOf (2 * r + 1);
         const int end = last - r;
+        float value = level (pointer);
         for (; j <= end && radii[(size_t) j] == r; ++j)
         {
             const int in = levelCode[j + r];
@@ -190,8 +191,11 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
             --histogram[out];
             below += (in < pointer ? 1 : 0) - (out < pointer ? 1 : 0);
             if (below > rank || below + histogram[pointer] <= rank) [[unlikely]]
+            {
                 settle (rank);
-            emit (j, level (pointer));
+                value = level (pointer);
+            }
+            emit (j, value);
         }
         lo = j - 1 - r;
         hi = j - 1 + r;
