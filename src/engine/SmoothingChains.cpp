@@ -22,9 +22,11 @@ inline float smoothStep (float a, float value, float w) noexcept { return value 
 // over its own part, starting smoothingLeadIn bins before it as the plain pass starts. Every step
 // shrinks a difference of the state by w, so a chain forgets its start: one that arrives at the end
 // of the part before it with the very state the plain pass has there computes the plain pass's
-// states from there on; one that arrives with another state is run again from the plain one.
+// states from there on; one that arrives with another state is run again from the plain one. Where
+// the stored values are the states themselves (`states`, else null), that run stops at the first
+// state equal to the chain's own: the chain's states from there on are the plain ones.
 template <typename At, typename Store>
-void chainedPass (const float* __restrict source, int n, float w, At at, Store store) noexcept
+void chainedPass (const float* __restrict source, int n, float w, At at, Store store, const float* states) noexcept
 {
     const int part = (n - smoothingLeadIn) / chains;
     if (part < 2 * smoothingLeadIn)
@@ -78,12 +80,16 @@ void chainedPass (const float* __restrict source, int n, float w, At at, Store s
         if (std::bit_cast<uint32_t> (arrival[j]) == std::bit_cast<uint32_t> (a[j - 1]))
             continue;
         float c = a[j - 1];
-        for (int p = begin[j]; p < begin[j] + part; ++p)
+        int p = begin[j];
+        for (; p < begin[j] + part; ++p)
         {
             c = smoothStep (c, source[at (p)], w);
+            if (states != nullptr && std::bit_cast<uint32_t> (c) == std::bit_cast<uint32_t> (states[at (p)]))
+                break;
             store (at (p), c);
         }
-        a[j] = c;
+        if (p == begin[j] + part)
+            a[j] = c;
     }
 }
 }  // namespace
@@ -91,13 +97,13 @@ void chainedPass (const float* __restrict source, int n, float w, At at, Store s
 void smoothUp (const float* __restrict source, float* __restrict out, int n, float w, float offset) noexcept
 {
     chainedPass (
-        source, n, w, [] (int p) { return p; }, [out, offset] (int i, float a) { out[i] = a - offset; });
+        source, n, w, [] (int p) { return p; }, [out, offset] (int i, float a) { out[i] = a - offset; }, nullptr);
 }
 
 void smoothDown (float* __restrict v, float* __restrict scratch, int n, float w) noexcept
 {
     std::copy_n (v, n, scratch);
     chainedPass (
-        scratch, n, w, [n] (int p) { return n - 1 - p; }, [v] (int i, float b) { v[i] = b; });
+        scratch, n, w, [n] (int p) { return n - 1 - p; }, [v] (int i, float b) { v[i] = b; }, v);
 }
 }  // namespace Wembrix::DSP
