@@ -50,7 +50,6 @@ float findBassPeaks (HushwardenEngine& e)
 {
     const int top = e.bassTopBin;
     const float* p = e.bassPower.data();
-    const double bassHz = e.sampleRate / ((double) bassLength * e.bassDecimation);
     float highest = 0.0f;
     widePass (
         [&e, p, top, &highest]() HUSH_LAMBDA_INLINE
@@ -101,18 +100,16 @@ float findBassPeaks (HushwardenEngine& e)
     const float* lowestNear = e.bassLowest.data();
     const float* loudestNear = e.bassLoudest.data();
     e.bassPeakCount = 0;
+    // The prominence waits for the first collection that takes the peak: most peaks are never taken.
     const auto addPeak = [&] (int k)
     {
-        const float lowest = lowestNear[k];
         const float below = 10.0f * std::log10 (p[k - 1]);
         const float centre = 10.0f * std::log10 (p[k]);
         const float above = 10.0f * std::log10 (p[k + 1]);
         const float c = below - 2.0f * centre + above;
         const float delta = c < -1e-9f ? limit ((below - above) * 0.5f / c, -0.5f, 0.5f) : 0.0f;
-        const double position = k + (double) delta;
-        e.bassPeaks[(size_t) e.bassPeakCount++] = { position, centre - (below - above) * 0.25f * delta,
-                                                    std::min (centre - 10.0f * std::log10 (lowest), 40.0f),
-                                                    std::log2 (position * bassHz / 1000.0) };
+        e.bassPeaks[(size_t) e.bassPeakCount++] = { k + (double) delta, centre - (below - above) * 0.25f * delta,
+                                                    centre, k };
     };
     // The peak test of a bin without branches. Most bins are no peak: four at a time pass one
     // test, and only a group that holds a peak is looked at bin by bin.
@@ -157,7 +154,7 @@ struct BassFit
 };
 
 // Refinement, fit passes, set choice and acceptance of one candidate.
-bool fitBassCandidate (const HushwardenEngine& e, double f0, PartialSet& chosen, PartialSet& scratch, BassFit& result)
+bool fitBassCandidate (HushwardenEngine& e, double f0, PartialSet& chosen, PartialSet& scratch, BassFit& result)
 {
     const double tolerance = limit (0.3 * f0, 0.5, 2.0);
     for (int count : { 4, 8, PartialSet::capacity })
@@ -318,7 +315,7 @@ void HushwardenEngine::computeBassSpectrum (float* out, int source)
 }
 
 void HushwardenEngine::collectBassPartials (double f0, double inharmonicity, int maxPartials, double tolerance,
-                                            PartialSet& out) const
+                                            PartialSet& out)
 {
     out.clear();
     int cursor = 0;
@@ -343,8 +340,12 @@ void HushwardenEngine::collectBassPartials (double f0, double inharmonicity, int
         }
         if (best < 0)
             continue;
-        const BassPeak& peak = bassPeaks[(size_t) best];
-        out.add (n - 1, best, peak.levelDb, peak.log2Freq, peak.position, expected, peak.prominenceDb);
+        BassPeak& peak = bassPeaks[(size_t) best];
+        if (peak.prominenceDb < 0.0f)
+            peak.prominenceDb = std::min (peak.centreDb - 10.0f * std::log10 (bassLowest[(size_t) peak.bin]), 40.0f);
+        // No level fit reads a bass set's log2 frequencies: a stored series takes its own from the
+        // partials' frequencies.
+        out.add (n - 1, best, peak.levelDb, 0.0, peak.position, expected, peak.prominenceDb);
         cursor = best + 1;
     }
 }

@@ -89,8 +89,9 @@ struct BassPeak
 {
     double position = 0.0;  // bass bins
     float levelDb = 0.0f;
-    float prominenceDb = 0.0f;
-    double log2Freq = 0.0;  // log2 (frequency / 1000 Hz)
+    float centreDb = 0.0f;  // the peak bin's own level
+    int32_t bin = 0;
+    float prominenceDb = -1.0f;  // filled when a collection first takes the peak; -1 until then
 };
 
 // A stored bass series of one row.

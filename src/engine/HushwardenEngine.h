@@ -226,8 +226,7 @@ public:
     void analyseBassSeries (int row, int channelCount, bool midSide);
     void computeBassSpectrum (float* out, int source);  // source 0 left, 1 right, 2 mid, 3 side
     void windowBassRing (int source);
-    void collectBassPartials (double f0, double inharmonicity, int maxPartials, double tolerance,
-                              PartialSet& out) const;
+    void collectBassPartials (double f0, double inharmonicity, int maxPartials, double tolerance, PartialSet& out);
     void protectBassPartial (double position, float expectedDb, float levelDb, float neighbourDb, float strength);
 
     //==============================================================================================
