@@ -286,26 +286,30 @@ void HushwardenEngine::analyseBassSeries (int row, int channelCount, bool midSid
 void HushwardenEngine::windowBassRing (int source)
 {
     // One loop per source and per side of the ring's wrap, so that each vectorises.
-    const float* __restrict left = bassRing[0].data();
-    const float* __restrict right = bassRing[1].data();
-    const float* __restrict window = bassWindow.data();
-    float* __restrict out = bassFftWork.data();
-    const int start = bassRingPos & (bassLength - 1);
-    const auto windowed = [&] (auto sampleAt)
-    {
-        for (int i = 0; i < bassLength - start; ++i)
-            out[i] = sampleAt (start + i) * window[i];
-        for (int i = bassLength - start; i < bassLength; ++i)
-            out[i] = sampleAt (i - (bassLength - start)) * window[i];
-    };
-    if (source == 1)
-        windowed ([right] (int j) { return right[j]; });
-    else if (source == 2)
-        windowed ([left, right] (int j) { return (left[j] + right[j]) * sqrtHalf; });
-    else if (source == 3)
-        windowed ([left, right] (int j) { return (left[j] - right[j]) * sqrtHalf; });
-    else
-        windowed ([left] (int j) { return left[j]; });
+    widePass (
+        [this, source]() HUSH_LAMBDA_INLINE
+        {
+            const float* __restrict left = bassRing[0].data();
+            const float* __restrict right = bassRing[1].data();
+            const float* __restrict window = bassWindow.data();
+            float* __restrict out = bassFftWork.data();
+            const int start = bassRingPos & (bassLength - 1);
+            const auto windowed = [&] (auto sampleAt) HUSH_LAMBDA_INLINE
+            {
+                for (int i = 0; i < bassLength - start; ++i)
+                    out[i] = sampleAt (start + i) * window[i];
+                for (int i = bassLength - start; i < bassLength; ++i)
+                    out[i] = sampleAt (i - (bassLength - start)) * window[i];
+            };
+            if (source == 1)
+                windowed ([right] (int j) HUSH_LAMBDA_INLINE { return right[j]; });
+            else if (source == 2)
+                windowed ([left, right] (int j) HUSH_LAMBDA_INLINE { return (left[j] + right[j]) * sqrtHalf; });
+            else if (source == 3)
+                windowed ([left, right] (int j) HUSH_LAMBDA_INLINE { return (left[j] - right[j]) * sqrtHalf; });
+            else
+                windowed ([left] (int j) HUSH_LAMBDA_INLINE { return left[j]; });
+        });
 }
 
 void HushwardenEngine::computeBassSpectrum (float* out, int source)
