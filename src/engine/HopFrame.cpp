@@ -209,56 +209,81 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
 
         // R1 and R2. Bin levels, frame level and onset bands.
         {
-            // Separate passes: the power and level passes vectorise, the double sum stays in order.
+            // The frame's sum and the onset bands' sums are chains of additions in bin order that
+            // wait on each other's latency; the power and level work of a block of bins, which
+            // vectorises, runs between the links of the chains, where the processor has room for
+            // it. The bands' edges rise from 0 to B.
             const float* __restrict x0 = spectrum[row];
             const float* __restrict x1 = spectrum[1];
             float* __restrict power = framePower.data();
             float* __restrict level = rowLevelDb.data();
-            if (linkedPair)
-                for (int k = 0; k < B; ++k)
-                    power[k] = std::max (x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1],
-                                         x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
-            else
-                for (int k = 0; k < B; ++k)
-                    power[k] = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
-            for (int k = 0; k < B; ++k)
-                level[k] = levelOf (power[k]);
-            // The maximum in four lanes: the same value in any order.
-            std::array<float, 4> tops { -140.0f, -140.0f, -140.0f, -140.0f };
+            constexpr int block = 32;
+            // The maximum in eight lanes: the same value in any order.
+            std::array<float, 8> tops {};
+            tops.fill (-140.0f);
+            const auto levels = [&] (int from, int count) HUSH_LAMBDA_INLINE
+            {
+                if (linkedPair)
+                    for (int k = from; k < from + count; ++k)
+                        power[k] = std::max (x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1],
+                                             x1[2 * k] * x1[2 * k] + x1[2 * k + 1] * x1[2 * k + 1]);
+                else
+                    for (int k = from; k < from + count; ++k)
+                        power[k] = x0[2 * k] * x0[2 * k] + x0[2 * k + 1] * x0[2 * k + 1];
+                for (int k = from; k < from + count; ++k)
+                    level[k] = levelOf (power[k]);
+            };
+            double sum = 0.0, band = 0.0, total = 0.0;
+            int bandIndex = phrase ? -1 : 8;
+            int nextEdge = phrase ? onsetBandEdges[0] : B + 1;
+            const auto addInOrder = [&] (int from, int to) HUSH_LAMBDA_INLINE
+            {
+                for (int k = from;;)
+                {
+                    while (k == nextEdge && bandIndex < 8)
+                    {
+                        if (bandIndex >= 0)
+                        {
+                            onsetBandDb[(size_t) bandIndex] = (float) (10.0 * std::log10 (band + 1e-30));
+                            total += band;
+                            band = 0.0;
+                        }
+                        ++bandIndex;
+                        nextEdge = bandIndex < 8 ? onsetBandEdges[(size_t) bandIndex + 1] : B + 1;
+                    }
+                    if (k >= to)
+                        return;
+                    const int end = std::min (to, nextEdge);
+                    if (bandIndex >= 0 && bandIndex < 8)
+                        for (; k < end; ++k)
+                        {
+                            sum += power[k];
+                            band += power[k];
+                        }
+                    else
+                        for (; k < end; ++k)
+                            sum += power[k];
+                }
+            };
             int k = 0;
-            for (; k + 4 <= B; k += 4)
-                for (size_t lane = 0; lane < 4; ++lane)
-                    tops[lane] = std::max (tops[lane], level[k + (int) lane]);
-            float top = std::max (std::max (tops[0], tops[1]), std::max (tops[2], tops[3]));
-            for (; k < B; ++k)
-                top = std::max (top, level[k]);
+            for (; k + block <= B; k += block)
+            {
+                levels (k, block);
+                for (int j = 0; j < block; ++j)
+                    tops[(size_t) (j & 7)] = std::max (tops[(size_t) (j & 7)], level[k + j]);
+                addInOrder (k, k + block);
+            }
+            float top = -140.0f;
+            for (size_t lane = 0; lane < 8; ++lane)
+                top = std::max (top, tops[lane]);
+            levels (k, B - k);
+            for (int j = k; j < B; ++j)
+                top = std::max (top, level[j]);
+            addInOrder (k, B);
+            if (phrase)
+                onsetTotalDb = (float) (10.0 * std::log10 (total + 1e-30));
             if (unmaskActive != 0 && (int) rowPower.size() >= B)
                 std::copy_n (power, B, rowPower.begin());
-            // The frame's sum and the onset bands' sums are each a chain of additions in bin order;
-            // run side by side in one pass they wait on each other no longer. The bands' edges
-            // rise from 0 to B.
-            double sum = 0.0;
-            k = 0;
-            if (phrase)
-            {
-                for (; k < onsetBandEdges[0]; ++k)
-                    sum += power[k];
-                double total = 0.0;
-                for (int i = 0; i < 8; ++i)
-                {
-                    double band = 0.0;
-                    for (; k < onsetBandEdges[(size_t) i + 1]; ++k)
-                    {
-                        sum += power[k];
-                        band += power[k];
-                    }
-                    onsetBandDb[(size_t) i] = (float) (10.0 * std::log10 (band + 1e-30));
-                    total += band;
-                }
-                onsetTotalDb = (float) (10.0 * std::log10 (total + 1e-30));
-            }
-            for (; k < B; ++k)
-                sum += power[k];
             frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
             maxLevelDb = top;
         }
