@@ -339,13 +339,38 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
             const float* __restrict tilt = tiltDb.data();
             float* __restrict raw = ridge ? ridgeExcess.data() : rawExcess.data();
             const float sensitivity = sensitivityDb;
-            for (int k = T + 1; k < B; ++k)
+            const float floor84 = floorDb84, floor96 = floorDb96;
+            // The knee and the gate as selects of plain values (the same values as softKnee and
+            // gate), with the knee's kind fixed per pass, so that the loop keeps its lanes in
+            // floats instead of packing every comparison into bytes.
+            const auto rawPass = [&] (auto hardKnee) HUSH_LAMBDA_INLINE
             {
-                const float L = level[k];
-                const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
-                const float knee = softKnee (x, hard) * gate (L);
-                raw[k] = L <= -139.5f ? 0.0f : knee;
-            }
+                for (int k = T + 1; k < B; ++k)
+                {
+                    const float L = level[k];
+                    const float x = L - reference[k] - offset[k] - sensitivity - tilt[k];
+                    float knee = 0.0f;
+                    if constexpr (hardKnee)
+                    {
+                        knee = x > 0.0f ? x : 0.0f;
+                    }
+                    else
+                    {
+                        const float bend = (x + 2.0f) * (x + 2.0f) * 0.125f;
+                        knee = x >= 2.0f ? x : bend;
+                        knee = x <= -2.0f ? 0.0f : knee;
+                    }
+                    float g = (L - floor96) / gateSpan;
+                    g = L <= floor96 ? 0.0f : g;
+                    g = L >= floor84 ? 1.0f : g;
+                    const float e = knee * g;
+                    raw[k] = L <= -139.5f ? 0.0f : e;
+                }
+            };
+            if (hard)
+                rawPass (std::true_type {});
+            else
+                rawPass (std::false_type {});
         }
         trackRestart.fill (0);
         if (ridge)
