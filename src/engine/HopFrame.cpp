@@ -493,8 +493,28 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
         {
             const float* __restrict smoothed = state.data();
             float* __restrict gain = det.gain.data();
-            for (int k = T + 1; k < B; ++k)
-                gain[k] = linearApprox (smoothed[k]);
+            // Most bins rest at or next to 0 dB, where the exponential gives exactly 1: below
+            // 1e-7 dB its argument is under 2^-26, so n is 0 and 1 + r rounds to 1. Runs of eight
+            // bins that all rest skip it; the runs between take the vectorised loop.
+            const auto resting = [smoothed] (int from) HUSH_LAMBDA_INLINE
+            {
+                bool all = true;
+                for (int j = from; j < from + 8; ++j)
+                    all &= std::abs (smoothed[j]) <= 1e-7f;
+                return all;
+            };
+            for (int k = T + 1; k < B;)
+            {
+                int end = k;
+                while (end + 8 <= B && ! resting (end))
+                    end += 8;
+                if (end + 8 > B)
+                    end = B;
+                for (int i = k; i < end; ++i)
+                    gain[i] = linearApprox (smoothed[i]);
+                for (k = end; k + 8 <= B && resting (k); k += 8)
+                    std::fill_n (gain + k, 8, 1.0f);
+            }
         }
 
         // R10 to R13. Sharpness variants.
