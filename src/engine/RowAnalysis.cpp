@@ -209,9 +209,16 @@ void scanCandidates (const HushwardenEngine& e, double lo, CandidateList& list)
             }
         }
     }
+    // Insertion by shifting, the order of swaps: a swapped candidate would be stored and read back
+    // in overlapping pieces at every step.
     for (int i = 1; i < stored; ++i)
-        for (int j = i; j > 0 && scan[j].score > scan[j - 1].score; --j)
-            std::swap (scan[j], scan[j - 1]);
+    {
+        const PitchCandidate moved = scan[i];
+        int j = i;
+        for (; j > 0 && moved.score > scan[j - 1].score; --j)
+            scan[j] = scan[j - 1];
+        scan[j] = moved;
+    }
     list.count = list.anchors + stored;
 }
 
