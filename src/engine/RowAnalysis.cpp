@@ -74,6 +74,7 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
     float* prominence = e.peakProminence.data();
     prominence[0] = 0.0f;
     prominence[last] = 0.0f;
+    e.peakPosition[0] = 0.0;  // bin 0 stands for "no peak" in the pitch refinement's sums
     // The test of every bin without branches (it vectorises); a peak's prominence is at least 12.
     widePass (
         [&e, top, last]() HUSH_LAMBDA_INLINE
@@ -251,13 +252,12 @@ double refineScanPitch (const HushwardenEngine& e, double f0)
         {
             const int centre = limit ((int) (n * f0 + 0.5), 1, last - 1);  // f0 > 0
             // The first strongest peak within 4 bins (bins 0 and last are never peaks).
-            const int best = e.strongestNear4[(size_t) centre];
-            const float bestProminence = best >= 0 ? e.peakProminence[(size_t) best] : 0.0f;
-            if (best >= 0)
-            {
-                num += bestProminence * n * e.peakPosition[(size_t) best];
-                den += bestProminence * (double) n * n;
-            }
+            // Where there is none, bin 0 (prominence 0, position 0) adds +0 to both sums, which
+            // leaves them as they are: no branch that the peaks make hard to predict.
+            const int best = std::max (e.strongestNear4[(size_t) centre], 0);
+            const float bestProminence = e.peakProminence[(size_t) best];
+            num += bestProminence * n * e.peakPosition[(size_t) best];
+            den += bestProminence * (double) n * n;
         }
         if (den > 0.0)
             f0 = num / den;
