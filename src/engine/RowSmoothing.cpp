@@ -185,6 +185,7 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
         float value = level (pointer);
         for (; j <= end && radii[(size_t) j] == r; ++j)
         {
+            // enter and leave written out, so that `below` takes one update a bin, not two in a row.
             const int in = levelCode[j + r];
             const int out = levelCode[j - r - 1];
             ++histogram[in];
