@@ -1,5 +1,7 @@
-// Loudness meter: preparation, the per-sample measurement, the 100 ms block step and the readouts.
+// Loudness meter: preparation, the host block cut into spans at the 100 ms block ends, the block step
+// and the readouts.
 #include "shell/LoudnessMeter.h"
+#include "shell/LoudnessSpan.h"
 
 #include <algorithm>
 #include <array>
@@ -61,20 +63,6 @@ double loudnessOf (double meanPower) noexcept
     return meanPower > 0.0 ? 10.0 * std::log10 (meanPower) + loudnessOffset : noLoudness;
 }
 
-// Takes one sample into the measurement. A NaN or infinite sample measures as silence and stays
-// out of the peak maxima; an infinite one is still reported as over full scale.
-double admit (float x, float& maximum, bool& over) noexcept
-{
-    const float magnitude = std::abs (x);
-    if (magnitude <= std::numeric_limits<float>::max())
-    {
-        maximum = std::max (maximum, magnitude);
-        return x;
-    }
-    over = over || std::isinf (x);
-    return 0.0;
-}
-
 // Raises a since-paint maximum that the editor may take at the same moment.
 void raiseShared (std::atomic<float>& field, float v) noexcept
 {
@@ -128,28 +116,15 @@ void LoudnessMeter::process (const float* left, const float* right, int numSampl
 
     carryOutRequests();
 
-    const bool stereo = right != nullptr;
-    float maxLeft = 0.0f, maxRight = 0.0f;
-    bool overLeft = false, overRight = false;
-
-    for (int j = 0; j < numSamples; ++j)
+    // Spans up to the next 100 ms block end, so that the sample loop carries no block-end test.
+    SpanPeaks peaks;
+    for (int j = 0; j < numSamples;)
     {
-        const double l = admit (left[j], maxLeft, overLeft);
-        const double r = stereo ? admit (right[j], maxRight, overRight) : 0.0;
-
-        meanSquareLeft += (l * l - meanSquareLeft) * followerCoeff;
-        meanSquareRight += (r * r - meanSquareRight) * followerCoeff;
-
-        const double wl = highPassLeft.process (shelfLeft.process (l));
-        double power = wl * wl;
-        if (stereo)
-        {
-            const double wr = highPassRight.process (shelfRight.process (r));
-            power += wr * wr;
-        }
-
-        blockSum += power;
-        if (++blockFill >= blockLength)
+        const int span = std::min (numSamples - j, std::max (blockLength - blockFill, 1));
+        blockSum = measureSpan (*this, left + j, right != nullptr ? right + j : nullptr, span, blockSum, peaks);
+        blockFill += span;
+        j += span;
+        if (blockFill >= blockLength)
         {
             pushBlock (blockSum / blockLength);
             blockSum = 0.0;
@@ -157,6 +132,9 @@ void LoudnessMeter::process (const float* left, const float* right, int numSampl
         }
     }
 
+    const bool stereo = right != nullptr;
+    float maxLeft = peaks.maxLeft, maxRight = peaks.maxRight;
+    bool overLeft = peaks.overLeft, overRight = peaks.overRight;
     if (! stereo)
     {
         maxRight = maxLeft;

@@ -1,13 +1,18 @@
 // Loudness meter behaviour: its starting state, the sine readings, gating, peaks and clips, the
-// editor's requests and exchanges, bad input, allocation and concurrent reading.
+// editor's requests and exchanges, bad input, allocation, concurrent reading, and agreement bit for bit
+// with a plain sample loop.
 #include "shell/LoudnessMeter.h"
+#include "shell/LoudnessSpan.h"
 #include "picture/MeterSignals.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
 
 using Wembrix::UI::LoudnessMeter;
@@ -377,4 +382,187 @@ TEST (LoudnessMeter, EditorReadsAndRequestsWhileAudioRuns)
     // The audio thread may have finished before the first look; its last peaks are still there.
     seen = std::max ({ seen, meter.maxSincePaint.exchange (0.0f), meter.maxSincePaintLeft.exchange (0.0f) });
     EXPECT_GT (seen, 0.0f);
+}
+
+namespace
+{
+// The meter's per-sample arithmetic written plainly: a sample at a time, left then right, a block
+// closed as soon as it fills. Its 100 ms block step is the meter's own.
+struct PlainMeter
+{
+    LoudnessMeter blocks;
+    Wembrix::UI::KWeightingStage shelfLeft, highPassLeft, shelfRight, highPassRight;
+    double meanSquareLeft = 0.0, meanSquareRight = 0.0, blockSum = 0.0;
+    int blockFill = 0;
+    float maxLeft = 0.0f, maxRight = 0.0f;
+    bool overLeft = false, overRight = false;
+
+    explicit PlainMeter (double fs)
+    {
+        blocks.prepare (fs);
+        shelfLeft = shelfRight = Wembrix::UI::designKShelf (fs);
+        highPassLeft = highPassRight = Wembrix::UI::designKHighPass (fs);
+    }
+
+    static double admit (float x, float& maximum, bool& over)
+    {
+        if (std::isfinite (x))
+        {
+            maximum = std::max (maximum, std::abs (x));
+            return x;
+        }
+        over = over || std::isinf (x);
+        return 0.0;
+    }
+
+    void process (const float* left, const float* right, int n)
+    {
+        maxLeft = maxRight = 0.0f;
+        overLeft = overRight = false;
+        const double c = blocks.followerCoeff;
+        for (int i = 0; i < n; ++i)
+        {
+            const double l = admit (left[i], maxLeft, overLeft);
+            const double r = right != nullptr ? admit (right[i], maxRight, overRight) : 0.0;
+            meanSquareLeft += (l * l - meanSquareLeft) * c;
+            meanSquareRight += (r * r - meanSquareRight) * c;
+            const double wl = highPassLeft.process (shelfLeft.process (l));
+            double power = wl * wl;
+            if (right != nullptr)
+            {
+                const double wr = highPassRight.process (shelfRight.process (r));
+                power += wr * wr;
+            }
+            blockSum += power;
+            if (++blockFill == blocks.blockLength)
+            {
+                blocks.pushBlock (blockSum / blocks.blockLength);
+                blockSum = 0.0;
+                blockFill = 0;
+            }
+        }
+        if (right == nullptr)
+        {
+            maxRight = maxLeft;
+            overRight = overLeft;
+        }
+    }
+};
+
+bool sameStage (const Wembrix::UI::KWeightingStage& a, const Wembrix::UI::KWeightingStage& b)
+{
+    return a.z1 == b.z1 && a.z2 == b.z2;
+}
+
+// The first field in which the meter departs from the plain one after a host block, or "".
+std::string firstDifference (LoudnessMeter& meter, const PlainMeter& plain)
+{
+    const float heldSeconds = 3.0f;
+    const struct
+    {
+        const char* name;
+        bool same;
+    } fields[] = {
+        { "left follower", meter.meanSquareLeft == plain.meanSquareLeft },
+        { "right follower", meter.meanSquareRight == plain.meanSquareRight },
+        { "block sum", meter.blockSum == plain.blockSum && meter.blockFill == plain.blockFill },
+        { "filters", sameStage (meter.shelfLeft, plain.shelfLeft) && sameStage (meter.highPassLeft, plain.highPassLeft)
+                         && sameStage (meter.shelfRight, plain.shelfRight)
+                         && sameStage (meter.highPassRight, plain.highPassRight) },
+        { "momentary", meter.momentaryLufs == plain.blocks.momentaryLufs },
+        { "short-term", meter.shortTermLufs == plain.blocks.shortTermLufs },
+        { "integrated", meter.integratedLufs == plain.blocks.integratedLufs
+                            && meter.histogramCount == plain.blocks.histogramCount },
+        { "left peak", meter.maxSincePaintLeft.exchange (0.0f) == plain.maxLeft },
+        { "right peak", meter.maxSincePaintRight.exchange (0.0f) == plain.maxRight },
+        { "left clip", (meter.clipHoldLeft == heldSeconds) == (plain.overLeft || plain.maxLeft >= 1.0f) },
+        { "right clip", (meter.clipHoldRight == heldSeconds) == (plain.overRight || plain.maxRight >= 1.0f) },
+    };
+    for (const auto& f : fields)
+        if (! f.same)
+            return f.name;
+    return {};
+}
+}  // namespace
+
+TEST (LoudnessMeter, ReadingsMatchThePlainSampleLoopBitForBit)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        double rate;
+        int block;
+        bool mono;
+    } cases[] = { { 48000.0, 1, false },   { 48000.0, 333, false },  { 48000.0, 4801, false },
+                  { 44100.0, 127, false }, { 96000.0, 4096, false }, { 48000.0, 333, true },
+                  { 44100.0, 10007, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.block << (c.mono ? ", mono" : ""));
+        auto s = envelopedNoise (c.rate, 3.4, 11);
+        const struct
+        {
+            size_t at;
+            float left, right;
+        } oddSamples[] = { { 1000, nan, 0.2f },  { 1001, 0.1f, inf },  { 5000, -inf, -inf }, { 9000, 1.5f, -0.0f },
+                           { 9001, 1e-40f, nan }, { 20000, std::numeric_limits<float>::max(), -1.0f } };
+        for (const auto& o : oddSamples)
+        {
+            s.left[o.at] = o.left;
+            s.right[o.at] = o.right;
+        }
+
+        LoudnessMeter meter;
+        meter.prepare (c.rate);
+        PlainMeter plain (c.rate);
+        for (size_t i = 0; i < s.size(); i += (size_t) c.block)
+        {
+            const int n = (int) std::min ((size_t) c.block, s.size() - i);
+            const float* right = c.mono ? nullptr : s.right.data() + i;
+            meter.process (s.left.data() + i, right, n);
+            plain.process (s.left.data() + i, right, n);
+            ASSERT_EQ (firstDifference (meter, plain), "") << "after sample " << i + (size_t) n;
+        }
+        EXPECT_GT (plain.blocks.shortTermLufs, -100.0f) << "the passage reaches a short-term reading";
+    }
+}
+
+TEST (LoudnessSpan, TwoLaneAndOneLaneLoopsGiveTheSameBits)
+{
+    using Wembrix::UI::SpanPeaks;
+    auto s = envelopedNoise (48000.0, 0.5, 13);
+    s.left[100] = s.right[300] = std::numeric_limits<float>::quiet_NaN();
+    s.left[2000] = s.right[2000] = -std::numeric_limits<float>::infinity();
+    s.right[4000] = 2.5f;
+    for (bool mono : { false, true })
+    {
+        SCOPED_TRACE (mono ? "mono" : "stereo");
+        LoudnessMeter twoLane, oneLane;
+        twoLane.prepare (48000.0);
+        oneLane.prepare (48000.0);
+        SpanPeaks peaksTwo, peaksOne;
+        double sumTwo = 0.0, sumOne = 0.0;
+        const int spans[] = { 1, 2, 3, 17, 256, 999 };
+        for (size_t i = 0, k = 0; i < s.size(); ++k)
+        {
+            const int n = (int) std::min ((size_t) spans[k % std::size (spans)], s.size() - i);
+            const float* right = mono ? nullptr : s.right.data() + i;
+            sumTwo = Wembrix::UI::measureSpan (twoLane, s.left.data() + i, right, n, sumTwo, peaksTwo);
+            sumOne = Wembrix::UI::measureSpanOneLane (oneLane, s.left.data() + i, right, n, sumOne, peaksOne);
+            i += (size_t) n;
+            ASSERT_EQ (sumTwo, sumOne) << i;
+            ASSERT_EQ (twoLane.meanSquareLeft, oneLane.meanSquareLeft) << i;
+            ASSERT_EQ (twoLane.meanSquareRight, oneLane.meanSquareRight) << i;
+            for (auto stage : { &LoudnessMeter::shelfLeft, &LoudnessMeter::highPassLeft, &LoudnessMeter::shelfRight,
+                                &LoudnessMeter::highPassRight })
+                ASSERT_TRUE (sameStage (twoLane.*stage, oneLane.*stage)) << i;
+        }
+        EXPECT_EQ (peaksTwo.maxLeft, peaksOne.maxLeft);
+        EXPECT_EQ (peaksTwo.maxRight, peaksOne.maxRight);
+        EXPECT_EQ (peaksTwo.overLeft, peaksOne.overLeft);
+        EXPECT_EQ (peaksTwo.overRight, peaksOne.overRight);
+        EXPECT_EQ (peaksOne.overRight, ! mono);
+        EXPECT_EQ (peaksOne.maxRight, mono ? 0.0f : 2.5f) << "one channel leaves the right peak alone";
+    }
 }
