@@ -5,6 +5,7 @@
 #include "shell/FxRack.h"
 #include "shell/SlotKinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wembrix::DSP
@@ -26,15 +27,36 @@ float rampAt (float start, float end, int i, float q)
     return start + (span > 0.0f ? moved : (span < 0.0f ? -moved : 0.0f));
 }
 
+// Calls f (ring position, sample index, length) for each run in which n samples from ring position
+// start lie contiguous in a power-of-two ring of mask + 1 places (two at most when n fits the ring),
+// so that the runs copy as plain arrays rather than a masked place per sample.
+template <typename F>
+void forRingRuns (int start, int n, int mask, F&& f)
+{
+    for (int i = 0, at = start & mask; i < n;)
+    {
+        const int run = std::min (n - i, mask + 1 - at);
+        f (at, i, run);
+        i += run;
+        at = 0;
+    }
+}
+
 void writeHistory (RackSlot& slot, const float* left, const float* right, bool stereo, int n)
 {
-    int w = slot.historyWrite;
-    for (int i = 0; i < n; ++i)
-    {
-        slot.history[(size_t) w] = stereo ? 0.5f * (left[i] + right[i]) : left[i];
-        w = (w + 1) & (historyLength - 1);
-    }
-    slot.historyWrite = w;
+    constexpr int mask = historyLength - 1;
+    forRingRuns (slot.historyWrite, n, mask,
+                 [&] (int at, int i, int run)
+                 {
+                     auto* to = slot.history.data() + at;
+                     if (stereo)
+                         for (int j = 0; j < run; ++j)
+                             to[j] = 0.5f * (left[i + j] + right[i + j]);
+                     else
+                         for (int j = 0; j < run; ++j)
+                             to[j] = left[i + j];
+                 });
+    slot.historyWrite = (slot.historyWrite + n) & mask;
     slot.historyCount = (int32_t) ((uint32_t) slot.historyCount.load() + (uint32_t) n);
 }
 }  // namespace
@@ -99,27 +121,25 @@ void FxRack::processLane (int lane, juce::AudioBuffer<float>& buffer, int n, int
 
         const int w0 = slot.dryWrite;
         const int mask = slot.dryMask;
-        {
-            int idx = w0;
-            for (int i = 0; i < n; ++i)
-            {
-                slot.dryLeft[(size_t) idx] = left[i];
-                slot.dryRight[(size_t) idx] = right[i];
-                idx = (idx + 1) & mask;
-            }
-            slot.dryWrite = idx;
-        }
+        forRingRuns (w0, n, mask,
+                     [&] (int at, int i, int run)
+                     {
+                         std::copy_n (left + i, run, slot.dryLeft.data() + at);
+                         std::copy_n (right + i, run, slot.dryRight.data() + at);
+                     });
+        slot.dryWrite = (w0 + n) & mask;
         const int latency = slotLatencySamples (*this, index);
         auto dryAt = [w0, latency, mask] (const std::vector<float>& ring, int i)
         { return ring[(size_t) ((w0 + i - latency) & mask)]; };
         auto writeAlignedDry = [&]
         {
-            for (int i = 0; i < n; ++i)
-            {
-                left[i] = dryAt (slot.dryLeft, i);
-                if (stereo)
-                    right[i] = dryAt (slot.dryRight, i);
-            }
+            forRingRuns (w0 - latency, n, mask,
+                         [&] (int at, int i, int run)
+                         {
+                             std::copy_n (slot.dryLeft.data() + at, run, left + i);
+                             if (stereo)
+                                 std::copy_n (slot.dryRight.data() + at, run, right + i);
+                         });
         };
 
         const float bypassTarget = (slot.bypass.load (std::memory_order_relaxed) || slot.hostBypass) ? 1.0f : 0.0f;

@@ -206,20 +206,46 @@ TEST (AudioPath, UnityTailIsBitExactAndMonoWritesHistoryDirectly)
 
 TEST (AudioPath, BypassedSlotIsTheInputDelayedByTheLatency)
 {
-    HushwardenProcessor p;
-    p.prepareToPlay (48000.0, 256);
-    Testing::parameter (p, "bypass")->setValueNotifyingHost (1.0f);
-    const auto input = noise (2, 6000, 4);
-    const auto out = Testing::runBlocks (p, input, 256);
-    const int latency = p.getLatencySamples();
-    ASSERT_EQ (latency, 1024);
-    for (int ch = 0; ch < 2; ++ch)
+    // Blocks of 1000 meet the dry ring's end inside a block, on writing and on reading back.
+    for (int block : { 256, 1000 })
     {
-        for (int i = 0; i < latency; ++i)
-            ASSERT_EQ (out.getSample (ch, i), 0.0f) << i;
-        for (int i = latency; i < 6000; ++i)
-            ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i - latency)) << i;
+        SCOPED_TRACE (block);
+        HushwardenProcessor p;
+        p.prepareToPlay (48000.0, block);
+        Testing::parameter (p, "bypass")->setValueNotifyingHost (1.0f);
+        const auto input = noise (2, 10000, 4);
+        const auto out = Testing::runBlocks (p, input, block);
+        const int latency = p.getLatencySamples();
+        ASSERT_EQ (latency, 1024);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < latency; ++i)
+                ASSERT_EQ (out.getSample (ch, i), 0.0f) << i;
+            for (int i = latency; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i - latency)) << i;
+        }
     }
+}
+
+TEST (AudioPath, HistoryHoldsTheNewestSamplesAcrossItsRingEnd)
+{
+    FxRack rack;
+    setSlotKind (rack, 0, FxRack::UTILITY);
+    rack.prepare (48000.0, 1000);
+    const auto input = noise (2, 3000, 6);
+    for (int at = 0; at < 3000; at += 1000)
+    {
+        juce::AudioBuffer<float> b (2, 1000);
+        for (int ch = 0; ch < 2; ++ch)
+            b.copyFrom (ch, 0, input, ch, at, 1000);
+        rack.processSubBlocks (b);
+    }
+    const auto& slot = rack.slots[0];
+    ASSERT_EQ (slot.historyWrite, 3000 & (historyLength - 1));
+    for (int k = 1; k <= historyLength; ++k)
+        ASSERT_EQ (slot.history[(size_t) ((3000 - k) & (historyLength - 1))],
+                   0.5f * (input.getSample (0, 3000 - k) + input.getSample (1, 3000 - k)))
+            << "sample " << 3000 - k;
 }
 
 TEST (AudioPath, BypassedKindsComeOutExactlyAtTheirReportedLatency)
