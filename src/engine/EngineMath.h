@@ -150,8 +150,11 @@ inline std::complex<double> multiplyFinite (const std::complex<double>& a, const
     return { ac - bd, ad + bc };
 }
 
+// Whether guardedSample passes x unchanged: within +-10000 and a number.
+inline bool withinGuard (float x) noexcept { return std::abs (x) <= 10000.0f; }
+
 // An input sample as the analysis reads it: beyond +-10000 or not a number counts as silence.
-inline float guardedSample (float x) noexcept { return std::abs (x) <= 10000.0f ? x : 0.0f; }
+inline float guardedSample (float x) noexcept { return withinGuard (x) ? x : 0.0f; }
 
 // log2 x from the float's exponent and a five-term series of the mantissa m, d = (m - 1)/(m + 1):
 // accurate to about 1e-6 for positive normal x, and much cheaper than std::log.

@@ -24,7 +24,14 @@ void sanitiseBuffer (juce::AudioBuffer<float>& buffer, int numSamples, int numCh
     numSamples = std::min (numSamples, buffer.getNumSamples());
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto* x = buffer.getWritePointer (ch);
+        auto* x = buffer.getWritePointer (ch);  // also clears the buffer's is-clear flag, as before
+        // Clean audio is only read: a loop that looks without storing runs as a vector loop and
+        // spares writing every sample back unchanged.
+        int bad = 0;
+        for (int i = 0; i < numSamples; ++i)
+            bad += withinGuard (x[i]) ? 0 : 1;
+        if (bad == 0)
+            continue;
         for (int i = 0; i < numSamples; ++i)
             x[i] = guardedSample (x[i]);
     }
