@@ -34,14 +34,23 @@ void writeSideRings (HushwardenEngine& e, const float* x0, const float* x1, int 
 {
     if (! e.monoHistory.empty())
     {
+        // In runs up to the ring's end rather than a masked place per sample.
         auto* history = e.monoHistory.data();
-        int pos = e.monoHistoryPos;
-        for (int j = 0; j < count; ++j)
+        const int start = e.monoHistoryPos;
+        for (int j = 0, pos = start; j < count;)
         {
-            history[pos] = stereo ? (x0[j] + x1[j]) * 0.5f : x0[j];
-            pos = (pos + 1) & historyMask;
+            const int run = std::min (count - j, historyMask + 1 - pos);
+            auto* to = history + pos;
+            if (stereo)
+                for (int t = 0; t < run; ++t)
+                    to[t] = (x0[j + t] + x1[j + t]) * 0.5f;
+            else
+                for (int t = 0; t < run; ++t)
+                    to[t] = x0[j + t];
+            j += run;
+            pos = 0;
         }
-        e.monoHistoryPos = pos;
+        e.monoHistoryPos = (start + count) & historyMask;
         e.monoHistoryCount = (int32_t) (((uint32_t) e.monoHistoryCount.load() + (uint32_t) count) & 0x7fffffffu);
     }
     if (e.switches.isOn (EngineSwitches::rebuild) && (int) e.rebuildRing[0].size() == e.rebuildLength
@@ -122,6 +131,13 @@ void guardSpan (const float* from0, const float* from1, bool stereo, int count, 
 // True when the fade-out ends; count then ends at that sample.
 bool mixWeights (HushwardenEngine& e, float step, int& count, float* g) noexcept
 {
+    if (step == 0.0f && count > 0 && e.resumeFadeCount <= 0 && e.tailState != fadingOut)
+    {
+        // A resting MIX: the first addition of +0 gives what every later one gives.
+        e.mixRamp += step;
+        std::fill_n (g, count, e.mixRamp);
+        return false;
+    }
     for (int j = 0; j < count; ++j)
     {
         e.mixRamp += step;
@@ -185,30 +201,43 @@ struct MixSpan
 
 // The cut signals come off the wet signal (in mid-side, in their own domain), the dry ring takes
 // the input and hands out the delayed dry signal, and the output is dry + (wet - dry) x weight.
+// The arrays never overlap (the span's own arrays, the dry ring and the host's channels; one
+// channel's second output is never written): said on the parameters, which lets the loop run as a
+// vector loop.
 template <bool midSide, bool stereo>
-void mixSpan (const MixSpan& m) noexcept
+void mixArrays (const float* __restrict x0, const float* __restrict x1, const float* __restrict w0,
+                const float* __restrict w1, const float* __restrict s0, const float* __restrict s1,
+                const float* __restrict g, float* __restrict dry0, float* __restrict dry1, float* __restrict out0,
+                float* __restrict out1, int count) noexcept
 {
-    for (int j = 0; j < m.count; ++j)
+    for (int j = 0; j < count; ++j)
     {
-        float a = m.w0[j], b = m.w1[j];
+        float a = w0[j], b = w1[j];
         if constexpr (midSide)
         {
-            a -= (m.s0[j] + m.s1[j]) * sqrtHalf;
-            b -= (m.s0[j] - m.s1[j]) * sqrtHalf;
+            a -= (s0[j] + s1[j]) * sqrtHalf;
+            b -= (s0[j] - s1[j]) * sqrtHalf;
         }
         else
         {
-            a -= m.s0[j];
-            b -= m.s1[j];
+            a -= s0[j];
+            b -= s1[j];
         }
-        const float d0 = m.dry0[j];
-        const float d1 = m.dry1[j];
-        m.dry0[j] = m.x0[j];
-        m.dry1[j] = m.x1[j];
-        m.out0[j] = d0 + (a - d0) * m.g[j];
+        const float d0 = dry0[j];
+        const float d1 = dry1[j];
+        dry0[j] = x0[j];
+        dry1[j] = x1[j];
+        out0[j] = d0 + (a - d0) * g[j];
         if constexpr (stereo)
-            m.out1[j] = d1 + (b - d1) * m.g[j];
+            out1[j] = d1 + (b - d1) * g[j];
     }
+}
+
+template <bool midSide, bool stereo>
+void mixSpan (const MixSpan& m) noexcept
+{
+    mixArrays<midSide, stereo> (m.x0, m.x1, m.w0, m.w1, m.s0, m.s1, m.g, m.dry0, m.dry1, m.out0,
+                                stereo ? m.out1 : nullptr, m.count);
 }
 
 // The held key level of the block: rises at once, holds for 0.35 s, then falls 24 dB per second.
