@@ -1,6 +1,7 @@
 // Small numeric helpers of the engine: limits that turn NaN into the lower bound (std::clamp
 // lets it through), decibel conversions, bin powers, round-half-to-even, the input sample guard,
-// the fast logarithm of the key and display levels and the median of a few levels.
+// the fast logarithm of the key and display levels, a frame's level from its bin powers and the
+// median of a few levels.
 #pragma once
 
 #include <algorithm>
@@ -225,6 +226,41 @@ inline float decibelsApprox (float linear) noexcept { return 6.02059991f * log2A
 
 // 10 log10 x through fastLog2.
 inline float fastDecibels (float power) noexcept { return 3.0103f * fastLog2 (power); }
+
+// 10 log10 (sum + 1e-30) as a float, the sum being the n powers added in order in double. The
+// order's roundings move a sum of terms that are not negative by under 2n units in the last place,
+// which moves its decibels by under 1e-11: a sum in sixteen lanes, which need not wait on each
+// addition, gives the same float wherever its decibels lie farther than 1e-10 from a midpoint
+// between two floats, which is almost always; elsewhere the powers are added again in order.
+inline float powerSumDb (const float* power, int n) noexcept
+{
+    constexpr int lanes = 16;
+    std::array<double, lanes> part {};
+    int k = 0;
+    for (; k + lanes <= n; k += lanes)
+        for (int j = 0; j < lanes; ++j)
+            part[(size_t) j] += (double) power[k + j];
+    for (int j = 0; k + j < n; ++j)
+        part[(size_t) j] += (double) power[k + j];
+    double sum = 0.0;
+    for (const double p : part)
+        sum += p;
+    const double db = 10.0 * std::log10 (sum + 1e-30);
+    const auto rounded = (float) db;
+    if (std::isfinite (rounded))
+    {
+        const double below = 0.5 * ((double) rounded + (double) std::nextafter (rounded, -HUGE_VALF));
+        const double above = 0.5 * ((double) rounded + (double) std::nextafter (rounded, HUGE_VALF));
+        const double margin = 1e-10 + std::abs (db) * 1e-14;
+        if (db - below > margin && above - db > margin)
+            return rounded;
+    }
+    sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += power[i];
+    return (float) (10.0 * std::log10 (sum + 1e-30));
+}
+
 // The excess of a bin over its threshold with a quadratic knee 2 dB either side (HARD: none).
 inline float softKnee (float x, bool hard = false) noexcept
 {

@@ -209,10 +209,11 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
 
         // R1 and R2. Bin levels, frame level and onset bands.
         {
-            // The frame's sum and the onset bands' sums are chains of additions in bin order that
-            // wait on each other's latency; the power and level work of a block of bins, which
-            // vectorises, runs between the links of the chains, where the processor has room for
-            // it. The bands' edges rise from 0 to B.
+            // With the onset bands, their sums and the frame's are chains of additions in bin
+            // order that wait on each other's latency; the power and level work of a block of
+            // bins, which vectorises, runs between the links of the chains, where the processor
+            // has room for it. The bands' edges rise from 0 to B. Without them the frame's sum
+            // is taken in lanes after the pass (powerSumDb).
             const float* __restrict x0 = spectrum[row];
             const float* __restrict x1 = spectrum[1];
             float* __restrict power = framePower.data();
@@ -271,7 +272,8 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
                 levels (k, block);
                 for (int j = 0; j < block; ++j)
                     tops[(size_t) (j & 7)] = std::max (tops[(size_t) (j & 7)], level[k + j]);
-                addInOrder (k, k + block);
+                if (phrase)
+                    addInOrder (k, k + block);
             }
             float top = -140.0f;
             for (size_t lane = 0; lane < 8; ++lane)
@@ -279,12 +281,18 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
             levels (k, B - k);
             for (int j = k; j < B; ++j)
                 top = std::max (top, level[j]);
-            addInOrder (k, B);
             if (phrase)
+            {
+                addInOrder (k, B);
                 onsetTotalDb = (float) (10.0 * std::log10 (total + 1e-30));
+                frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
+            }
+            else
+            {
+                frameLevelDb = powerSumDb (power, B);
+            }
             if (unmaskActive != 0 && (int) rowPower.size() >= B)
                 std::copy_n (power, B, rowPower.begin());
-            frameLevelDb = (float) (10.0 * std::log10 (sum + 1e-30));
             maxLevelDb = top;
         }
 

@@ -69,3 +69,45 @@ TEST (FastMath, CountedMedianOfLevelsIsTheSelectedElement)
         ASSERT_EQ (upperMedianOfLevels (levels.data(), n), selected[(size_t) (n / 2)]) << trial;
     }
 }
+
+// A frame's level from its bin powers is the float of their sum taken in bin order: over spectra
+// whose powers span 280 dB with silent bins, and over sums placed within about 1e-12 dB of the
+// middle between two floats, where a sum taken in another order can round to the other float.
+TEST (FastMath, PowerSumLevelIsTheSumInBinOrder)
+{
+    const auto inOrder = [] (const std::vector<float>& p)
+    {
+        double sum = 0.0;
+        for (const float v : p)
+            sum += v;
+        return 10.0 * std::log10 (sum + 1e-30);
+    };
+    std::mt19937 random (21);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (int trial = 0; trial < 300; ++trial)
+    {
+        std::vector<float> p ((size_t) (trial % 2 == 0 ? 1025 : 2049));
+        for (auto& v : p)
+            v = unit (random) < 0.05f ? 0.0f : std::pow (10.0f, 28.0f * unit (random) - 24.0f);
+        ASSERT_EQ (powerSumDb (p.data(), (int) p.size()), (float) inOrder (p)) << trial;
+    }
+    int nearMiddle = 0;
+    for (int trial = 0; trial < 1000; ++trial)
+    {
+        std::vector<float> p (1025);
+        for (auto& v : p)
+            v = std::pow (10.0f, 28.0f * unit (random) - 24.0f);
+        // The last bin, added last, takes the sum to the middle above its level.
+        p.back() = 0.0f;
+        const double level = inOrder (p);
+        const auto below = (float) level;
+        const double middle = 0.5 * ((double) below + (double) std::nextafter (below, HUGE_VALF));
+        double before = 0.0;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            before += p[i];
+        p.back() = (float) (std::pow (10.0, middle / 10.0) - 1e-30 - before);
+        nearMiddle += std::abs (inOrder (p) - middle) < 1e-11 ? 1 : 0;
+        ASSERT_EQ (powerSumDb (p.data(), (int) p.size()), (float) inOrder (p)) << trial;
+    }
+    EXPECT_GT (nearMiddle, 900);
+}
