@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <type_traits>
 
 namespace Wembrix::DSP
@@ -21,6 +22,23 @@ inline float levelOf (float power) noexcept
     const float clamped = power < 1e30f ? power : 1e30f;
     const float level = fastDecibels (clamped > 1e-14f ? clamped : 1.0f);
     return power > 1e-14f ? level : -140.0f;
+}
+
+// std::max (std::abs (a), std::abs (b)) with one call of the library's hypot where the squared
+// norms part by more than 1e-11: hypot is within an ulp or so, so the clearly larger norm gives the
+// larger result. Close together, or too small or large to square, both are taken.
+double largerMagnitude (const std::complex<double>& a, const std::complex<double>& b) noexcept
+{
+    const double na = a.real() * a.real() + a.imag() * a.imag();
+    const double nb = b.real() * b.real() + b.imag() * b.imag();
+    if (na > 1e-280 && nb > 1e-280 && na < 1e280 && nb < 1e280)
+    {
+        if (na > nb * (1.0 + 1e-11))
+            return std::abs (a);
+        if (nb > na * (1.0 + 1e-11))
+            return std::abs (b);
+    }
+    return std::max (std::abs (a), std::abs (b));
 }
 
 // Per bin k of lo..hi the largest of v over k - reach .. k + reach (clipped to 0..last), and at
@@ -599,9 +617,9 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::processFrameWith (int numChannels)
             for (int i = 0; i < lowBinCount; ++i)
             {
                 const auto k = (size_t) (i + 2);
-                double mag = std::abs (0.5 * z0[k] - 0.25 * (z0[k - 1] + z0[k + 1]));
-                if (linkedPair)
-                    mag = std::max (mag, std::abs (0.5 * z1[k] - 0.25 * (z1[k - 1] + z1[k + 1])));
+                const auto c0 = 0.5 * z0[k] - 0.25 * (z0[k - 1] + z0[k + 1]);
+                const double mag =
+                    linkedPair ? largerMagnitude (c0, 0.5 * z1[k] - 0.25 * (z1[k - 1] + z1[k + 1])) : std::abs (c0);
                 const auto Ld = (float) (20.0 * std::log10 (mag + 1e-12)) + slidingGainDb;
 
                 const double u = (i + 2) * toFft;
