@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -44,8 +45,50 @@ void hopParts (benchmark::State& state, double rate, bool high, Part part)
         benchmark::ClobberMemory();
     }
 }
+
+// The row smoothing over the rows of two seconds of material, one after another as the hops meet
+// them: unlike the repeated frame above, the branches meet the changing rows of streaming audio.
+void smoothRowStream (benchmark::State& state, double rate, bool high)
+{
+    const auto input = material (rate, 2);
+    HushwardenEngine e;
+    setUpFreshStart (e, rate, high, 0, false);
+    const juce::ScopedNoDenormals noDenormals;
+    juce::AudioBuffer<float> block (2, 64);
+    struct Row
+    {
+        std::vector<float> levels;
+        float frameLevel, maxLevel;
+    };
+    std::vector<Row> rows;
+    const int bins = e.analysedBins;
+    for (int start = 0; start + 64 <= input.getNumSamples(); start += 64)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n (input.getReadPointer (ch) + start, 64, block.getWritePointer (ch));
+        e.processBlock (block);
+        if (rows.empty() || ! std::equal (rows.back().levels.begin(), rows.back().levels.end(), e.rowLevelDb.begin()))
+            rows.push_back ({ std::vector<float> (e.rowLevelDb.begin(), e.rowLevelDb.begin() + bins), e.frameLevelDb,
+                              e.maxLevelDb });
+    }
+    auto& row = e.detectors[0];
+    for (auto _ : state)
+    {
+        for (const auto& r : rows)
+        {
+            std::copy (r.levels.begin(), r.levels.end(), e.rowLevelDb.begin());
+            e.frameLevelDb = r.frameLevel;
+            e.maxLevelDb = r.maxLevel;
+            e.smoothRow (row, false);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["rows"] = (double) rows.size();
+}
 }  // namespace
 
+BENCHMARK_CAPTURE (smoothRowStream, at48k, 48000.0, false)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (smoothRowStream, at96kHigh, 96000.0, true)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (hopParts, hop96kHigh, 96000.0, true, Part::hop)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (hopParts, smoothRow96kHigh, 96000.0, true, Part::smoothRow)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (hopParts, analyseRow96kHigh, 96000.0, true, Part::analyseRow)->Unit (benchmark::kMicrosecond);
