@@ -118,7 +118,7 @@ HUSH_ALWAYS_INLINE void buildPyramid (HushwardenEngine& e, const std::vector<flo
 }
 
 // Per bin the median (hard: the 20th percentile) of source over +-radii bins on a 0.5 dB grid,
-// handed to emit (bin, value) in ascending bin order.
+// handed to emit (bin, value, first) in ascending bin order; `first` is true for bin 0 only.
 template <typename Emit>
 void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, const std::vector<int32_t>& radii,
                       bool hard, Emit emit)
@@ -172,34 +172,87 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
         while (hi > newHi)
             leave (hi--);
         settle (rankOf (hi - lo + 1));
-        emit (j, level (pointer));
+        emit (j, level (pointer), j == 0);
         ++j;
 
-        // Where the radius stays and the windows lie inside the row (most bins), each bin moves
-        // the window by one: one bin enters, one leaves and the rank stays, without the general
-        // step's loops.
-        if (lo != j - 1 - r || hi != j - 1 + r)
+        // Where each radius is the one before or one more (as the detail maps them), the window
+        // steps without the general step's loops: inside the row it gains the bin at its top and
+        // loses the one at its bottom, or gains two at its top where the radius grows; where its
+        // top is the row's end it loses the bin at its bottom, or keeps its bins where the radius
+        // grows. Only these steps change the rank.
+        int radius = r;
+        if (lo != j - 1 - radius || hi != std::min (j - 1 + radius, last))
             continue;
-        const int rank = rankOf (2 * r + 1);
-        const int end = last - r;
+        const int32_t* __restrict radiusAt = radii.data();
+        // The codes entering and leaving are read through pointers that step with the window,
+        // and the first bin's test is the general step's: the loop keeps its state in registers.
+        const int16_t* leaving = levelCode + lo;
         float value = level (pointer);
-        for (; j <= end && radii[(size_t) j] == r; ++j)
+        const auto check = [&] (int rank) HUSH_LAMBDA_INLINE
         {
-            // enter and leave written out, so that `below` takes one update a bin, not two in a row.
-            const int in = levelCode[j + r];
-            const int out = levelCode[j - r - 1];
-            ++histogram[in];
-            --histogram[out];
-            below += (in < pointer ? 1 : 0) - (out < pointer ? 1 : 0);
             if (below > rank || below + histogram[pointer] <= rank) [[unlikely]]
             {
                 settle (rank);
                 value = level (pointer);
             }
-            emit (j, value);
+        };
+        if (hi < last)
+        {
+            const int16_t* entering = levelCode + hi + 1;
+            int rank = rankOf (2 * radius + 1);
+            int end = last - radius;
+            for (; j <= end; ++j)
+            {
+                const int next = radiusAt[j];
+                if (next == radius) [[likely]]
+                {
+                    // enter and leave written out, so that `below` takes one update a bin, not two in a row.
+                    const int in = *entering++;
+                    const int out = *leaving++;
+                    ++histogram[in];
+                    --histogram[out];
+                    below += (in < pointer ? 1 : 0) - (out < pointer ? 1 : 0);
+                }
+                else
+                {
+                    if (next != radius + 1 || j + next > last)
+                        break;
+                    const int in = *entering++;
+                    const int top = *entering++;
+                    ++histogram[in];
+                    ++histogram[top];
+                    below += (in < pointer ? 1 : 0) + (top < pointer ? 1 : 0);
+                    radius = next;
+                    rank = rankOf (2 * radius + 1);
+                    end = last - radius;
+                }
+                check (rank);
+                emit (j, value, false);
+            }
         }
-        lo = j - 1 - r;
-        hi = j - 1 + r;
+        if (j - 1 + radius >= last)
+            for (; j <= last; ++j)
+            {
+                const int next = radiusAt[j];
+                if (next == radius) [[likely]]
+                {
+                    const int out = *leaving++;
+                    --histogram[out];
+                    below -= out < pointer ? 1 : 0;
+                }
+                else if (next == radius + 1)
+                {
+                    radius = next;
+                }
+                else
+                {
+                    break;
+                }
+                check (rankOf (last - (j - radius) + 1));
+                emit (j, value, false);
+            }
+        lo = j - 1 - radius;
+        hi = std::min (j - 1 + radius, last);
     }
 }
 
@@ -327,9 +380,9 @@ HUSH_ALWAYS_INLINE void HushwardenEngine::smoothRowWith (Detector& d, bool hard)
         float* v = referenceDb.data();
         float a = 0.0f;
         quantileWindows (*this, referenceClosed, medianHalfWidth, false,
-                         [v, w, offset, &a] (int bin, float value)
+                         [v, w, offset, &a] (int bin, float value, bool first)
                          {
-                             if (bin == 0)
+                             if (first)
                                  a = value;
                              a = value + (a - value) * w;
                              v[bin] = a - offset;
@@ -398,6 +451,6 @@ void HushwardenEngine::updateWindowRuns()
 void HushwardenEngine::slidingQuantile (const std::vector<float>& source, const std::vector<int32_t>& radii,
                                         std::vector<float>& out, bool hard)
 {
-    quantileWindows (*this, source, radii, hard, [&out] (int bin, float value) { out[(size_t) bin] = value; });
+    quantileWindows (*this, source, radii, hard, [&out] (int bin, float value, bool) { out[(size_t) bin] = value; });
 }
 }  // namespace Wembrix::DSP

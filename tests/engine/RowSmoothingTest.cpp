@@ -67,11 +67,12 @@ TEST (RowSmoothing, SlidingQuantileIsTheRankOfEveryWindowOnTheHalfDecibelGrid)
     for (auto& v : source)
         v = level (random);
 
-    // Radii that jump both ways (as tilted tables can), and a smooth table as the untilted one.
-    for (int pattern = 0; pattern < 2; ++pattern)
+    // Radii that jump both ways (as tilted tables can), a smooth table as the untilted one, and
+    // one still growing where the windows reach past the row's top.
+    for (int pattern = 0; pattern < 3; ++pattern)
     {
         for (int k = 0; k < bins; ++k)
-            radii[(size_t) k] = pattern == 0 ? jump (random) : std::clamp (k / 2, 24, 128);
+            radii[(size_t) k] = pattern == 0 ? jump (random) : pattern == 1 ? std::clamp (k / 2, 24, 128) : std::max (k / 5, 3);
         for (bool hard : { false, true })
         {
             e.slidingQuantile (source, radii, out, hard);
@@ -83,7 +84,8 @@ TEST (RowSmoothing, SlidingQuantileIsTheRankOfEveryWindowOnTheHalfDecibelGrid)
                 std::sort (codes.begin(), codes.end());
                 const int c = (int) codes.size();
                 const int rank = hard ? (int) std::floor ((c - 1) * 0.2) : (c - 1) / 2;
-                ASSERT_EQ (out[(size_t) j], gridCentre (codes[(size_t) rank])) << "bin " << j << " hard " << hard;
+                ASSERT_EQ (out[(size_t) j], gridCentre (codes[(size_t) rank]))
+                    << "bin " << j << " hard " << hard << " pattern " << pattern;
             }
         }
     }
