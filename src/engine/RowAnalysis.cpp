@@ -6,7 +6,11 @@
 #include "engine/HushwardenEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace Wembrix::DSP
 {
@@ -67,6 +71,22 @@ LevelLine fitLevelLine (const int32_t* bins, const float* levels, const double* 
     return line;
 }
 
+// Bit j set where p[j] is above 0 (a peak), for j = 0..15.
+inline uint32_t peakMask16 (const float* p) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128 zero = _mm_setzero_ps();
+    const auto bits = [p, zero] (int j)
+    { return (uint32_t) _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (p + j), zero)); };
+    return bits (0) | bits (4) << 4 | bits (8) << 8 | bits (12) << 12;
+#else
+    uint32_t mask = 0;
+    for (int j = 0; j < 16; ++j)
+        mask |= (uint32_t) (p[j] > 0.0f) << j;
+    return mask;
+#endif
+}
+
 // Marks the peaks of the row with their prominence and returns how many there are.
 int markPeaks (HushwardenEngine& e, float top, bool anchors)
 {
@@ -116,13 +136,13 @@ int markPeaks (HushwardenEngine& e, float top, bool anchors)
         claim (near2, i, 2);
         claim (near4, i, 4);
     };
-    // Most bins are no peak: four at a time pass one test.
+    // Most bins are no peak: sixteen at a time give a mask of their peaks, and only its set bits
+    // are visited, in ascending order. A test per bin would be a branch the row's peaks make hard
+    // to predict.
     int i = 1;
-    for (; i + 4 <= last; i += 4)
-        if (! ((prominence[i] <= 0.0f) & (prominence[i + 1] <= 0.0f) & (prominence[i + 2] <= 0.0f)
-               & (prominence[i + 3] <= 0.0f)))
-            for (int j = i; j < i + 4; ++j)
-                visit (j);
+    for (; i + 16 <= last; i += 16)
+        for (uint32_t mask = peakMask16 (prominence + i); mask != 0; mask &= mask - 1)
+            visit (i + std::countr_zero (mask));
     for (; i < last; ++i)
         visit (i);
     return peaks;
