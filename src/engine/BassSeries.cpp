@@ -171,7 +171,7 @@ bool fitBassCandidate (HushwardenEngine& e, double f0, PartialSet& chosen, Parti
     for (int pass = 0; pass < 3; ++pass)
     {
         const int count =
-            pass == 0 ? limit ((int) std::floor (std::cbrt (1000.0 * tolerance / f0)), 3, 8) : PartialSet::capacity;
+            pass == 0 ? firstPassCount (1000.0 * tolerance / f0) : PartialSet::capacity;
         e.collectBassPartials (f0, inharmonicity, count, tolerance, scratch);
         if (scratch.found < 3)
             break;

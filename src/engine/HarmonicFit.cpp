@@ -6,6 +6,28 @@
 
 namespace Wembrix::DSP
 {
+namespace
+{
+// Far from a cube, cbrt's error of a few ulps cannot move its floor, so the count is the number of
+// cubes 64 .. 512 that x reaches. Near a cube the library's cbrt is not monotonic, so there the
+// root itself is taken, as before.
+constexpr double cubeBand = 1e-12;
+}  // namespace
+
+int firstPassCount (double x) noexcept
+{
+    // A root costs more than these comparisons, and the fits ask for this many times a hop.
+    int count = 3;
+    for (int k = 4; k <= 8; ++k)
+    {
+        const double cube = (double) k * k * k;
+        if (std::abs (x - cube) <= cubeBand * cube)
+            return std::clamp ((int) std::floor (std::cbrt (x)), 3, 8);
+        count += x >= cube ? 1 : 0;
+    }
+    return count;
+}
+
 SeriesFit fitSeries (const SeriesSums& s) noexcept
 {
     SeriesFit fit;

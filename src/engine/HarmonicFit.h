@@ -96,6 +96,10 @@ bool acceptsSeries (const PartialSet& set, double deviationLimit, int coverageNu
 // Share of a partial's protection at a distance of d bins: full up to 4, 2/3 at 5, 1/3 at 6.
 inline float partialTaper (int distance) noexcept { return distance < 5 ? 1.0f : 1.0f - (float) (distance - 4) / 3.0f; }
 
+// The partial count of a first fit pass: floor (cbrt (x)) limited to 3..8, for finite x, the same
+// value as from std::cbrt, which it takes only within a hair of the cubes 64 .. 512.
+int firstPassCount (double x) noexcept;
+
 // Lower median (rank (k - 1) / 2) of up to 24 values; the values are sorted in place.
 template <typename T>
 T lowerMedian (T* values, int count) noexcept

@@ -352,7 +352,7 @@ bool fitCandidate (const HushwardenEngine& e, double f0, bool anchor, bool ancho
 {
     // The first fit pass takes the first harmonics of the baseline: they are collected once, and
     // the baseline carries on from them.
-    const int firstCount = limit ((int) std::floor (std::cbrt (2000.0 / f0)), 3, 8);
+    const int firstCount = firstPassCount (2000.0 / f0);
     e.collectPartials (f0, 0.0, firstCount, scratch);
     PartialSet& baseline = chosen;
     baseline = scratch;

@@ -2,6 +2,7 @@
 // protects their partials, and the row code on silence, floors and without allocation.
 #include "RowBench.h"
 #include "engine/EngineMath.h"
+#include "engine/HarmonicFit.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -255,3 +256,26 @@ TEST (RowAnalysis, TheAvx2PassesGiveTheBaselineResultsBitForBit)
         EXPECT_TRUE (wide[i] == baseline[i]) << "result " << i;
 }
 #endif
+
+// The first pass's count read off thresholds must be the count the root gives, above all where
+// the root crosses a whole number, and at the clamps.
+TEST (RowAnalysis, FirstPassCountIsTheFlooredCubeRootClampedToThreeToEight)
+{
+    const auto byRoot = [] (double x) { return limit ((int) std::floor (std::cbrt (x)), 3, 8); };
+    for (int k = 2; k <= 10; ++k)
+    {
+        double x = (double) k * k * k;
+        for (int i = 0; i < 20000; ++i)
+            x = std::nextafter (x, 0.0);
+        for (int i = 0; i < 40000; ++i, x = std::nextafter (x, INFINITY))
+            ASSERT_EQ (firstPassCount (x), byRoot (x)) << std::hexfloat << x;
+    }
+    for (double x : { 0.0, 1e-300, 0.5, 26.999, 27.0, 100.0, 511.9999999, 512.0, 728.9999, 1e6 })
+        EXPECT_EQ (firstPassCount (x), byRoot (x)) << x;
+    // The fits' own ratios over their pitch ranges.
+    for (double f0 = 0.5; f0 < 600.0; f0 *= 1.0001)
+    {
+        ASSERT_EQ (firstPassCount (2000.0 / f0), byRoot (2000.0 / f0)) << f0;
+        ASSERT_EQ (firstPassCount (1000.0 * 0.3 / f0), byRoot (1000.0 * 0.3 / f0)) << f0;
+    }
+}
