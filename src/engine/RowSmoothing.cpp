@@ -135,7 +135,8 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
     // exceeds the rank.
     e.levelHistogram.fill (0);
     int lo = 0, hi = -1;
-    int pointer = 0, below = 0;
+    std::ptrdiff_t pointer = 0;
+    int below = 0;
     const auto enter = [&] (int bin)
     {
         const int code = levelCode[bin];
@@ -172,7 +173,7 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
         while (hi > newHi)
             leave (hi--);
         settle (rankOf (hi - lo + 1));
-        emit (j, level (pointer), j == 0);
+        emit (j, level ((int) pointer), j == 0);
         ++j;
 
         // Where each radius is the one before or one more (as the detail maps them), the window
@@ -187,31 +188,38 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
         // The codes entering and leaving are read through pointers that step with the window,
         // and the first bin's test is the general step's: the loop keeps its state in registers.
         const int16_t* leaving = levelCode + lo;
-        float value = level (pointer);
+        float value = level ((int) pointer);
         const auto check = [&] (int rank) HUSH_LAMBDA_INLINE
         {
             if (below > rank || below + histogram[pointer] <= rank) [[unlikely]]
             {
                 settle (rank);
-                value = level (pointer);
+                value = level ((int) pointer);
             }
         };
         if (hi < last)
         {
             const int16_t* entering = levelCode + hi + 1;
             int rank = rankOf (2 * radius + 1);
-            int end = last - radius;
+            std::ptrdiff_t end = last - radius;
+            // The state is held as slack = rank - below: it stands while 0 <= slack < histogram[pointer],
+            // one unsigned comparison instead of two tests. The pointer and the loop's end are 64-bit, so
+            // that neither is widened each bin. `under` is 1 for a code below the pointer (the sign of
+            // their difference: both are small).
+            int slack = rank - below;
+            const auto under = [&pointer] (int code) HUSH_LAMBDA_INLINE
+            { return (int) ((uint32_t) (code - (int) pointer) >> 31); };
             for (; j <= end; ++j)
             {
                 const int next = radiusAt[j];
                 if (next == radius) [[likely]]
                 {
-                    // enter and leave written out, so that `below` takes one update a bin, not two in a row.
+                    // enter and leave written out, so that the state takes one update a bin, not two in a row.
                     const int in = *entering++;
                     const int out = *leaving++;
                     ++histogram[in];
                     --histogram[out];
-                    below += (in < pointer ? 1 : 0) - (out < pointer ? 1 : 0);
+                    slack += under (out) - under (in);
                 }
                 else
                 {
@@ -221,14 +229,22 @@ void quantileWindows (HushwardenEngine& e, const std::vector<float>& source, con
                     const int top = *entering++;
                     ++histogram[in];
                     ++histogram[top];
-                    below += (in < pointer ? 1 : 0) + (top < pointer ? 1 : 0);
                     radius = next;
-                    rank = rankOf (2 * radius + 1);
                     end = last - radius;
+                    const int grown = rankOf (2 * radius + 1);
+                    slack += grown - rank - under (in) - under (top);
+                    rank = grown;
                 }
-                check (rank);
+                if ((uint32_t) slack >= (uint32_t) histogram[pointer]) [[unlikely]]
+                {
+                    below = rank - slack;
+                    settle (rank);
+                    slack = rank - below;
+                    value = level ((int) pointer);
+                }
                 emit (j, value, false);
             }
+            below = rank - slack;
         }
         if (j - 1 + radius >= last)
             for (; j <= last; ++j)
