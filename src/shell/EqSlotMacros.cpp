@@ -16,6 +16,18 @@ void storeMacro (RackSlot& slot, int macro, float value)
 {
     slot.macroTarget[(size_t) macro].store (limit (value, 0.0f, 1.0f), std::memory_order_relaxed);
 }
+
+int slopeFromNormalized (float v) { return (int) normalizedToSlopeDb (v); }
+
+// Shows a band value in its macro. A macro that already stands for the value keeps its own: the
+// laws back from a value lose a rounding step, and a macro that moved at every showing would not
+// read back from a state as it was written.
+template <typename Value, typename FromNormalized>
+void showMacro (RackSlot& slot, int macro, Value value, FromNormalized fromNormalized, float shown)
+{
+    if (! (fromNormalized (slot.macroTarget[(size_t) macro].load (std::memory_order_relaxed)) == value))
+        storeMacro (slot, macro, shown);
+}
 }  // namespace
 
 int selectedEqBand (const FxRack& rack, int slot)
@@ -42,15 +54,18 @@ CorvaneEQ::BandSet buildEqBandSet (const FxRack& rack, int slot)
 
 void showEqBandInMacros (RackSlot& s, const CorvaneEQ::Band& band)
 {
-    storeMacro (s, 1, eqTypeToNormalized (band.type));
-    storeMacro (s, 2, hzToNormalized (band.hz));
-    storeMacro (s, 3, eqGainToNormalized (band.gainDb));
-    storeMacro (s, 4, isEqCutType (band.type) ? eqSlopeToNormalized (band.slope, band.type) : eqQToNormalized (band.q));
-    storeMacro (s, 6, rangeDbToNormalized (band.rangeDb));
-    storeMacro (s, 7, thresholdDbToNormalized (band.thresholdDb));
-    storeMacro (s, 8, ratioToNormalized (band.ratio));
-    storeMacro (s, 9, eqAttackToNormalized (band.attackMs));
-    storeMacro (s, 10, eqReleaseToNormalized (band.releaseMs));
+    showMacro (s, 1, band.type, eqTypeFromNormalized, eqTypeToNormalized (band.type));
+    showMacro (s, 2, band.hz, frequencyFromNormalized, hzToNormalized (band.hz));
+    showMacro (s, 3, band.gainDb, eqGainFromNormalized, eqGainToNormalized (band.gainDb));
+    if (isEqCutType (band.type))
+        showMacro (s, 4, band.slope, slopeFromNormalized, eqSlopeToNormalized (band.slope, band.type));
+    else
+        showMacro (s, 4, band.q, normalizedToEqQ, eqQToNormalized (band.q));
+    showMacro (s, 6, band.rangeDb, normalizedToRangeDb, rangeDbToNormalized (band.rangeDb));
+    showMacro (s, 7, band.thresholdDb, normalizedToThresholdDb, thresholdDbToNormalized (band.thresholdDb));
+    showMacro (s, 8, band.ratio, normalizedToRatio, ratioToNormalized (band.ratio));
+    showMacro (s, 9, band.attackMs, normalizedToEqAttack, eqAttackToNormalized (band.attackMs));
+    showMacro (s, 10, band.releaseMs, normalizedToEqRelease, eqReleaseToNormalized (band.releaseMs));
 }
 
 void eqBandToParameters (FxRack& rack, int slot)

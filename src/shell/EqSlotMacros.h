@@ -12,9 +12,10 @@ int selectedEqBand (const FxRack& rack, int slot);
 CorvaneEQ::Band eqBandOfSlot (const FxRack& rack, int slot, int band);
 // The 24 sanitised bands of a slot, as the engine and the A/B alternate take them.
 CorvaneEQ::BandSet buildEqBandSet (const FxRack& rack, int slot);
-// Rewrites macros 1..4 and 6..10 from the selected band.
+// Rewrites macros 1..4 and 6..10 from the selected band; a macro that already stands for its band
+// value keeps its own.
 void eqBandToParameters (FxRack& rack, int slot);
-// Rewrites macros 1..4 and 6..10 of a slot from a band record (atomic stores only).
+// Rewrites macros 1..4 and 6..10 of a slot from a band record, as above (atomic stores only).
 void showEqBandInMacros (RackSlot& slot, const CorvaneEQ::Band& band);
 // Applies an edit of one EQ macro to the selected band (the macro value is already stored).
 void applyEqMacroToBand (FxRack& rack, int slot, int macro);

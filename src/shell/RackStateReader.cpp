@@ -168,10 +168,16 @@ StoredBand readBand (const juce::var& o, int j, bool hasOnArray)
     return b;
 }
 
+// SHARPNESS from the stored detection width. The width's inverse law loses a rounding step, so a
+// stored macro 1 that the writer turned into exactly this width is kept: a document reads back
+// as it was written.
 float sharpnessFromDetail (const juce::var& o, float storedMacro1)
 {
-    float w = has (o, "hushdetailoct") ? jsonFloatProperty (o, "hushdetailoct", 0.5f)
-                                       : 0.9f - 0.78f * limit (storedMacro1, 0.0f, 1.0f);
+    if (! has (o, "hushdetailoct"))  // older layouts: macro 1 meant the width linearly
+        return widthToDetail (limit (0.9f - 0.78f * limit (storedMacro1, 0.0f, 1.0f), 0.01f, 0.9f));
+    const float w = jsonFloatProperty (o, "hushdetailoct", 0.5f);
+    if (storedDetailOctaves (storedMacro1) == w)
+        return limit (storedMacro1, 0.0f, 1.0f);
     return widthToDetail (limit (w, 0.01f, 0.9f));
 }
 
