@@ -1,6 +1,7 @@
 // The A/B alternate: copy and exchange on a rack slot, the default alternate of a first exchange,
 // the clamps on the way back, other unit kinds, and the processor's action with the host in step.
 #include "presets/AbAlternate.h"
+#include "presets/AlternateFields.h"
 #include "presets/PresetTestSupport.h"
 #include "shell/EqSlotMacros.h"
 #include "shell/UnitVocabulary.h"
@@ -109,6 +110,68 @@ TEST (AbAlternate, FirstExchangeGivesTheKindsDefaultsAndTheSecondBringsEverythin
     swapSlotWithAlt (*rack, 0);
     EXPECT_FALSE (s.abActive);
     EXPECT_EQ (liveFields (*rack, 0), before);
+}
+
+TEST (AbAlternate, ExchangeMovesEveryFieldBothWays)
+{
+    // Both sides hold every field away from its default, each side its own values: an exchange that
+    // drops, crosses or shifts any field (one of the 24 ceilings, a low time tilt, a band's target)
+    // shows here, on either side.
+    auto rack = hushwardenRack();
+    auto& s = rack->slots[0];
+    const auto a = distinctSnapshot (0.0f), b = distinctSnapshot (0.5f);
+    setLive (*rack, 0, a);
+    s.alt = b;
+
+    swapSlotWithAlt (*rack, 0);
+    EXPECT_EQ (joined (snapshotDifferences (liveSnapshot (*rack, 0), b)), "");
+    EXPECT_EQ (joined (snapshotDifferences (s.alt, a)), "");
+    EXPECT_TRUE (s.abActive);
+    swapSlotWithAlt (*rack, 0);
+    EXPECT_EQ (joined (snapshotDifferences (liveSnapshot (*rack, 0), a)), "");
+    EXPECT_EQ (joined (snapshotDifferences (s.alt, b)), "");
+    EXPECT_FALSE (s.abActive);
+
+    // Without an alternate, the first exchange resets every field to the kind's defaults (cleared
+    // bands keep their width of 1.6) and keeps all of them in B.
+    auto fresh = hushwardenRack();
+    setLive (*fresh, 0, a);
+    swapSlotWithAlt (*fresh, 0);
+    DSP::UnitSnapshot defaults;
+    defaults.macroTarget = DSP::defaultUnitParameters (FxRack::HUSHWARDEN);
+    defaults.bandWidth.fill (1.6f);
+    defaults.altValid = true;
+    EXPECT_EQ (joined (snapshotDifferences (liveSnapshot (*fresh, 0), defaults)), "");
+    EXPECT_EQ (joined (snapshotDifferences (fresh->slots[0].alt, a)), "");
+}
+
+TEST (AbAlternate, EveryFieldComesBackThroughTheProcessorState)
+{
+    // The plug-in's own slot, a second HUSHWARDEN slot and an EQ slot, each with an alternate whose
+    // every field is away from its default: what the slot's kind writes of it comes back exactly
+    // in a new instance, and so does the A/B flag.
+    HushwardenProcessor p;
+    auto& rack = p.getRack();
+    DSP::setSlotKind (rack, 1, FxRack::HUSHWARDEN);
+    DSP::setSlotKind (rack, 2, FxRack::EQ);
+    const DSP::UnitSnapshot alternates[3] = { distinctSnapshot (0.0f), distinctSnapshot (0.5f),
+                                              distinctSnapshot (0.25f) };
+    const FieldGroup written[3] = { FieldGroup::hushwarden, FieldGroup::hushwarden, FieldGroup::eq };
+    for (size_t s = 0; s < 3; ++s)
+    {
+        rack.slots[s].alt = alternates[s];
+        rack.slots[s].abActive = s != 1;
+    }
+    const auto state = stateBytesOf (p);
+
+    HushwardenProcessor loaded;
+    loaded.setStateInformation (state.getData(), (int) state.getSize());
+    for (size_t s = 0; s < 3; ++s)
+    {
+        const auto& slot = loaded.getRack().slots[s];
+        EXPECT_EQ (joined (snapshotDifferences (slot.alt, alternates[s], written[s])), "") << "slot " << s;
+        EXPECT_EQ (slot.abActive, s != 1) << "slot " << s;
+    }
 }
 
 TEST (AbAlternate, CopyThenExchangeOnlyTogglesTheFlag)
