@@ -2,6 +2,7 @@
 // PRECISE, the band run with its detector feed, and the automatic gain match.
 #include "units/CorvaneEqEngine.h"
 
+#include "units/EqBandLimits.h"
 #include "units/SampleRate.h"
 #include "units/UnitMath.h"
 
@@ -28,15 +29,12 @@ enum Target
 
 namespace
 {
-// What the LINEAR kernel is built from: the sanitised bands with the gain scale applied.
+// What the LINEAR kernel is built from: the bands with the gain scale and the limits the band
+// update applies in the other modes.
 void linearBandSet (const BandSet& bands, float scale, BandSet& out) noexcept
 {
     for (size_t b = 0; b < bands.size(); ++b)
-    {
-        out[b] = sanitiseEqBand (bands[b]);
-        if (scale != 1.0f && hasGain (out[b].type))
-            out[b].gainDb *= scale;
-    }
+        out[b] = limitedEqBand (bands[b], scale);
 }
 }  // namespace
 

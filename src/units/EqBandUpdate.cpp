@@ -2,6 +2,7 @@
 // and redesign, the right channel's own design for a stereo modulation phase, and the dynamics.
 #include "units/CorvaneEqEngine.h"
 
+#include "units/EqBandLimits.h"
 #include "units/UnitMath.h"
 
 #include <cmath>
@@ -72,9 +73,7 @@ void Engine::updateBands (const BandSet& bands, int phaseMode, double workRate, 
 void Engine::updateBand (int index, const Band& source, int phaseMode, double workRate, float scale) noexcept
 {
     auto& st = states[(size_t) index];
-    auto band = sanitiseEqBand (source);
-    if (scale != 1.0f && hasGain (band.type))
-        band.gainDb *= scale;
+    const auto band = scaledEqBand (source, scale);
 
     if (band.type != st.type || band.slope != st.slope)
     {
@@ -106,9 +105,10 @@ void Engine::updateBand (int index, const Band& source, int phaseMode, double wo
     }
 
     const bool gainType = hasGain (band.type);
-    double F = std::log (limit ((double) band.hz, 10.0, 30000.0));
-    double G = gainType ? limit ((double) band.gainDb, -30.0, 30.0) : 0.0;
-    double Q = std::log (limit ((double) band.q, 0.025, 100.0));
+    const auto targets = bandTargets (band);
+    double F = std::log (targets.hz);
+    double G = targets.gainDb;
+    double Q = std::log (targets.q);
 
     const int sourceIndex = std::min (band.modSource, 3);
     const double depth = limit ((double) band.modDepth, -1.0, 1.0);

@@ -104,7 +104,9 @@ void Convolver::updateKernel (const BandSet& set, double sampleRate, KernelDesig
 
     if (inUseValid && job->pool[(size_t) inUse]->key == latestKey)
     {
+        // The bands came back to the kernel in use: a request still out is no longer wanted.
         trusted = true;
+        requested = false;
         return;
     }
     // Without a kernel, or with one not found to be the bands' since the history was cleared, the
@@ -204,13 +206,26 @@ void Convolver::takeNewKernel() noexcept
     int incoming = fadingFrom;
     if (! job->kernelExchange.take (incoming))
         return;
-    const auto& k = *job->pool[(size_t) incoming];
-    if (k.rate != rate || (inUseValid && k.serial <= job->pool[(size_t) inUse]->serial))
+    if (! wanted (*job->pool[(size_t) incoming]))
     {
-        fadingFrom = incoming;  // built for the rate before the last prepare, or for older bands
+        fadingFrom = incoming;  // handed back unheard
         return;
     }
     install (incoming, ! fresh);
+}
+
+bool Convolver::wanted (const KernelSet& k) const noexcept
+{
+    if (k.rate != rate)
+        return false;  // built for the rate before the last prepare
+    if (! inUseValid)
+        return true;
+    // Nothing replaces the kernel of the newest bands. Otherwise the newest bands' kernel comes in,
+    // and so does one newer than the kernel in use, as while a band moves.
+    const auto& now = *job->pool[(size_t) inUse];
+    if (now.key == latestKey)
+        return false;
+    return k.key == latestKey || k.serial > now.serial;
 }
 
 void Convolver::accumulate (const KernelSet& kernels, int channel, Bins* out) const noexcept

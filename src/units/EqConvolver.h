@@ -58,11 +58,15 @@ public:
     bool crossFading() const noexcept { return fadeStep <= 1; }
     // The kernel in use (the identity until the first one arrives).
     const KernelSet& kernelInUse() const noexcept;
+    // Whether the worker has handed over a kernel that the next block end will take or drop.
+    bool kernelWaiting() const noexcept { return job != nullptr && job->kernelExchange.hasNew(); }
 
 private:
     void takeLoadedKernel() noexcept;
     void takeNewKernel() noexcept;
     void dropWorkerKernels() noexcept;
+    // Whether a kernel from the worker may replace the one in use.
+    bool wanted (const KernelSet& k) const noexcept;
     void install (int incoming, bool fade) noexcept;
     void processSpectrumFrames() noexcept;
     void accumulate (const KernelSet& kernels, int channel, Bins* out) const noexcept;

@@ -1,14 +1,17 @@
 // LINEAR mode kernels and their hand-overs: the kernel of a flat set, the channel matrix, how new
 // kernels arrive from the worker while the engine runs (every change, bypass included, cross-faded
 // over two blocks, at most every four), a kernel loaded before the first block, and kernels built
-// before the block that needs them while rendering offline.
+// before the block that needs them while rendering offline; bands that come back keep their kernel,
+// and a new kernel fades in by a third and two thirds.
 #include "units/EqKernel.h"
 #include "support/AllocationCounter.h"
 #include "units/CorvaneEqEngine.h"
 #include "units/EqTestBands.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -293,4 +296,103 @@ TEST (EqKernel, AfterAModeChangeTheBandsOwnKernelIsPlayedAtOnce)
         }
     }
     EXPECT_LT (distanceFromTaps (l, tapsOf (second)), 1e-5f);
+}
+
+TEST (EqKernel, BandsThatComeBackKeepTheirKernelWhileTheOnesBetweenArrive)
+{
+    // In real time the bands go A -> B for one block and back to A; B's kernel, asked for in that
+    // block, arrives while A plays again and must never be heard. A reference engine plays A all
+    // along: the two outputs stay the same.
+    Engine e, reference;
+    e.prepare (48000.0);
+    reference.prepare (48000.0);
+    const auto a = bellAt1k (12.0f), b = bellAt1k (-12.0f);
+    const auto s = linearMode();
+    auto& c = e.convolver();
+    runUntil (e, a, s, [&] { return c.kernelCurrent(); });
+    runUntil (reference, a, s, [&] { return reference.convolver().kernelCurrent(); });
+    ASSERT_TRUE (c.kernelCurrent());
+    ASSERT_TRUE (reference.convolver().kernelCurrent());
+    const auto keyOfA = c.kernelInUse().key;
+    std::vector<float> l (256), r (256);
+    for (int block = 0; block < 4; ++block)  // past the four blocks between requests
+        e.process (l.data(), r.data(), 256, a, s);
+
+    juce::Random random (62);
+    std::vector<float> l2 (256), r2 (256);
+    auto playBoth = [&] (const BandSet& bands)
+    {
+        for (size_t i = 0; i < 256; ++i)
+            l[i] = l2[i] = r[i] = r2[i] = random.nextFloat() - 0.5f;
+        e.process (l.data(), r.data(), 256, bands, s);
+        reference.process (l2.data(), r2.data(), 256, a, s);
+        float worst = 0.0f;
+        for (size_t i = 0; i < 256; ++i)
+            worst = std::max ({ worst, std::abs (l[i] - l2[i]), std::abs (r[i] - r2[i]) });
+        return worst;
+    };
+    EXPECT_LT (playBoth (b), 1e-6f);  // asks for B's kernel
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (! c.kernelWaiting() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::microseconds (300));
+    ASSERT_TRUE (c.kernelWaiting());
+    for (int block = 0; block < 24; ++block)
+    {
+        EXPECT_LT (playBoth (a), 1e-6f) << block;
+        EXPECT_EQ (c.kernelInUse().key, keyOfA) << block;
+        EXPECT_FALSE (c.crossFading()) << block;
+    }
+    EXPECT_FALSE (c.kernelWaiting());
+
+    // B again: its kernel, dropped unheard, is asked for anew and comes in.
+    playBoth (b);
+    runUntil (e, b, s, [&] { return c.kernelCurrent(); });
+    EXPECT_TRUE (c.kernelCurrent());
+}
+
+TEST (EqKernel, ANewKernelFadesInByAThirdAndTwoThirds)
+{
+    // The output of each block while a kernel changes, against engines that play the old and the
+    // new kernel all along: it is old + w (new - old) with w 0 up to the block that takes the new
+    // kernel, then 1/3, 2/3 and 1.
+    KernelDesigner designer;
+    Engine changing, before, after;
+    for (auto* e : { &changing, &before, &after })
+    {
+        e->reserveLinearKernels();
+        e->prepare (48000.0);
+    }
+    const auto s = linearMode (&designer);
+    const auto oldSet = bellAt1k (12.0f), newSet = bellAt1k (-9.0f);
+    constexpr int switchBlock = 40;  // the noise fills the kernels' 32 blocks first
+    juce::Random random (63);
+    for (int block = 0; block < switchBlock + 8; ++block)
+    {
+        std::array<std::vector<float>, 3> left, right;
+        for (size_t i = 0; i < 256; ++i)
+        {
+            const float x = random.nextFloat() - 0.5f, y = random.nextFloat() - 0.5f;
+            for (size_t k = 0; k < 3; ++k)
+            {
+                left[k].push_back (x);
+                right[k].push_back (y);
+            }
+        }
+        changing.process (left[0].data(), right[0].data(), 256, block < switchBlock ? oldSet : newSet, s);
+        before.process (left[1].data(), right[1].data(), 256, oldSet, s);
+        after.process (left[2].data(), right[2].data(), 256, newSet, s);
+        if (block < switchBlock - 4)
+            continue;
+        double along = 0.0, across = 0.0;
+        for (size_t i = 0; i < 256; ++i)
+            for (const auto* ch : { &left, &right })
+            {
+                const double step = (*ch)[2][i] - (*ch)[1][i];
+                along += ((*ch)[0][i] - (*ch)[1][i]) * step;
+                across += step * step;
+            }
+        const double weight = along / across;
+        const double expected = block <= switchBlock ? 0.0 : std::min ((block - switchBlock) / 3.0, 1.0);
+        EXPECT_NEAR (weight, expected, 1e-3) << "block " << block;
+    }
 }
