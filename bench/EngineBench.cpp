@@ -65,7 +65,7 @@ void engineBlocks (benchmark::State& state, Setting setting, const char* name)
                            {
                                // What the slot hands over while an editor drags the 5 kHz band.
                                bands[1].hz = (float) (3000.0 * std::pow (2.0, (double) (blocks++ % 200) / 100.0));
-                               e.queueWorkBands (bands.data(), 8);
+                               e.setWorkBands (bands.data(), 8);
                            }
                            e.processBlock (block);
                        });

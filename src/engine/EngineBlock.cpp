@@ -321,7 +321,6 @@ void HushwardenEngine::processBlock (juce::AudioBuffer<float>& buffer)
     stereoInput = stereo ? 1 : 0;
     const double fs = sampleRate > 0.0 ? sampleRate : 48000.0;
 
-    settleQueuedWorkBands (n);
     measureKeyLevel (*this, n);
 
     // Active decision.

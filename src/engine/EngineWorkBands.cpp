@@ -62,58 +62,20 @@ float leakageAveraged (WeightAt weightAt, double f, double sampleRate, int n)
 
 void HushwardenEngine::setWorkBands (const WorkBand* bands, int count)
 {
-    queueWorkBands (bands, count);
-    applyQueuedWorkBands();
-}
-
-void HushwardenEngine::queueWorkBands (const WorkBand* bands, int count)
-{
     if (bands == nullptr || count < workBandCount)
         return;
     bool changed = false;
     for (size_t i = 0; i < (size_t) workBandCount; ++i)
     {
-        queuedBands[i] = sanitisedBand (bands[i]);
-        changed = changed || ! (queuedBands[i] == workBands[i]);
+        const WorkBand band = sanitisedBand (bands[i]);
+        if (band == workBands[i])
+            continue;
+        workBands[i] = band;
+        bandResponses[i].stale = 1;
+        changed = true;
     }
-    bandsQueued = (changed || bandLawSetting.load (std::memory_order_relaxed) != bandLawAdd) ? 1 : 0;
-}
-
-void HushwardenEngine::applyQueuedWorkBands()
-{
-    bandTablesHeld = 0;
-    if (bandsQueued == 0)
-        return;
-    bandsQueued = 0;
-    for (size_t i = 0; i < (size_t) workBandCount; ++i)
-        if (! (queuedBands[i] == workBands[i]))
-        {
-            workBands[i] = queuedBands[i];
-            bandResponses[i].stale = 1;
-        }
-    updateWorkBandMasks();
-}
-
-// A band change is heard from the next hop on. While a band is dragged every block, rebuilding the
-// tables in a block that also runs a hop would stack the two costliest pieces of work in one block;
-// the hop then still reads the tables of one block earlier, and the next block, which runs no hop,
-// builds them.
-void HushwardenEngine::settleQueuedWorkBands (int blockSamples)
-{
-    if (bandsQueued == 0)
-    {
-        bandTablesHeld = 0;
-        return;
-    }
-    const int reached = hopCounter + blockSamples;  // hopCounter after this block, before wrapping
-    const bool hopHere = reached >= hopSize;
-    const bool nextQuiet = reached - hopSize + blockSamples < hopSize;
-    if (hopHere && nextQuiet && bandTablesHeld == 0)
-    {
-        bandTablesHeld = 1;
-        return;
-    }
-    applyQueuedWorkBands();
+    if (changed || bandLawSetting.load (std::memory_order_relaxed) != bandLawAdd)
+        updateWorkBandMasks();
 }
 
 void HushwardenEngine::updateWorkBandMasks()

@@ -87,16 +87,9 @@ public:
     void setParameters (float amountValue, float sharpnessValue, float sensitivityValue, float mixValue,
                         float transientsValue, int stereoModeValue, float maxCut, float focusValue, float attack,
                         float release, int mode);
-    // Eight bands; rebuilds the band tables when a band or the band law changed.
+    // Eight bands, handed over by the slot before every block; rebuilds the band tables at once
+    // when a band or the band law changed, so that the block's hops already hear the change.
     void setWorkBands (const WorkBand* bands, int count);
-    // The slot's hand-over of the eight bands: a change waits for the next block, which rebuilds
-    // the tables at its start (settleQueuedWorkBands).
-    void queueWorkBands (const WorkBand* bands, int count);
-    // Takes the queued bands into the tables when any of them or the band law changed.
-    void applyQueuedWorkBands();
-    // At the start of a block of blockSamples: a queued change is built now, unless this block runs
-    // a hop and an equal next block would run none; then it waits one block (never longer).
-    void settleQueuedWorkBands (int blockSamples);
     void updateWorkBandMasks();
     // Each live band's boost and cut factor at bins 0..bins - 1, for the bands that changed since.
     void refreshBandResponses (int bins);
@@ -433,9 +426,6 @@ public:
 
     // Work bands.
     std::array<WorkBand, workBandCount> workBands {};  // the bands the tables were built from
-    std::array<WorkBand, workBandCount> queuedBands {};  // the bands last handed over
-    uint8_t bandsQueued = 0;  // queuedBands or the band law differ from what the tables hold
-    uint8_t bandTablesHeld = 0;  // the queued change already waited one block
     uint8_t bandLawAdd = 1;  // the band law the tables were last built with
     uint8_t workBandsActive = 0;
     std::vector<float> stereoBandWeight;

@@ -43,7 +43,6 @@ bool processEqSlot (FxRack& rack, RackSlot& slot, UnitChunk& chunk)
     settings.characterAmount = eq.colour;
     settings.autoGain = eq.autoGain;
     settings.modulation = &modulation;
-    settings.listenBand = eq.engineValueA;
     if (rack.offline)
         settings.offlineKernels = rack.offlineKernels.load (std::memory_order_acquire);
     slot.eq->process (chunk.left, chunk.stereo ? chunk.right : nullptr, chunk.numSamples, slot.eqBands.forAudio(),

@@ -48,6 +48,8 @@ struct RackLane
 // Written by the editing threads and the parameter pull, read by the audio thread each chunk.
 struct EqKindSettings
 {
+    // The EQ's band solo (-1, none) and split mode (0, the whole band set): a slot taking a kind
+    // resets them, and the EQ engine, which always plays the whole band set, takes neither.
     Relaxed<int32_t> engineValueA { -1 }, engineValueB { 0 };
     Relaxed<int32_t> character { 0 };
     Relaxed<float> colour { 0.0f };

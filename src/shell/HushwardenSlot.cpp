@@ -35,7 +35,7 @@ void handOverHushwardenSettings (FxRack& rack, RackSlot& slot, HushwardenEngine&
     WorkBand bands[workBandCount];
     for (int b = 0; b < workBandCount; ++b)
         bands[b] = workBand (rack, index, b);
-    engine.queueWorkBands (bands, workBandCount);
+    engine.setWorkBands (bands, workBandCount);
 
     const bool tiltOn = slot.tiltOn;
     engine.setTilt (tiltOn ? slot.tiltHi.load() : 0.0f, tiltOn ? slot.tiltLo.load() : 0.0f);

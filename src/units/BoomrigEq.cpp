@@ -16,7 +16,6 @@ void runEq (CorvaneEQ::Engine& engine, float* left, float* right, int n, const C
     settings.characterAmount = 0.0f;
     settings.autoGain = false;
     settings.modulation = &options;
-    settings.listenBand = -1;  // no listened band: the whole band set plays
     engine.process (left, right, n, bands, settings);
 }
 

@@ -44,9 +44,6 @@ struct ProcessSettings
     // calling thread before the block (it allocates nothing), so that a render never depends on
     // when the worker is done. Null in real time.
     KernelDesigner* offlineKernels = nullptr;
-    // The band heard alone, -1 for none. Every caller in this program passes -1 and the engine
-    // always plays the whole band set.
-    int listenBand = -1;
 };
 
 class Engine

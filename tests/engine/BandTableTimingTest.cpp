@@ -1,131 +1,88 @@
-// When a band change handed over by the slot reaches the band tables: in the block it arrives in,
-// unless that block runs a hop and the next one would not; then one block later, never more.
-#include "engine/HushwardenEngine.h"
-
+// When a band change reaches the engine: the slot hands the bands over before every block and the
+// tables are rebuilt at once, so the hops of the block the change arrives in already hear it,
+// whatever the block size and wherever the block ends against the hops.
+#include "EngineAudioProbe.h"
+#include "shell/WorkBandAccess.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
-using namespace Wembrix::DSP;
+using namespace Wembrix;
+using namespace Wembrix::Testing;
+using Hushwarden::HushwardenProcessor;
 
 namespace
 {
-std::array<WorkBand, workBandCount> bandsAt (float hz)
-{
-    std::array<WorkBand, workBandCount> bands {};
-    bands[0] = Wembrix::Testing::makeBand (hz, 6.0f, 0.5f, WorkBand::bell, WorkBand::stereo);
-    bands[1] = Wembrix::Testing::makeBand (300.0f, 0.8f, 1.0f, WorkBand::bell, WorkBand::mid);
-    return bands;
-}
-
-void prepareEngine (HushwardenEngine& e)
-{
-    e.prepare (48000.0);
-    e.setParameters (1.0f, 0.5f, 0.65f, 1.0f, 0.5f, 2, 1.0f, 0.5f, 0.5f, 0.5f, 0);
-    e.setWorkBands (bandsAt (1000.0f).data(), workBandCount);
-}
+constexpr double rate = 48000.0;
 
 // Two resonances, the one at 2.5 kHz where the moved band lands, and noise that differs per channel.
-void fill (juce::AudioBuffer<float>& buffer, int64_t start)
+juce::AudioBuffer<float> material (int n)
 {
+    juce::AudioBuffer<float> buffer (2, n);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int i = 0; i < n; ++i)
         {
-            const auto t = (double) (start + i) / 48000.0;
-            const auto noise = (float) (((start + i) * 7919 + ch * 104729) % 2000 - 1000) / 1000.0f;
+            const double t = i / rate;
+            const auto noise = (float) ((i * 7919 + ch * 104729) % 2000 - 1000) / 1000.0f;
             buffer.setSample (ch, i,
                               (float) (0.3 * std::sin (2.0 * std::numbers::pi * 2500.0 * t)
                                        + 0.2 * std::sin (2.0 * std::numbers::pi * 1000.0 * t))
                                   + 0.05f * noise);
         }
+    return buffer;
 }
 
-// Output of 160 blocks of `size` samples; the band moves from 1 kHz to 2.5 kHz before block
-// `moveAt`. `slot`: handed over every block as the slot does; otherwise set at once before block
-// `applyAt`.
-std::vector<float> render (int size, int moveAt, bool slot, int applyAt)
+struct Move
 {
-    HushwardenEngine e;
-    prepareEngine (e);
-    juce::AudioBuffer<float> buffer (2, size);
-    std::vector<float> out;
-    for (int block = 0; block < 160; ++block)
+    int at;  // sample
+    float hz;
+};
+
+// Output of a fresh processor in blocks of `size`, with its band 1 moved (as an editor's drag
+// writes the slot) before the blocks that start at each move's sample.
+juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int size, const std::vector<Move>& moves)
+{
+    HushwardenProcessor p;
+    p.prepareToPlay (rate, 512);
+    setParameter (p, "p0", 1.0f);
+    setParameter (p, "p4", 1.0f);  // MID-SIDE, so that the MID band below builds masks too
+    auto& rack = p.getRack();
+    DSP::setWorkBandFromRecord (rack, 0, 0, makeBand (1000.0f, 6.0f, 0.5f));
+    DSP::setWorkBandFromRecord (rack, 0, 2, makeBand (300.0f, 0.8f, 1.0f, DSP::WorkBand::bell, DSP::WorkBand::mid));
+    const int n = input.getNumSamples();
+    juce::AudioBuffer<float> out (2, n), work (4, size);
+    juce::MidiBuffer midi;
+    size_t next = 0;
+    for (int start = 0; start < n; start += size)
     {
-        const auto bands = bandsAt (block >= moveAt ? 2500.0f : 1000.0f);
-        if (slot)
-            e.queueWorkBands (bands.data(), workBandCount);
-        else if (block == applyAt)
-            e.setWorkBands (bands.data(), workBandCount);
-        fill (buffer, (int64_t) block * size);
-        e.processBlock (buffer);
+        while (next < moves.size() && moves[next].at <= start)
+            DSP::setWorkBandFromRecord (rack, 0, 0, makeBand (moves[next++].hz, 6.0f, 0.5f));
+        const int len = std::min (size, n - start);
+        work.setSize (4, len, false, false, true);
+        work.clear();
         for (int ch = 0; ch < 2; ++ch)
-            out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + size);
+            work.copyFrom (ch, 0, input, ch, start, len);
+        p.processBlock (work, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, work, ch, 0, len);
     }
     return out;
 }
 }  // namespace
 
-TEST (BandTableTiming, ChangeIsHeardAsAnImmediateRebuildOneBlockLaterOnlyWhenItsBlockRunsAHop)
+TEST (BandTableTiming, AMoveIsHeardFromTheHopOfItsOwnBlockAtAnyBlockSize)
 {
-    // 48 kHz: hops of 256 samples, so one 64-sample block in four runs a hop. Blocks 40..43 cover
-    // every position of the change against the hop; blocks of 256 run a hop each.
-    struct Case
-    {
-        int size, moveAt;
-        bool heldOneBlock;
-    };
-    const Case cases[] = { { 64, 40, false },  { 64, 41, false }, { 64, 42, false }, { 64, 43, true },
-                           { 256, 40, false }, { 100, 40, true }, { 100, 41, false } };
-    const auto unmoved = render (64, 1000, false, -1);
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "blocks of " << c.size << ", moved before block " << c.moveAt);
-        const auto handedOver = render (c.size, c.moveAt, true, -1);
-        const auto expected = render (c.size, c.moveAt, false, c.moveAt + (c.heldOneBlock ? 1 : 0));
-        ASSERT_EQ (handedOver.size(), expected.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < expected.size(); ++i)
-            differing += handedOver[i] != expected[i] ? 1 : 0;
-        EXPECT_EQ (differing, 0u);
-        if (c.size == 64)
-            EXPECT_NE (handedOver, unmoved);  // the move is audible, so the comparison means something
-    }
-}
-
-TEST (BandTableTiming, TablesWaitAtMostOneBlock)
-{
-    HushwardenEngine e;
-    prepareEngine (e);
-    const int bin = (int) std::lround (2500.0 * e.fftSize / 48000.0);
-    const float before = e.stereoBandWeight[(size_t) bin];
-    const auto moved = bandsAt (2500.0f);
-
-    const auto runBlock = [&e] (int size)
-    {
-        juce::AudioBuffer<float> buffer (2, size);
-        fill (buffer, 0);
-        e.processBlock (buffer);
-    };
-
-    // Up to a block before the hop: handed over, then built at the start of the next block.
-    while (e.hopCounter + 64 < e.hopSize)
-        runBlock (64);
-    e.queueWorkBands (moved.data(), workBandCount);
-    EXPECT_EQ (e.stereoBandWeight[(size_t) bin], before);
-    runBlock (64);  // runs the hop: the tables wait
-    EXPECT_EQ (e.stereoBandWeight[(size_t) bin], before);
-    EXPECT_EQ (e.bandsQueued, 1);
-    runBlock (e.hopSize);  // a longer block that runs a hop too: it builds them all the same
-    EXPECT_GT (e.stereoBandWeight[(size_t) bin], before + 1.0f);
-    EXPECT_EQ (e.bandsQueued, 0);
-
-    // Handed over again unchanged: nothing queued.
-    e.queueWorkBands (moved.data(), workBandCount);
-    EXPECT_EQ (e.bandsQueued, 0);
+    // 48 kHz: a hop every 256 samples. 6592 = 64 x 103 lies 192 samples after a hop: a block of 64
+    // or 103 samples that starts there runs the next hop and the block after it runs none, while
+    // single samples take the move long before that hop. 13184 lies 128 samples after a hop, 19776
+    // 64. Blocks of 824 run three hops each.
+    const std::vector<Move> moves = { { 6592, 2500.0f }, { 13184, 1800.0f }, { 19776, 2500.0f } };
+    const auto input = material (26000);
+    const auto reference = render (input, 1, moves);
+    EXPECT_FALSE (bitIdentical (reference, render (input, 1, {})));  // the moves are heard
+    for (int size : { 64, 103, 824 })
+        EXPECT_TRUE (bitIdentical (render (input, size, moves), reference)) << "blocks of " << size;
 }

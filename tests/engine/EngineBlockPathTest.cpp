@@ -32,7 +32,7 @@ void handOver (HushwardenEngine& e, int block)
         bands[(size_t) i].shape = i % 5;
         bands[(size_t) i].target = (i + block) % 5;
     }
-    e.queueWorkBands (bands.data(), workBandCount);
+    e.setWorkBands (bands.data(), workBandCount);
 
     e.setTilt (t * 6.0f - 3.0f, 3.0f - t * 6.0f);
     e.setTimeTilts (t - 0.5f, t, -t, 0.5f - t, -t, t);

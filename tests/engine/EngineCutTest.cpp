@@ -318,3 +318,25 @@ TEST (EngineCut, CeilingsBoundTheCutInARender)
         }
     }
 }
+
+TEST (EngineCut, LinkCutsALowResonanceWhicheverChannelIsLouder)
+{
+    // A resonance in the sliding low bins, 20 dB over the noise in one channel and absent from the
+    // other, under a harder work band (the engine spares the bass by itself). LINK measures each low
+    // bin at the louder channel, so the cut is the same whichever channel carries it.
+    const double hz = 140.0;
+    const auto noiseA = pink (0.05, 31), quiet = pink (0.05, 32);
+    const double a = amplitudeOver (noiseA, hz, 20.0);
+    const auto loud = plus (makeSignal (length, { { hz, a } }), noiseA);
+    const auto band = makeBand ((float) hz, 8.0f, 1.0f);
+    double cutDb[2] = {};
+    for (int louder : { 0, 1 })
+    {
+        const auto input = louder == 0 ? stereoOf (loud, quiet) : stereoOf (quiet, loud);
+        const auto out = runStereo (input, 0.0f, &band);
+        cutDb[louder] =
+            20.0 * std::log10 (sineAmplitude (out.getReadPointer (louder) + 1024, settled, length - 1024, hz) / a);
+        EXPECT_LT (cutDb[louder], -10.0) << "louder channel " << louder;
+    }
+    EXPECT_NEAR (cutDb[0], cutDb[1], 1.0);
+}
