@@ -149,7 +149,7 @@ juce::String valueTextOf (const DSP::WorkBand& rec, int field)
         case cardFieldShape: return bandShapeName (rec.shape);
         case cardFieldFrequency: return DSP::frequencyText (rec.hz).toUpperCase();
         case cardFieldAmount: return cut ? "-" : DSP::amountText (DSP::weightToAmountDb (rec.weight)).toUpperCase();
-        case cardFieldWidth: return cut ? "-" : (DSP::fixedText (rec.width, 2) + " oct").toUpperCase();
+        case cardFieldWidth: return cut ? "-" : DSP::octavesText (rec.width).toUpperCase();
         case cardFieldTarget: return bandTargetName (rec.target);
         case cardFieldOn: return rec.on != 0 ? "ON" : "OFF";
         case cardFieldRemove: return "X";

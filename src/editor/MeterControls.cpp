@@ -23,10 +23,10 @@ juce::String dbText (float dB)
 {
     if (! std::isfinite (dB))
         dB = 0.0f;
-    const double rounded = std::round ((double) dB * 10.0) / 10.0;
-    if (std::abs (rounded) < 0.05)
+    // The host's trim text, but unsigned where it reads 0.0.
+    if (DSP::fixedText (std::abs (dB), 1) == "0.0")
         return "0.0 db";
-    return juce::String (rounded < 0.0 ? "-" : "+") + DSP::fixedText (std::abs (rounded), 1) + " db";
+    return DSP::trimText (dB).toLowerCase();
 }
 
 MeterControls::MeterControls (EditorContext& c, EditorGestures& g) : context (c), gestures (g) {}

@@ -10,7 +10,8 @@ namespace Wembrix::Hushwarden
 {
 class EditorGestures;
 
-// The trim readout: one decimal, "0.0 db" within 0.05 dB of 0, else signed ("+3.5 db", "-12.0 db").
+// The trim readout: the host's trim text in lower case, one decimal, "0.0 db" unsigned where it
+// reads 0.0 (within 0.05 dB of 0), else signed ("+3.5 db", "-12.0 db").
 juce::String dbText (float dB);
 
 // The meter column's zones in design units (both looks) and the DOME bar area.

@@ -132,7 +132,7 @@ juce::String StripModel::controlValueWord (int control) const
         case UI::stripSensitivity:
         {
             const int macro = UI::knobSlotOf (control);
-            return juce::String (DSP::nearestEven (DSP::displayValue (macro, macroValue (macro)) * 100.0));
+            return juce::String (DSP::macroPercent (macro, macroValue (macro)));
         }
         case UI::stripTilt:
         {
@@ -160,7 +160,7 @@ juce::String StripModel::controlValueText (int control) const
     {
         const auto& knob = strip.knob[(size_t) (control - UI::stripAmount)];
         if (knob.start >= 0.0 && knob.shown >= 0.0f)
-            return juce::String (DSP::nearestEven (knob.shown * 100.0));
+            return juce::String (DSP::wholePercent (knob.shown));
     }
     else if (const int row = rowIndexOf (control); row >= 0)
     {

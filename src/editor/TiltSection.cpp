@@ -32,13 +32,7 @@ const char* const slopeHelp[TiltSection::slopeCount][2] = {
 };
 }  // namespace
 
-juce::String percentText (float x)
-{
-    const int n = DSP::nearestEven (100.0 * (double) finiteOr0 (x));
-    if (n == 0)
-        return "off";
-    return (n > 0 ? "+" : "") + juce::String (n) + " %";
-}
+juce::String percentText (float x) { return DSP::tiltPercentText (finiteOr0 (x)).toLowerCase(); }
 
 TiltSection::TiltSection (EditorContext& c, const EditorParameters& p) : context (c), parameters (p) {}
 

@@ -10,7 +10,7 @@
 
 namespace Wembrix::Hushwarden
 {
-// n = round(100 x), halves to even: "off" for 0, else "+12 %" or "-100 %".
+// The host's tilt text in lower case: "off" where it rounds to 0 percent, else "+12 %" or "-100 %".
 juce::String percentText (float x);
 
 class TiltSection

@@ -19,9 +19,45 @@ constexpr double releaseKnee = 0.16970562748477142;  // 0.06 sqrt 8: 169.7 ms at
 
 juce::String signedInt (int n, int plusFrom) { return (n >= plusFrom ? "+" : "") + juce::String (n); }
 
-juce::String millisecondRule (double t)
+// The words a macro text is written in: the host's short ones, or the editor's upper-case ones
+// set off by a blank. The numbers are the same; the editor also turns to seconds from 999.5 ms,
+// where the host still writes 1000ms.
+struct MacroWords
 {
-    return t < 10.0 ? fixedText (t, 1) + " MS" : juce::String (nearestEven (t)) + " MS";
+    const char* percent;
+    const char* decibels;
+    const char* milliseconds;
+    const char* seconds;
+    const char* even;
+    float secondsFromMs;
+};
+constexpr MacroWords hostWords { "%", "dB", "ms", "s", "even", 1000.0f };
+constexpr MacroWords editorWords { " %", " DB", " MS", " S", "EVEN", 999.5f };
+
+juce::String timeText (float ms, const MacroWords& words)
+{
+    if (ms >= words.secondsFromMs)
+        return fixedText (ms / 1000.0f, 2) + words.seconds;
+    if (ms < 10.0f)
+        return fixedText (ms, 1) + words.milliseconds;
+    return juce::String (nearestEven (ms)) + words.milliseconds;
+}
+
+// A macro's value in the given words: one law for the host's texts and the editor's.
+juce::String macroValueText (int macro, float value, const MacroWords& words)
+{
+    const float d = clamp01 (value);
+    switch (macro)
+    {
+        case 6: return juce::String (nearestEven (-normalizedToCeilingDb (value))) + words.decibels;
+        case 7:
+            if (focusFromNormalized (value) == 1.0f)
+                return words.even;
+            return signedInt (nearestEven ((d - 0.5f) * 200.0f), 1) + words.percent;
+        case 8: return timeText (attackSecondsFromNormalized (d) * 1000.0f, words);
+        case 9: return timeText (releaseTimeFromNormalized (value) * 1000.0f, words);
+        default: return juce::String (macroPercent (macro, value)) + words.percent;
+    }
 }
 
 const char* stereoModeWord (float value)
@@ -61,6 +97,8 @@ juce::String fixedText (double x, int digits)
     const auto result = std::to_chars (buffer, buffer + sizeof (buffer), x, std::chars_format::fixed, digits);
     return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
+
+int wholePercent (float x) { return nearestEven (x * 100.0f); }
 
 float workBandHzToNormalized (float hz)
 {
@@ -151,37 +189,17 @@ juce::String hushwardenMacroText (int macro, float value)
     return unitValueText (macro, value);
 }
 
-juce::String macroTimeText (float ms)
-{
-    if (ms < 10.0f)
-        return fixedText (ms, 1) + "ms";
-    if (ms < 1000.0f)
-        return juce::String (nearestEven (ms)) + "ms";
-    return fixedText (ms / 1000.0f, 2) + "s";
-}
+juce::String macroTimeText (float ms) { return timeText (ms, hostWords); }
 
-juce::String unitValueText (int macro, float value)
-{
-    const float d = clamp01 (value);
-    switch (macro)
-    {
-        case 2: return juce::String (nearestEven ((1.0f - d) * 100.0f)) + "%";
-        case 6: return juce::String (nearestEven (-normalizedToCeilingDb (value))) + "dB";
-        case 7:
-            if (focusFromNormalized (value) == 1.0f)
-                return "even";
-            return signedInt (nearestEven ((d - 0.5f) * 200.0f), 1) + "%";
-        case 8: return macroTimeText (attackSecondsFromNormalized (d) * 1000.0f);
-        case 9: return macroTimeText (releaseTimeFromNormalized (value) * 1000.0f);
-        default: return juce::String (nearestEven (d * 100.0f)) + "%";
-    }
-}
+int macroPercent (int macro, float value) { return wholePercent (displayValue (macro, clamp01 (value))); }
+
+juce::String unitValueText (int macro, float value) { return macroValueText (macro, value, hostWords); }
 
 juce::String trimText (float dB) { return (dB >= 0.0f ? "+" : "") + fixedText (dB, 1) + " dB"; }
 
 juce::String tiltPercentText (float tilt)
 {
-    const int n = nearestEven (tilt * 100.0f);
+    const int n = wholePercent (tilt);
     return n == 0 ? juce::String ("OFF") : signedInt (n, 1) + " %";
 }
 
@@ -210,7 +228,8 @@ juce::String amountText (float dB)
 
 juce::String workBandFrequencyText (float v) { return frequencyText (workBandHzFromNormalized (v)); }
 juce::String workBandAmountText (float v) { return amountText (workBandAmountFromNormalized (v)); }
-juce::String workBandWidthText (float v) { return fixedText (workBandWidthFromNormalized (v), 2) + " oct"; }
+juce::String octavesText (float octaves) { return fixedText (octaves, 2) + " oct"; }
+juce::String workBandWidthText (float v) { return octavesText (workBandWidthFromNormalized (v)); }
 
 float workBandFrequencyFromText (const juce::String& text)
 {
@@ -238,25 +257,11 @@ juce::String controlValueText (int macro, float x)
 {
     if (macro > 10)
         return fixedText (x, 2);
-    switch (macro)
-    {
-        case 2: return juce::String (nearestEven (displayValue (2, x) * 100.0f)) + " %";
-        case 4: return stereoModeName (stereoModeWord (x));
-        case 6: return juce::String (nearestEven (-normalizedToCeilingDb (x))) + " DB";
-        case 7:
-            if (focusFromNormalized (x) == 1.0f)
-                return "EVEN";
-            return signedInt (nearestEven ((x - 0.5f) * 200.0f), 1) + " %";
-        case 8: return millisecondRule (std::pow (25.0, 2.0 * x - 1.0) * 0.002 * 1000.0);
-        case 9:
-        {
-            const double t = x <= 0.75f ? std::pow (8.0, 2.0 * x - 1.0) * 0.06 * 1000.0
-                                        : (double) releaseTimeFromNormalized (x) * 1000.0;
-            return t >= 999.5 ? fixedText (t / 1000.0, 2) + " S" : millisecondRule (t);
-        }
-        case 10: return hardMode (x) ? "HARD" : "SOFT";
-        default: return juce::String (nearestEven (x * 100.0f)) + " %";
-    }
+    if (macro == 4)
+        return stereoModeName (stereoModeWord (x));
+    if (macro == 10)
+        return hardMode (x) ? "HARD" : "SOFT";
+    return macroValueText (macro, x, editorWords);
 }
 
 float ease (uint8_t kind, double x)

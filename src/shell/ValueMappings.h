@@ -28,7 +28,16 @@ float releaseMsToNormalized (double ms);
 float displayValue (int macro, float value);
 float invertedUnitRange (float value);
 
+// A value in whole percent as every text shows it: nearest(x 100) in single precision, halves to
+// even.
+int wholePercent (float x);
+// A macro in whole percent as its texts show it (SENSITIVITY turned: 1 - x): the host's number
+// and the editor's bare knob number.
+int macroPercent (int macro, float value);
+
 juce::String hushwardenMacroText (int macro, float value);
+// The host's and the editor's texts of a macro share one law per macro and differ only in their
+// words ("65%", "2.0ms", "even" against "65 %", "2.0 MS", "EVEN").
 juce::String unitValueText (int macro, float value);
 juce::String macroTimeText (float ms);
 juce::String stereoModeName (const char* modeWord);
@@ -39,6 +48,8 @@ juce::String frequencyText (float hz);
 juce::String amountText (float dB);
 juce::String workBandFrequencyText (float v);
 juce::String workBandAmountText (float v);
+// Octaves with two decimals: "1.60 oct".
+juce::String octavesText (float octaves);
 juce::String workBandWidthText (float v);
 float workBandFrequencyFromText (const juce::String& text);
 float workBandAmountFromText (const juce::String& text);

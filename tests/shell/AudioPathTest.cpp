@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace Wembrix;
 using namespace Wembrix::DSP;
@@ -96,6 +98,53 @@ TEST (AudioPath, SanitisingAndLaneLevels)
     b.copyFrom (0, 0, in, 1);
     rack.processSubBlocks (b);
     EXPECT_EQ (b.getSample (0, 0), 0.5f);
+}
+
+TEST (AudioPath, OneBadSampleAnywhereInABlockIsZeroedAndNothingElseMoves)
+{
+    // A lone bad sample is the case a count or a vector loop with an off-by-one at either end of
+    // the block misses. Blocks longer than the prepared 64 are cut into chunks, so positions at
+    // chunk ends are covered too. A serial lane at level 1e6 makes a runaway sample inside the
+    // lanes from a clean one, which only the sanitiser after the lanes can catch.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float denormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
+    const std::vector<float> badInputs = { std::nanf (""), inf, -inf, 20000.0f, -1e30f, denormal };
+    const std::vector<float> cleanMadeBad = { 0.5f };
+    const int sizes[] = { 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129 };
+    constexpr float laneLevel = 1e6f;
+
+    FxRack rack;
+    rack.prepare (48000.0, 64);
+    for (const bool insideTheLanes : { false, true })
+    {
+        rack.lanes[0].level = insideTheLanes ? laneLevel : 1.0f;
+        for (int n : sizes)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int at = 0; at < n; ++at)
+                    for (float bad : insideTheLanes ? cleanMadeBad : badInputs)
+                    {
+                        // Clean samples stay within +-0.005, so 1e6 times them stays within the guard.
+                        auto clean = noise (2, n, n * 1000 + at);
+                        for (int c = 0; c < 2; ++c)
+                            juce::FloatVectorOperations::multiply (clean.getWritePointer (c), 0.01f, n);
+                        auto b = clean;
+                        b.setSample (ch, at, bad);
+                        rack.processSubBlocks (b);
+
+                        const float gain = insideTheLanes ? laneLevel : 1.0f;
+                        for (int c = 0; c < 2; ++c)
+                            for (int i = 0; i < n; ++i)
+                            {
+                                const float out = b.getSample (c, i);
+                                const bool ok = c == ch && i == at
+                                    ? (out == 0.0f || (bad == denormal && out == denormal))
+                                    : out == clean.getSample (c, i) * gain;
+                                ASSERT_TRUE (ok) << "block " << n << ", bad " << bad << " at " << at << " in channel "
+                                                 << ch << (insideTheLanes ? " (made inside the lanes)" : "")
+                                                 << ": channel " << c << " sample " << i << " is " << out;
+                            }
+                    }
+    }
 }
 
 TEST (AudioPath, ParallelLanesWorkOnACopyAndAreSummed)

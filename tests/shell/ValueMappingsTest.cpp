@@ -1,11 +1,19 @@
-// Value mappings, texts and curves at their boundaries, and round trips over each range.
+// Value mappings, texts and curves at their boundaries, each text across its whole range, the
+// editor's texts against the host's, and round trips over each range.
 #include "shell/ValueMappings.h"
+#include "support/ValueTextReading.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace Wembrix::DSP;
+using Wembrix::Testing::readValueText;
+using Wembrix::Testing::ShownValue;
 
 TEST (ValueMappings, MacroHostTexts)
 {
@@ -62,6 +70,185 @@ TEST (ValueMappings, OtherTexts)
     EXPECT_EQ (workBandWidthText (workBandWidthToNormalized (1.6f)), "1.60 oct");
     EXPECT_EQ (stereoModeName (nullptr), "LINKED");
     EXPECT_EQ (stereoModeName ("MID-SIDE"), "MID-SIDE");
+}
+
+TEST (ValueMappings, EachHostTextAcrossItsWholeRange)
+{
+    // Each text read back is its law's value to within half its last digit, in the unit the text
+    // names (so a wrong unit switch, divisor, digit count or rounding shows), never runs backwards,
+    // carries its sign as the Part says, and reads at its ends, limits and unit switches as the
+    // Part gives them.
+    enum class Plus
+    {
+        never,
+        fromZero,  // on every value of 0 or more, unrounded
+        onPositiveText  // on every text whose number is above 0
+    };
+    struct Range
+    {
+        const char* name;
+        float from, to;
+        std::function<juce::String (float)> text;
+        std::function<double (float)> law;  // in Hz, dB, ms, percent or octaves
+        Plus plus;
+        std::vector<std::pair<float, const char*>> fixedPoints;
+    };
+    const auto macro = [] (int m) { return [m] (float x) { return hushwardenMacroText (m, x); }; };
+    const auto percent = [] (float x) { return 100.0 * x; };
+    const std::vector<Range> ranges = {
+        { "frequency lane",
+          0.0f,
+          1.0f,
+          workBandFrequencyText,
+          [] (float v) { return workBandHzFromNormalized (v); },
+          Plus::never,
+          { { 0.0f, "40 Hz" },
+            { 1.0f, "16.00 kHz" },
+            { workBandHzToNormalized (999.6f), "1000 Hz" },
+            { workBandHzToNormalized (1000.5f), "1.00 kHz" },
+            { -1.0f, "40 Hz" },
+            { 2.0f, "16.00 kHz" } } },
+        { "amount lane",
+          0.0f,
+          1.0f,
+          workBandAmountText,
+          [] (float v) { return workBandAmountFromNormalized (v); },
+          Plus::fromZero,
+          { { 0.0f, "NEVER" },
+            { 1.0f, "+44.4 dB" },
+            { workBandAmountToNormalized (-23.9f), "-23.9 dB" },
+            { workBandAmountToNormalized (0.0f), "+0.0 dB" },
+            { 2.0f, "+44.4 dB" } } },
+        { "width lane",
+          0.0f,
+          1.0f,
+          workBandWidthText,
+          [] (float v) { return workBandWidthFromNormalized (v); },
+          Plus::never,
+          { { 0.0f, "0.10 oct" }, { 1.0f, "3.00 oct" }, { -1.0f, "0.10 oct" }, { 2.0f, "3.00 oct" } } },
+        { "trim",
+          -24.0f,
+          24.0f,
+          trimText,
+          [] (float dB) { return dB; },
+          Plus::fromZero,
+          { { -24.0f, "-24.0 dB" }, { 24.0f, "+24.0 dB" }, { 0.0f, "+0.0 dB" }, { 0.05f, "+0.1 dB" } } },
+        { "tilt",
+          -1.0f,
+          1.0f,
+          tiltPercentText,
+          percent,
+          Plus::onPositiveText,
+          { { -1.0f, "-100 %" }, { 1.0f, "+100 %" }, { 0.0f, "OFF" }, { -0.004f, "OFF" }, { 0.006f, "+1 %" } } },
+        { "EQ scale",
+          0.0f,
+          1.0f,
+          eqScaleText,
+          [] (float x) { return 100.0 + (x - 0.5) * (x >= 0.5f ? 200.0 : 400.0); },
+          Plus::never,
+          { { 0.0f, "-100%" }, { 0.25f, "0%" }, { 0.5f, "100%" }, { 1.0f, "200%" }, { 3.0f, "200%" } } },
+        { "AMOUNT", 0.0f, 1.0f, macro (0), percent, Plus::never, { { 0.0f, "0%" }, { 1.0f, "100%" } } },
+        { "SENSITIVITY",
+          0.0f,
+          1.0f,
+          macro (2),
+          [] (float x) { return 100.0 * (1.0 - x); },
+          Plus::never,
+          { { 0.0f, "100%" }, { 1.0f, "0%" } } },
+        { "MIX", 0.0f, 1.0f, macro (3), percent, Plus::never, { { 0.0f, "0%" }, { 1.0f, "100%" } } },
+        { "RESONANCE FOCUS",
+          0.0f,
+          1.0f,
+          macro (7),
+          [] (float x) { return 200.0 * (x - 0.5); },
+          Plus::onPositiveText,
+          { { 0.0f, "-100%" }, { 1.0f, "+100%" }, { 0.5f, "even" }, { 0.5025f, "0%" }, { 0.505f, "+1%" } } },
+        { "ATTACK",
+          0.0f,
+          1.0f,
+          macro (8),
+          [] (float x) { return attackSecondsFromNormalized (x) * 1000.0; },
+          Plus::never,
+          { { 0.0f, "0.1ms" }, { 1.0f, "50ms" }, { 0.5f, "2.0ms" } } },
+        { "RELEASE",
+          0.0f,
+          1.0f,
+          macro (9),
+          [] (float x) { return releaseTimeFromNormalized (x) * 1000.0; },
+          Plus::never,
+          { { 0.0f, "7.5ms" }, { 0.5f, "60ms" }, { 0.75f, "170ms" }, { 1.0f, "2.00s" } } },
+        { "maximum cut",
+          0.0f,
+          1.0f,
+          macro (6),
+          [] (float x) { return -normalizedToCeilingDb (x); },
+          Plus::never,
+          { { 0.0f, "1dB" }, { 1.0f, "71dB" } } },
+    };
+    constexpr int steps = 20000;
+    for (const auto& r : ranges)
+    {
+        const double direction = r.law (r.to) >= r.law (r.from) ? 1.0 : -1.0;
+        double previous = -1e9 * direction;
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float x = r.from + (r.to - r.from) * (float) i / (float) steps;
+            const auto text = r.text (x);
+            const double value = r.law (x);
+            const auto where = [&]
+            { return std::string (r.name) + " at " + std::to_string (x) + ": " + text.toStdString(); };
+            // The words stand for the lowest amount, a tilt that rounds to 0 and the centre.
+            if (text == "NEVER" || text == "OFF" || text == "even")
+            {
+                EXPECT_LE (std::abs (value - (text == "NEVER" ? -24.0 : 0.0)),
+                           text == "even" ? 0.0 : (text == "OFF" ? 0.5 : 0.0501))
+                    << where();
+                continue;
+            }
+            const ShownValue shown = readValueText (text);
+            ASSERT_TRUE (shown.valid) << where();
+            // Half the last digit, and a float's rounding of the value.
+            ASSERT_LE (std::abs (shown.value - value), shown.step / 2.0 + 1e-6 * std::abs (value) + 1e-9)
+                << where() << " for " << value;
+            ASSERT_GE (shown.value * direction, previous * direction - 1e-9) << where();
+            previous = shown.value;
+            const bool plus =
+                r.plus == Plus::fromZero ? value >= 0.0 : (r.plus == Plus::onPositiveText && shown.value > 0.0);
+            ASSERT_EQ (text.startsWithChar ('+'), plus) << where();
+        }
+        for (const auto& [x, expected] : r.fixedPoints)
+            EXPECT_EQ (r.text (x), expected) << r.name << " at " << x;
+    }
+
+    // The word choices change where the Part's index laws say: int(x 2.99) and int(x 1.99).
+    const char* const stereoWords[3] = { "LINKED", "LEFT-RIGHT", "MID-SIDE" };
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float x = (float) i / (float) steps;
+        EXPECT_EQ (hushwardenMacroText (4, x), stereoWords[std::clamp ((int) (x * 2.99f), 0, 2)]) << x;
+        EXPECT_EQ (hushwardenMacroText (10, x), (int) (x * 1.99f) > 0 ? "HARD" : "SOFT") << x;
+    }
+}
+
+TEST (ValueMappings, EditorTextsShowTheHostsNumbers)
+{
+    // The editor writes its own words (" %", " MS", " S", " DB", "EVEN") but every number it shows
+    // is the host text's number: 1.00 S where the host writes 1000ms is the same value.
+    constexpr int steps = 40000;
+    for (int macro = 0; macro <= 10; ++macro)
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float x = (float) i / (float) steps;
+            const auto host = hushwardenMacroText (macro, x), editor = controlValueText (macro, x);
+            const auto shownByHost = readValueText (host), shownByEditor = readValueText (editor);
+            ASSERT_EQ (shownByHost.valid, shownByEditor.valid)
+                << macro << " at " << x << ": " << host << ", " << editor;
+            if (shownByHost.valid)
+                ASSERT_EQ (shownByHost.value, shownByEditor.value)
+                    << macro << " at " << x << ": " << host << ", " << editor;
+            else
+                ASSERT_EQ (host.toUpperCase(), editor) << macro << " at " << x;
+        }
 }
 
 TEST (ValueMappings, HalvesRoundToEven)

@@ -1,4 +1,5 @@
-// GATE: the rate law, the synced period through the processor, and depth 0.
+// GATE: the rate law, the synced period through the processor, depth 0, and the pattern on the
+// tempo grid with its depth law.
 #include "units/Gate.h"
 #include "support/TestSignals.h"
 #include "units/UnitRender.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <string>
 
 using namespace Wembrix;
 using namespace Wembrix::Testing;
@@ -65,5 +68,66 @@ TEST (Gate, DepthZeroLeavesTheSignal)
         setup.macros = { { 0, 0.7f }, { 1, shape }, { 2, 0.0f }, { 3, 1.0f } };
         UnitRender r (setup);
         EXPECT_TRUE (bitIdentical (r.render (input), input)) << shape;
+    }
+}
+
+TEST (Gate, PatternStandsOnTheTempoGridWithItsDepthLaw)
+{
+    // Synced, the pattern restarts at every grid line of its division from the first sample: half
+    // open on each line, fully open (gain 1) a quarter period later and closed to 1 - DEPTH three
+    // quarters later, the same on both channels. Periods that are no whole number of samples and
+    // many periods show a phase that drifts or a wrap that loses the remainder.
+    struct Case
+    {
+        double bpm;
+        int division;  // 0..17
+        double beats;  // of that division
+        double rate;
+        float shape, depth;
+    };
+    const Case cases[] = {
+        { 120.0, 11, 1.0, 48000.0, 0.0f, 1.0f },  // 24000 samples
+        { 137.0, 6, 1.0 / 3.0, 44100.0, 0.0f, 0.6f },  // 6437.96 samples
+        { 174.0, 2, 1.0 / 8.0, 48000.0, 0.5f, 0.8f },  // 2068.97 samples (23.2 Hz)
+        { 90.0, 13, 3.0 / 2.0, 96000.0, 1.0f, 0.35f },  // 96000 samples
+        { 999.0, 17, 8.0, 48000.0, 0.0f, 0.5f },  // 23063.06 samples
+        { 60.0, 16, 4.0, 44100.0, 1.0f, 1.0f },  // 176400 samples
+        { 133.0, 9, 2.0 / 3.0, 192000.0, 0.3f, 0.9f },  // 57744.36 samples
+    };
+    constexpr float left = 0.5f, right = -0.25f;
+    for (const auto& c : cases)
+    {
+        UnitSetup setup;
+        setup.kind = FxRack::GATE;
+        setup.sync = true;
+        setup.tempoBpm = c.bpm;
+        setup.sampleRate = c.rate;
+        setup.macros = { { 0, ((float) c.division + 0.5f) / 18.0f }, { 1, c.shape }, { 2, c.depth }, { 3, 1.0f } };
+        UnitRender r (setup);
+        const double period = c.beats * 60.0 / c.bpm * c.rate;
+        const int length = (int) std::max (6.0 * period, 4.0 * c.rate);
+        const auto out = r.render (constantSignal (length, left, right));
+
+        // The one-pole gain smoothing lags about three samples behind the pattern; on a line the
+        // gain moves fastest, by depth/2 x 2 pi k / tanh k per period (k = 1 + 24 SHAPE).
+        const double k = 1.0 + 24.0 * c.shape;
+        const double slope = c.depth / 2.0 * 2.0 * std::numbers::pi * k / std::tanh (k) / period;
+        struct Point
+        {
+            double offset;  // in periods after a grid line
+            double gain, tolerance;
+        };
+        const Point points[] = { { 0.0, 1.0 - c.depth / 2.0, 4.0 * slope + 1e-5 },
+                                 { 0.25, 1.0, 2e-4 },
+                                 { 0.75, 1.0 - c.depth, 2e-4 } };
+        for (int line = 1; (line + 1) * period < length; ++line)
+            for (const auto& p : points)
+            {
+                const int i = (int) std::lround ((line + p.offset) * period);
+                const std::string where = std::to_string (c.bpm) + " BPM, division " + std::to_string (c.division)
+                    + ", line " + std::to_string (line) + " + " + std::to_string (p.offset);
+                ASSERT_NEAR (out.getSample (0, i) / left, p.gain, p.tolerance) << where;
+                ASSERT_NEAR (out.getSample (1, i) / right, p.gain, p.tolerance) << where;
+            }
     }
 }

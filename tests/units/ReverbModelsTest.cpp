@@ -1,6 +1,6 @@
 // The reverb's models through the processor: the plate tank's gains and layout, the NONLIN taps,
 // the spring lengths, sections and feedback, the ethereal voices' distances, delays and signs, and
-// the network's modulation depth per mode.
+// the network's modulation depth per mode and its line delay tables.
 #include "support/TestSignals.h"
 #include "units/ReverbDelayNetwork.h"
 #include "units/ReverbFunctions.h"
@@ -297,6 +297,55 @@ TEST (ReverbModels, RoomModulatesAQuarterAsDeepAsHallAndChamber)
         const double modulation = line.length() - position - network.currentDelay[m];
         EXPECT_NEAR (modulation, 24.0 * 2.0 * c.mod * c.scale * sineAt (m), 5e-3)
             << "mode " << c.mode << ", MOD " << c.mod;
+    }
+}
+
+TEST (ReverbModels, HallChamberAndRoomReadTheirLinesAtTheirTableDelays)
+{
+    // The line delays in ms of each mode at SIZE 1.
+    const double tables[3][DSP::ReverbDelayNetwork::lineCount] = {
+        { 19.31, 23.17, 27.53, 31.79, 37.23, 41.67, 47.11, 53.43, 59.87, 63.29, 71.53, 79.19, 83.61, 89.07, 97.31,
+          103.79 },
+        { 8.93, 10.67, 12.41, 14.53, 16.87, 18.59, 21.13, 23.71, 26.03, 28.79, 31.41, 34.67, 37.79, 40.87, 44.53,
+          48.31 },
+        { 4.87, 5.71, 6.53, 7.43, 8.39, 9.31, 10.61, 11.71, 12.97, 14.23, 15.61, 17.27, 18.91, 20.63, 22.51, 24.71 },
+    };
+    const int networkModes[3] = { DSP::ReverbDelayNetwork::hall, DSP::ReverbDelayNetwork::chamber,
+                                  DSP::ReverbDelayNetwork::room };
+    const int engineModes[3] = { ReverbEngine::hall, ReverbEngine::chamber, ReverbEngine::room };
+
+    // One line at a time holds a ramp (its index in every cell), the others nothing: the first
+    // output sample, without modulation and diffusion and at WIDTH 1 (left = the even lines' sum / 8,
+    // right = the odd lines'), is the ring position the line was read at, so its distance from
+    // the ring's end is the delay the line plays.
+    for (double fs : { 44100.0, 96000.0 })
+        for (size_t t = 0; t < 3; ++t)
+            for (size_t m = 0; m < (size_t) DSP::ReverbDelayNetwork::lineCount; ++m)
+            {
+                DSP::ReverbDelayNetwork network;
+                network.prepareDelays (fs);
+                auto& line = network.lines[m];
+                for (int k = 0; k < line.length(); ++k)
+                    line.data[(size_t) k] = (float) k;
+                DSP::ReverbDelayNetwork::Values values;
+                values.size = 1.0f;
+                values.modulation = 0.0f;
+                values.diffusion = 0.0f;
+                values.width = 1.0f;
+                float left = 0.0f, right = 0.0f;
+                network.processFdn (networkModes[t], &left, &right, 1, values);
+                const double position = 8.0 * (m % 2 == 0 ? left : right) * (m % 4 < 2 ? 1.0 : -1.0);
+                EXPECT_NEAR (line.length() - position, tables[t][m] * fs / 1000.0, 5e-3)
+                    << reverbModeNames[engineModes[t]] << " line " << m << " at " << fs << " Hz";
+            }
+
+    // Through the processor the MODE value picks the table: after a block every line stands at it.
+    for (size_t t = 0; t < 3; ++t)
+    {
+        Settled s (reverbSetup (engineModes[t], { { SIZE, 1.0f } }));
+        for (size_t m = 0; m < (size_t) DSP::ReverbDelayNetwork::lineCount; ++m)
+            EXPECT_NEAR (s.engine().network.currentDelay[m], tables[t][m] * 48.0, 1e-9)
+                << reverbModeNames[engineModes[t]] << " line " << m;
     }
 }
 
