@@ -30,7 +30,9 @@ void UnitUpdate::fetchPackage (const juce::String& version, const juce::String& 
     HttpResult answer;
     {
         partial.deleteFile();
-        juce::FileOutputStream out (partial);
+        // Unbuffered: a buffered stream's last flush drops a short write (a full disk) unseen, and
+        // the cut-off file would then fail its digest instead of being reported as not written.
+        juce::FileOutputStream out (partial, 0);
         if (! out.openedOk())
             return fail (writeFailed);
         HttpRequest request;

@@ -13,21 +13,18 @@ juce::String readWordSwitch (const juce::File& home, const WordSwitch& words, co
     if (! file.exists())
         return {};
 
-    juce::String messages;
+    // An unreadable file reads as an empty text, which no word matches.
     const auto read = readSwitchFile (file);
-    if (! read.readable)
-        messages = unreadableMessage (words.fileWord, words.subject);
+    const auto text = read.readable ? read.text : juce::String();
+    juce::String messages;
+    const WordChoice* match = nullptr;
+    for (const auto& choice : words.choices)
+        if (text.equalsIgnoreCase (choice.word))
+            match = &choice;
+    if (match != nullptr)
+        choose (match->value);
     else
-    {
-        const WordChoice* match = nullptr;
-        for (const auto& choice : words.choices)
-            if (read.text.equalsIgnoreCase (choice.word))
-                match = &choice;
-        if (match != nullptr)
-            choose (match->value);
-        else
-            messages = unknownWordMessage (words.fileWord, read.text, words.subject);
-    }
+        messages = unknownWordMessage (words.fileWord, text, words.subject);
 
     return reportSwitchState (home, words.fileWord, words.what, stateLine(), messages);
 }

@@ -23,9 +23,9 @@ struct WordSwitch
     std::span<const WordChoice> choices;
 };
 
-// Without the file: nothing, an empty text. Otherwise a matching word is handed to choose; then the
-// log is written with stateLine()'s text (the setting as it is now), which also goes to the logger
-// and is returned.
+// Without the file: nothing, an empty text. Otherwise a matching word is handed to choose (a file
+// that cannot be read counts as empty, an unknown word); then the log is written with stateLine()'s
+// text (the setting as it is now), which also goes to the logger and is returned.
 juce::String readWordSwitch (const juce::File& home, const WordSwitch& words, const std::function<void (int)>& choose,
                              const std::function<juce::String()>& stateLine);
 }  // namespace Wembrix::Hushwarden

@@ -95,6 +95,7 @@ juce::String OutsideJson::reason() const
         case JsonRefusal::tooManyKeyNames: return "the text holds too many key names";
         case JsonRefusal::numberTooLong: return "a number has too many digits";
         case JsonRefusal::unpairedSurrogate: return "an escape holds an unpaired surrogate";
+        case JsonRefusal::nulCharacter: return "an escape holds a NUL character";
         case JsonRefusal::parserRefused: return "the json parser refused the text";
     }
     return "the text was refused";

@@ -286,8 +286,10 @@ private:
         }
 
         const int unit = unicodeEscape (p);
-        if (unit <= 0)
+        if (unit < 0)
             return fail (JsonRefusal::notStrictJson);
+        if (unit == 0)
+            return fail (JsonRefusal::nulCharacter);
         if (unit >= 0xdc00 && unit <= 0xdfff)
             return fail (JsonRefusal::unpairedSurrogate);
         if (unit >= 0xd800 && unit <= 0xdbff)

@@ -33,6 +33,7 @@ enum class JsonRefusal
     tooManyKeyNames,  // in the whole text
     numberTooLong,
     unpairedSurrogate,
+    nulCharacter,  // the escape \u0000: JUCE's strings end at a zero, and its parser refuses it
     parserRefused,  // passed the check, but JUCE's parser would not take it (an empty key)
 };
 
@@ -43,7 +44,8 @@ struct JsonCheck
 };
 
 // Checks UTF-8 text without a byte-order mark. Beyond RFC 8259 it accepts the escape \a, which
-// JUCE's writer produces; it refuses \u0000 (JUCE's strings end at a zero), integer parts of more
-// than 18 digits and exponents of more than 6 (JUCE reads them into fixed-size integers).
+// JUCE's writer produces; it refuses \u0000 as a NUL character (JUCE's strings end at a zero),
+// integer parts of more than 18 digits and exponents of more than 6 (JUCE reads them into
+// fixed-size integers).
 JsonCheck checkStrictJson (const char* text, size_t size, const JsonLimits& limits);
 }  // namespace Wembrix::Standalone

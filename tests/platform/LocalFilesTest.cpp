@@ -66,6 +66,7 @@ TEST_F (LocalFiles, OnlyRegularFilesAreReadAndNeverPastTheCap)
     ASSERT_EQ (::bind (s, (const sockaddr*) &address, sizeof (address)), 0);
     EXPECT_EQ (Platform::readLocalFile (socketFile, 4096).status, LocalRead::notRegular);
     ::close (s);
+    ::unlink (socketFile.getFullPathName().toRawUTF8());
 
     // A regular file whose size the file system gives as 0 though it has content: read to the cap.
     const auto zeroSized = Platform::readLocalFile (juce::File ("/proc/self/maps"), 64);
@@ -96,11 +97,15 @@ TEST_F (LocalFiles, OnlyRegularFilesAreReadAndNeverPastTheCap)
     ASSERT_EQ (::symlink ("none", folder.getChildFile ("dangling").getFullPathName().toRawUTF8()), 0);
     EXPECT_EQ (Platform::readLocalFile (folder.getChildFile ("dangling"), 100).status, LocalRead::missing);
 
-    // A file the user may not read.
-    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
-    if (::geteuid() != 0)
-        EXPECT_EQ (Platform::readLocalFile (file, 100).status, LocalRead::unreadable);
-    ::chmod (file.getFullPathName().toRawUTF8(), 0600);
+    // Files the kernel refuses to anyone, root included (permission bits stop nothing there): a
+    // setting that may only be written cannot be opened for reading, and the process's own memory
+    // opens but fails its read at address 0.
+    for (const char* path : { "/proc/sys/vm/drop_caches", "/proc/self/mem" })
+    {
+        const auto read = Platform::readLocalFile (juce::File (path), 100);
+        EXPECT_EQ (read.status, LocalRead::unreadable) << path;
+        EXPECT_EQ (read.bytes.getSize(), 0u) << path;
+    }
 }
 
 TEST_F (LocalFiles, AWriteThatFailsPartWayReplacesNothing)

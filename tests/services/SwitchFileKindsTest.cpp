@@ -1,6 +1,7 @@
 // Switch files that are not regular files (a FIFO nobody writes to, a link to /dev/zero, a folder):
-// every reader returns, changes nothing and logs that its file could not be read; a starting
-// processor with all of them in its home folder, and a consent file of the same kinds, returns.
+// every reader returns, changes nothing and logs it (the one-word readers as an empty unknown word,
+// the others as a file that could not be read); a starting processor with all of them in its home
+// folder, and a consent file of the same kinds, returns.
 #include "SwitchTestSupport.h"
 #include "engine/HushwardenEngine.h"
 #include "services/PictureSwitch.h"
@@ -42,7 +43,7 @@ constexpr const char* everySwitchWord[] = { "bands",   "gesture", "hostwrites", 
 
 using SwitchFileKinds = SwitchFolder;
 
-TEST_F (SwitchFileKinds, EveryReaderSaysItsFileCouldNotBeRead)
+TEST_F (SwitchFileKinds, EveryReaderLogsAFileItCannotRead)
 {
     HushwardenProcessor p;
     int pictureMode = UI::pictureModeNeedle;
@@ -53,13 +54,13 @@ TEST_F (SwitchFileKinds, EveryReaderSaysItsFileCouldNotBeRead)
         const char* message;
         std::function<void()> read;
     } readers[] = {
-        { "bands", "bands", "bands file: could not be read, band law left untouched\n",
+        { "bands", "bands", "bands file: unknown word '', band law left untouched\n",
           [&] { readBandLawSwitch (p, home); } },
-        { "gesture", "gesture", "gesture file: could not be read, gesture mode left untouched\n",
+        { "gesture", "gesture", "gesture file: unknown word '', gesture mode left untouched\n",
           [&] { readGestureSwitch (p, home); } },
-        { "hostwrites", "hostwrites", "hostwrites file: could not be read, host writes left untouched\n",
+        { "hostwrites", "hostwrites", "hostwrites file: unknown word '', host writes left untouched\n",
           [&] { readHostWritesSwitch (p, home); } },
-        { "picture", "picture", "picture file: could not be read, drawing mode left untouched\n",
+        { "picture", "picture", "picture file: unknown word '', drawing mode left untouched\n",
           [&] { readPictureSwitch (home, pictureMode); } },
         { "onset", "listen", "onset file: could not be read, reference left untouched\r\n",
           [&] { readListeningSwitches (p, home); } },

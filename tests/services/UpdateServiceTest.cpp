@@ -1,9 +1,13 @@
 // The update service against a real HTTPS server on loopback: one manifest request per pass, the
-// manifest rules, the user's confirmation, the package checks and the installer's hand-over.
+// manifest rules, the user's confirmation, the package checks, a package that cannot be written
+// and the installer's hand-over.
 #include "platform/UpdatePlatform.h"
 #include "services/ServiceTestSupport.h"
 #include "services/UnitUpdate.h"
 #include "shell/FxRack.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Wembrix;
 using namespace Wembrix::Standalone;
@@ -25,9 +29,11 @@ struct FakePlatform final : Platform::UpdatePlatform
     bool launches = true;
     juce::StringArray launched;
     bool packageExistedAtCheck = false;
+    int signatureChecks = 0;
 
     Platform::CodeSignature readCodeSignature (const juce::File& file) override
     {
+        ++signatureChecks;
         packageExistedAtCheck = file.existsAsFile();
         return signature;
     }
@@ -307,5 +313,56 @@ TEST_F (UpdateService, RefusedSignaturesAndFailedLaunchesDeleteThePackage)
         EXPECT_EQ (status.status, UnitUpdate::failed) << c.message;
         EXPECT_EQ (status.message, c.message);
         EXPECT_TRUE (filesInUpdates().isEmpty()) << c.message;
+    }
+}
+
+// The package arrives whole on the wire, but its file cannot be written: the disk fills part way
+// or at the very last bytes (a file size limit, which binds root as well), or a folder nobody may
+// replace stands at the package's place.
+TEST_F (UpdateService, APackageThatCannotBeWrittenIsNeverTakenAsDownloaded)
+{
+    const auto file = packageFileFor ("HUSHWARDEN", "1.0.4");
+    const struct
+    {
+        const char* what;
+        size_t size;
+        rlim_t fileSizeLimit;
+        bool folderInTheWay;
+    } cases[] = {
+        { "the disk fills part way", 40000, 4096, false },
+        { "the disk fills at the last bytes", 4096, 3000, false },
+        { "a folder at the package's place", 4096, RLIM_INFINITY, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto package = packageBytes (c.size);
+        serveUpdate (package, digestOf (package));
+        const int fetchesBefore = server.countOf ("GET", packagePath);
+        auto service = makeService (true);
+        fake.signature = { true, "CN=" + expectedPublisher() };
+        fake.signatureChecks = 0;
+        file.deleteRecursively();
+        if (c.folderInTheWay)
+            ASSERT_TRUE (file.getChildFile ("kept").create().wasOk());
+        ASSERT_EQ (pass (*service).status, UnitUpdate::available) << c.what;
+
+        rlimit previous {};
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = std::min (c.fileSizeLimit, previous.rlim_max);
+        ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+        const auto status = pass (*service);
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, oldHandler);
+
+        EXPECT_EQ (server.countOf ("GET", packagePath), fetchesBefore + 1) << c.what;
+        EXPECT_EQ (status.status, UnitUpdate::failed) << c.what;
+        EXPECT_EQ (status.message, "could not write the update to disk") << c.what;
+        EXPECT_EQ (status.version, "1.0.4") << c.what;
+        EXPECT_TRUE (filesInUpdates().isEmpty()) << c.what;
+        EXPECT_EQ (fake.signatureChecks, 0) << c.what;
+        EXPECT_TRUE (fake.launched.isEmpty()) << c.what;
+        file.deleteRecursively();
     }
 }

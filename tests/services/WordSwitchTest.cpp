@@ -166,7 +166,7 @@ TEST_F (WordSwitches, MissingUnreadableAndOldLogs)
     EXPECT_FALSE (log ("picture").exists());
     EXPECT_TRUE (logger.lines.isEmpty());
 
-    // A file that cannot be read says so and changes nothing.
+    // A file that cannot be read reads as an empty text: an unknown word, and nothing changes.
     putUnreadable ("bands");
     putUnreadable ("picture");
     EXPECT_EQ (readBandLawSwitch (p, home), "band law: ADD (bands build on each other) (default)");
@@ -175,9 +175,9 @@ TEST_F (WordSwitches, MissingUnreadableAndOldLogs)
     EXPECT_EQ (pictureMode, 1);
     EXPECT_EQ (logBody ("bands"),
                "band law: ADD (bands build on each other) (default)\n"
-               "bands file: could not be read, band law left untouched\n");
+               "bands file: unknown word '', band law left untouched\n");
     EXPECT_EQ (logBody ("picture"),
-               "drawing mode: NEEDLE (default)\npicture file: could not be read, drawing mode left untouched\n");
+               "drawing mode: NEEDLE (default)\npicture file: unknown word '', drawing mode left untouched\n");
 }
 
 TEST (SwitchText, BytesBecomeCleanText)

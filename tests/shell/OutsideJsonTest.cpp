@@ -90,7 +90,8 @@ TEST (OutsideJson, StrictGrammar)
         { "{\"a\": \"tab\there\"}", R::notStrictJson },
         { R"({"a": "\x41"})", R::notStrictJson },
         { R"({"a": "\u12"})", R::notStrictJson },
-        { R"({"a": "\u0000"})", R::notStrictJson },
+        { R"({"a": "\u0000"})", R::nulCharacter },
+        { R"({"a\u0000": 1})", R::nulCharacter },
         { "\xc2\xa0{}", R::notStrictJson },  // no-break space is not JSON white space
         { R"({"a": "\ud800"})", R::unpairedSurrogate },
         { R"({"a": "\udc00"})", R::unpairedSurrogate },
@@ -110,6 +111,10 @@ TEST (OutsideJson, StrictGrammar)
         EXPECT_EQ (result.accepted(), ! result.value.isVoid()) << c.text;
         EXPECT_EQ (result.reason().isEmpty(), c.refusal == R::none) << c.text;
     }
+
+    // The gate refuses a NUL, valid JSON as it is, because JUCE's parser takes it for the text's end.
+    juce::var parsed;
+    EXPECT_TRUE (juce::JSON::parse (R"({"a": "x\u0000"})", parsed).failed());
 
     // Escapes and numbers arrive as JUCE reads them.
     const auto v = gate (R"({"s": "\u00e9\/", "n": [1e400, -0.25, 7]})").value;

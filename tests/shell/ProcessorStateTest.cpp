@@ -186,6 +186,7 @@ TEST (ProcessorState, EachLoadLeavesItsVerdict)
         const char* refusal;
     } cases[] = {
         { "{\"rack\": ]", "the text is not strict json (at byte 9)" },
+        { "{\"preset\": \"a\\u0000\"}", "an escape holds a NUL character (at byte 13)" },
         { "", "the text is empty" },
         { "7", "the text is not a json object or array" },
         { "{}", "" },
