@@ -84,9 +84,9 @@ private:
 
     EditorState& state() const { return context.state; }
     void edit (int i, const DSP::WorkBand& band);
-    // A setter: the view-change window opens, and a band that exists and changes is written after
-    // an undo snapshot.
-    void replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace);
+    // A setter: the view-change window opens, and band slot i (active or not) is written with the
+    // one value replaced, after an undo snapshot.
+    void replaceValue (int i, const std::function<void (DSP::WorkBand&)>& replace);
     void bumpViewChange() const;
     void clearSoloBit (int i) const;
     void clearHelp() const;

@@ -130,12 +130,15 @@ void BandEditing::removeSelectedBands()
     repaint();
 }
 
-void BandEditing::replaceValue (int i, const std::function<bool (DSP::WorkBand&)>& replace)
+void BandEditing::replaceValue (int i, const std::function<void (DSP::WorkBand&)>& replace)
 {
     bumpViewChange();
-    auto rec = band (i);
-    if (isActive (i) && replace (rec))
+    // Every call on a band slot is one undo step, even when the value stays: a click on the shape
+    // the band has is still an edit the user made.
+    if (i >= 0 && i < DSP::workBandCount)
     {
+        auto rec = band (i);
+        replace (rec);
         pushUndo();
         edit (i, rec);
         validateBandSelection();
@@ -145,17 +148,10 @@ void BandEditing::replaceValue (int i, const std::function<bool (DSP::WorkBand&)
 
 namespace
 {
-// Sets field to value; false when it has it already.
 template <typename Field>
-std::function<bool (DSP::WorkBand&)> setter (Field DSP::WorkBand::*field, Field value)
+std::function<void (DSP::WorkBand&)> setter (Field DSP::WorkBand::*field, Field value)
 {
-    return [field, value] (DSP::WorkBand& rec)
-    {
-        if (rec.*field == value)
-            return false;
-        rec.*field = value;
-        return true;
-    };
+    return [field, value] (DSP::WorkBand& rec) { rec.*field = value; };
 }
 }  // namespace
 

@@ -122,4 +122,20 @@ void BandMenu::applyItem (int band, int item)
     else if (item == menuRemove)
         bands.removeBand (band);
 }
+
+void BandMenu::keepClearOf (juce::Rectangle<float> card)
+{
+    auto& input = state().input;
+    const float width = bands.width();
+    const auto menu = BandMenuGeometry::bounds (width, input.bandMenuAnchor);
+    if (input.bandMenuBand < 0 || card.isEmpty() || ! menu.intersects (card))
+        return;
+    const float c = width / 100.0f, gap = 0.5f * c;
+    const auto plot = BandGeometry::pictureBounds (width);
+    // The menu's left edge lies 0.9 c right of its anchor unless the plot holds it back.
+    if (card.getRight() + gap + menu.getWidth() <= plot.getRight() - 0.5f * c)
+        input.bandMenuAnchor.x = card.getRight() + gap - 0.9f * c;
+    else if (card.getX() - gap - menu.getWidth() >= plot.getX() + 0.5f * c)
+        input.bandMenuAnchor.x = card.getX() - gap - menu.getWidth() - 0.9f * c;
+}
 }  // namespace Wembrix::Hushwarden

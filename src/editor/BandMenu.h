@@ -52,6 +52,9 @@ public:
     void press (juce::Point<float> point);
     // An item applied to a band that still exists (the press has closed the menu already).
     void applyItem (int band, int item);
+    // Moves an open menu that overlaps card (its band's card) sideways off it: right of the card
+    // when the menu fits there inside the plot, else left of it. The card's words stay readable.
+    void keepClearOf (juce::Rectangle<float> card);
 
 private:
     BandEditing& bands;

@@ -42,6 +42,7 @@ public:
         const auto card = editing().cardBand() >= 0 ? bands->card.bandCardAtHandle() : juce::Rectangle<float>();
         if (bands->card.press (p, input.shift))
         {
+            keepMenuClearOfCard();
             // The card reacted to this press: a double-click on it does nothing more.
             auto& tip = state().input.pressTip;
             tip.time = editing().getContext().clock.currentTime();
@@ -52,6 +53,7 @@ public:
         if (const int i = editing().bandHandleAt (p); i >= 0)
         {
             editing().pressHandle (i, p, input.shift, input.rightButton);
+            keepMenuClearOfCard();
             return true;
         }
         const float width = editing().width();
@@ -105,6 +107,12 @@ private:
 
     BandEditing& editing() { return bands->editing; }
     EditorState& state() { return bands->editing.getContext().state; }
+    // A menu just opened lies beside its band's card, not over it.
+    void keepMenuClearOfCard()
+    {
+        if (state().input.bandMenuBand >= 0)
+            bands->menu.keepClearOf (bands->card.bandCardAtHandle());
+    }
 };
 
 class Display final : public PictureBandDisplay

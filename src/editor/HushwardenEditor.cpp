@@ -145,6 +145,10 @@ void HushwardenEditor::resized()
 {
     processor.uiWidth.exchange (getWidth());
     processor.uiHeight.exchange (getHeight());
+    // An open band menu stays beside its band: its anchor scales with the width, as every place in
+    // the picture does.
+    if (state.input.bandMenuBand >= 0 && context.width > 0)
+        state.input.bandMenuAnchor *= (float) getWidth() / (float) context.width;
     context.width = getWidth();
     context.height = getHeight();
     context.tall = isTallLayout();

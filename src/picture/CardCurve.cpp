@@ -20,8 +20,11 @@ void paintCardCurve (PixelGrid& grid, float x0, float x1, const CardCurve& card)
             continue;
         const float p = std::clamp ((x - card.left) / (card.right - card.left), 0.0f, 1.0f);
         const double hz = 40.0 * std::pow (400.0, (double) p);
-        const float length =
-            std::max (1.0f, std::clamp (3.0f * bandSetCurveDb (card.bands, hz) + 34.0f, 0.0f, 80.0f)) * card.unit;
+        // At least one cell deep: the floor line under a cut stays drawn where one unit is less
+        // than a cell (editors narrower than 1200 units).
+        const float length = std::max (
+            std::max (1.0f, std::clamp (3.0f * bandSetCurveDb (card.bands, hz) + 34.0f, 0.0f, 80.0f)) * card.unit,
+            cellWidth);
         if (length <= 0.5f)
             continue;
         const float cap = card.cap * card.unit;

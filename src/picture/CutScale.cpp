@@ -169,8 +169,9 @@ void CutScale::paint (juce::Graphics& g, juce::Rectangle<float> plot, float widt
                                                      "-" + juce::String ((int) t), std::max (8.436f * u, 5.5f),
                                                      colour.withAlpha (0.95f), juce::Justification::centredRight);
                     }
+                    // Above the FROZEN tag's line and the cut area, where no cut bar reaches it.
                     FxUnitEditor::drawPixelText (
-                        ig, { right - 84.0f * u, plot.getY() + 30.0f * u, 84.0f * u, 13.2f * u }, "CUT DB",
+                        ig, { right - 84.0f * u, plot.getY() + 13.2f * u, 84.0f * u, 13.2f * u }, "CUT DB",
                         std::max (7.548f * u, 5.5f), colour.withAlpha (0.95f), juce::Justification::centredRight);
                 });
     drawCache (g, bounds, scale, 1.0f);

@@ -73,7 +73,9 @@ float amountToY (float editorWidth, float dB)
 
 juce::Rectangle<float> scaleTextArea (juce::Rectangle<float> area, float c, float cutDb)
 {
-    const float left = area.getRight() + 16.0f * c / 12.0f - 4.0f * c;
+    // Ending 22 units right of the area, a label of three characters starts clear of the area's
+    // last column of dots: its minus sign is never drawn over the spectrum.
+    const float left = area.getRight() + 22.0f * c / 12.0f - 4.0f * c;
     const float top =
         area.getY() + 3.0f * c + cutToUnit (cutDb) * std::max (1.0f, area.getHeight() - 5.2f * c) - 0.8f * c;
     return { left, top, 4.0f * c, 1.6f * c };

@@ -44,7 +44,7 @@ juce::Rectangle<float> bandArea (float editorWidth);
 // The band area's bottom minus amountToUnit (dB) of its height.
 float amountToY (float editorWidth, float dB);
 
-// The label box of the cut-scale tick at cutDb: 4 c wide, 1.6 c high, ending 16 units right of the
+// The label box of the cut-scale tick at cutDb: 4 c wide, 1.6 c high, ending 22 units right of the
 // area and centred on the tick (cutToUnit on the current cut-scale range).
 juce::Rectangle<float> scaleTextArea (juce::Rectangle<float> area, float c, float cutDb);
 }  // namespace Wembrix::UI

@@ -171,7 +171,7 @@ TEST (BandEditing, RemovingTheMenusBandClosesTheMenuAndEndsItsWheel)
     EXPECT_EQ (rig.state().input.bandMenuBand, -1);
 }
 
-TEST (BandEditing, SettersWriteTheOneValueWithAnUndoStepWhenItChanges)
+TEST (BandEditing, SettersWriteTheOneValueWithAnUndoStepEachCall)
 {
     BandRig rig;
     auto& e = rig.editing();
@@ -189,16 +189,23 @@ TEST (BandEditing, SettersWriteTheOneValueWithAnUndoStepWhenItChanges)
     EXPECT_EQ (rig.undo.size(), 3u);
     EXPECT_EQ (parameter (rig.processor, "wb2shape")->getCurrentValueAsText(), "HIGH SHELF");
 
-    // The value the band already has, an unknown band and a band that has gone (a stale index)
-    // change nothing and leave no undo step; the view-change window still opens.
-    rig.state().viewChangeDeadline = -1.0;
+    // The value the band already has is still an edit: one undo step each.
     e.setBandShape (1, DSP::WorkBand::highShelf);
     e.setBandTarget (1, DSP::WorkBand::side);
     e.setBandOn (1, false);
-    e.setBandShape (9, 1);
-    e.setBandShape (5, 1);
-    EXPECT_EQ (rig.undo.size(), 3u);
+    EXPECT_EQ (rig.undo.size(), 6u);
+    EXPECT_EQ (rig.band (1), b);
+
+    // An empty slot is written as any other, with its undo step, and stays empty; an unknown band
+    // changes nothing and leaves no undo step, but the view-change window still opens.
+    e.setBandShape (5, DSP::WorkBand::lowCut);
+    EXPECT_EQ (rig.undo.size(), 7u);
     EXPECT_FALSE (e.isActive (5));
+    rig.state().viewChangeDeadline = -1.0;
+    e.setBandShape (9, 1);
+    e.setBandTarget (-1, 1);
+    e.setBandOn (8, false);
+    EXPECT_EQ (rig.undo.size(), 7u);
     EXPECT_GT (rig.state().viewChangeDeadline, rig.clock.now);
 }
 

@@ -191,12 +191,13 @@ TEST (BandInput, TheMenuOpensOnARightPressAndItsItemsApply)
     EXPECT_EQ (rig.band (2).shape, DSP::WorkBand::lowShelf);
     EXPECT_EQ (rig.undos(), before + 1);
 
-    // The shape the band has already, and the TARGET heading, change nothing.
+    // The shape the band has already is one more undo step; the TARGET heading changes nothing.
     rightPress();
     rig.clickAt (item (menuLowShelf));
+    EXPECT_EQ (rig.undos(), before + 2);
     rightPress();
     rig.clickAt (item (menuHeadingTarget));
-    EXPECT_EQ (rig.undos(), before + 1);
+    EXPECT_EQ (rig.undos(), before + 2);
     EXPECT_EQ (rig.band (2).shape, DSP::WorkBand::lowShelf);
 
     rightPress();

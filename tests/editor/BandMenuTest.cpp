@@ -91,10 +91,12 @@ TEST (BandMenu, APressClosesItAndAppliesTheItemItHit)
     EXPECT_EQ (rig.band (2).target, DSP::WorkBand::side);
     EXPECT_EQ (rig.undo.size(), 3u);
 
-    // Choosing what the band already has leaves no undo step.
+    // Choosing the shape or target the band already has still records an undo step.
     choose (menuHighCut);
     choose (menuStereo + 2);
-    EXPECT_EQ (rig.undo.size(), 3u);
+    EXPECT_EQ (rig.undo.size(), 5u);
+    EXPECT_EQ (rig.band (2).shape, DSP::WorkBand::highCut);
+    EXPECT_EQ (rig.band (2).target, DSP::WorkBand::side);
 
     // On an enabled band item 8 reads "OFF" and switches it off.
     choose (menuOnOff);
@@ -103,7 +105,7 @@ TEST (BandMenu, APressClosesItAndAppliesTheItemItHit)
     EXPECT_EQ (rig.band (2).on, 1);
     choose (menuRemove);
     EXPECT_FALSE (e.isActive (2));
-    EXPECT_EQ (rig.undo.size(), 6u);
+    EXPECT_EQ (rig.undo.size(), 8u);
 
     // A menu whose band went meanwhile only closes.
     rig.setBand (2, 800.0f);
@@ -111,7 +113,7 @@ TEST (BandMenu, APressClosesItAndAppliesTheItemItHit)
     rig.processor.editWorkBand (2, {});
     menu.press (centre (menuLowCut));
     EXPECT_FALSE (e.isActive (2));
-    EXPECT_EQ (rig.undo.size(), 6u);
+    EXPECT_EQ (rig.undo.size(), 8u);
 }
 
 TEST (BandMenu, HoverFollowsThePointer)

@@ -2,6 +2,7 @@
 // changes, faded with the main view in NEEDLE.
 #include "picture/CutScale.h"
 #include "look/SkinColours.h"
+#include "picture/FieldGeometry.h"
 #include "picture/PictureAxes.h"
 
 #include <gtest/gtest.h>
@@ -118,10 +119,131 @@ TEST (CutScalePainter, DomeDrawsTicksAndTheCaptionAtFullOpacity)
     // The caption "CUT DB" near the plot top.
     EXPECT_FALSE (inkedRows (image, (int) plot.getRight() - 84, (int) plot.getRight()).empty());
     bool caption = false;
-    for (int yy = (int) plot.getY() + 30; yy < (int) plot.getY() + 43; ++yy)
+    for (int yy = (int) plot.getY() + 13; yy < (int) plot.getY() + 27; ++yy)
         for (int x = (int) plot.getRight() - 84; x < (int) plot.getRight(); ++x)
             caption = caption || image.getPixelAt (x, yy).getAlpha() > 0;
     EXPECT_TRUE (caption);
+}
+
+TEST (CutScalePainter, DomeTicksAndLabelsSitAtTheirDepths)
+{
+    // The scale reads -1, -3, -6, -12, -24 and -36: one mark per depth, each where the mapping puts
+    // it, and one label centred on each mark; nothing else in the marks' column.
+    constexpr float domeTicks[] = { 1.0f, 3.0f, 6.0f, 12.0f, 24.0f, 36.0f };
+    for (const int width : { 1200, 2400 })
+    {
+        ScaleRig rig;
+        const float u = (float) width / 1200.0f;
+        const auto plot = pictureBounds ((float) width);
+        auto image = blank (width, width * 786 / 1200);
+        {
+            juce::Graphics g (image);
+            rig.scale.paint (g, plot, (float) width, 1.0f, false, rig.look.palette, 1.0f);
+        }
+        const auto area = cutArea (plot, (float) width / 100.0f);
+        const float mark = std::max (0.72f * u, 1.0f);
+        // Runs of inked rows within columns x0..x1 (gaps of up to maxGap rows joined), as
+        // alpha-weighted centres.
+        const auto runs = [&] (int x0, int x1, int maxGap)
+        {
+            std::vector<float> centres;
+            float sum = 0.0f, weighted = 0.0f;
+            int gap = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                float alpha = 0.0f;
+                for (int x = x0; x < x1; ++x)
+                    alpha = std::max (alpha, (float) image.getPixelAt (x, y).getAlpha());
+                if (alpha > 0.0f)
+                {
+                    sum += alpha;
+                    weighted += alpha * ((float) y + 0.5f);
+                    gap = 0;
+                }
+                else if (sum > 0.0f && ++gap > maxGap)
+                {
+                    centres.push_back (weighted / sum);
+                    sum = weighted = 0.0f;
+                }
+            }
+            if (sum > 0.0f)
+                centres.push_back (weighted / sum);
+            return centres;
+        };
+        const int right = (int) plot.getRight();
+        // Below the caption, which lies above the cut area.
+        const auto belowCaption = [&] (std::vector<float> centres)
+        {
+            centres.erase (std::remove_if (centres.begin(), centres.end(), [&] (float y) { return y < area.getY(); }),
+                           centres.end());
+            return centres;
+        };
+        const auto marks = belowCaption (runs (right - (int) (8 * u), right - (int) (8 * u) + 1, 0));
+        ASSERT_EQ (marks.size(), std::size (domeTicks)) << width;
+        const auto labels = belowCaption (runs (right - (int) (62 * u), right - (int) (20 * u), (int) (4 * u)));
+        ASSERT_EQ (labels.size(), std::size (domeTicks)) << width;
+        for (size_t i = 0; i < std::size (domeTicks); ++i)
+        {
+            const float y = area.getY() + cutToUnit (domeTicks[i]) * area.getHeight();
+            EXPECT_NEAR (marks[i], y + mark / 2.0f, 0.5f) << width << " " << domeTicks[i];
+            EXPECT_NEAR (labels[i], y, 2.0f * u) << width << " " << domeTicks[i];
+        }
+    }
+}
+
+TEST (CutScalePainter, LabelsStayClearOfWhatThePictureDrawsOverOrUnderThem)
+{
+    // NEEDLE: every label's ink lies right of the plot, whose last column of spectrum dots ends at
+    // its right edge. DOME: the caption's ink lies above the field's first cut row (the cut bars
+    // are drawn over the scale from there down) and above the FROZEN tag's line.
+    for (const int width : { 1000, 1200, 2400 })
+        for (const float s : { 1.0f, 2.0f })
+            for (const bool needle : { true, false })
+            {
+                ScaleRig rig;
+                const float w = (float) width, c = w / 100.0f;
+                const auto plot = pictureBounds (w);
+                auto image = blank ((int) std::lround (w * s), (int) std::lround (w * 786.0f / 1200.0f * s));
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (s));
+                    rig.scale.paint (g, plot, w, s, needle, rig.look.palette, 1.0f);
+                }
+                // Ink bounds in editor pixels within a band of rows.
+                const auto ink = [&] (float y0, float y1)
+                {
+                    juce::Rectangle<float> box;
+                    for (int y = std::max (0, (int) (y0 * s)); y < std::min (image.getHeight(), (int) (y1 * s)); ++y)
+                        for (int x = 0; x < image.getWidth(); ++x)
+                            if (image.getPixelAt (x, y).getAlpha() > 0)
+                            {
+                                const juce::Rectangle<float> px ((float) x / s, (float) y / s, 1.0f / s, 1.0f / s);
+                                box = box.isEmpty() ? px : box.getUnion (px);
+                            }
+                    return box;
+                };
+                const auto where = juce::String (width) + " x" + juce::String (s) + (needle ? " needle" : " dome");
+                if (needle)
+                {
+                    for (const float t : ticks)
+                    {
+                        const auto box = scaleTextArea (plot, c, t);
+                        const auto label = ink (box.getY(), box.getBottom());
+                        ASSERT_FALSE (label.isEmpty()) << where << " " << t;
+                        EXPECT_GE (label.getX(), plot.getRight()) << where << " " << t;
+                        // and inside the picture panel, off its rounded edge
+                        EXPECT_LE (label.getRight(), picturePanelBounds (w).getRight() - 4.0f * c / 12.0f)
+                            << where << " " << t;
+                    }
+                    continue;
+                }
+                const auto field = FieldGeometry::make (plot, plot, std::max (1.0f, 0.078f * c), s, w);
+                const float firstCutRow = field.rowY (field.cutTopRow);
+                const auto caption = ink (plot.getY(), firstCutRow + 9.6f * c / 12.0f);
+                ASSERT_FALSE (caption.isEmpty()) << where;
+                EXPECT_LE (caption.getBottom(), firstCutRow) << where;
+                EXPECT_LE (caption.getBottom(), plot.getY() + 2.2f * c) << where;  // the FROZEN tag's top
+            }
 }
 
 TEST (CutScalePainter, DrawingTheInkedPartsMatchesTheWholeImage)

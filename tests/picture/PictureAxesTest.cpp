@@ -131,12 +131,12 @@ TEST (CutScaleMapping, CutAreaAndLabelBoxes)
     const auto area = cutArea (plot, c);
     EXPECT_FLOAT_EQ (area.getY(), plot.getY() + 36.0f);
     EXPECT_NEAR (area.getBottom(), plot.getBottom() - 26.4f, 1e-3f);
-    // A zero cut's label is centred 3 c below the plot top, 48 x 19.2 units, ending 16 units right.
+    // A zero cut's label is centred 3 c below the plot top, 48 x 19.2 units, ending 22 units right.
     const auto zero = scaleTextArea (plot, c, 0.0f);
     EXPECT_FLOAT_EQ (zero.getCentreY(), plot.getY() + 3.0f * c);
     EXPECT_FLOAT_EQ (zero.getWidth(), 48.0f);
     EXPECT_FLOAT_EQ (zero.getHeight(), 19.2f);
-    EXPECT_FLOAT_EQ (zero.getRight(), plot.getRight() + 16.0f);
+    EXPECT_FLOAT_EQ (zero.getRight(), plot.getRight() + 22.0f);
     // The deepest cut of the scale sits 2.2 c above the plot bottom.
     EXPECT_NEAR (scaleTextArea (plot, c, 71.0f).getCentreY(), plot.getBottom() - 2.2f * c, 1e-3f);
     // -3, -12 and -36 at 15.9 %, 43.1 % and 76.3 % of the cut area below its top.
