@@ -20,14 +20,18 @@ TEST (HostExitStatus, TwoWithItsReasonOnEveryFailureAndZeroOnSuccess)
     const auto hollow = hollowBundle.getFile();
     ASSERT_TRUE (hollow.createDirectory());
 
-    const juce::String bundle (HUSH_VST3_BUNDLE),
-        in = wav.getFile().getFullPathName(), outPath = out.getFile().getFullPathName(),
-        missing = "/nonexistent/hushwarden/file", unwritable = "/nonexistent/hushwarden/out";
+    // Paths in a folder that does not exist: nothing there can be read or written.
+    const auto nowhere = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("hushwarden-no-such-folder", "");
+    const juce::String bundle (HUSH_VST3_BUNDLE), in = wav.getFile().getFullPathName(),
+                                                  outPath = out.getFile().getFullPathName(),
+                                                  missing = nowhere.getChildFile ("file").getFullPathName(),
+                                                  unwritable = nowhere.getChildFile ("out").getFullPathName();
     const struct
     {
         juce::StringArray arguments;
         int status;
-        const char* says;
+        juce::String says;
     } cases[] = {
         // What the host was asked to do, done.
         { { "--info", bundle }, 0, "class: HUSHWARDEN" },
@@ -48,10 +52,10 @@ TEST (HostExitStatus, TwoWithItsReasonOnEveryFailureAndZeroOnSuccess)
         { { hollow.getFullPathName(), "--out", outPath }, 2, "not a loadable VST3 bundle" },
         { { bundle, "--in", in, "--out", outPath, "--param", "NO SUCH THING=0.5" }, 2, "no such parameter" },
         // Files it cannot read.
-        { { bundle, "--in", missing, "--out", outPath }, 2, "cannot read /nonexistent/hushwarden/file" },
+        { { bundle, "--in", missing, "--out", outPath }, 2, "cannot read " + missing },
         { { bundle, "--in", notWav.getFile().getFullPathName(), "--out", outPath }, 2, "not a WAV file" },
-        { { bundle, "--in", in, "--sidechain", missing, "--out", outPath }, 2, "cannot read /nonexistent" },
-        { { bundle, "--in", in, "--state", missing, "--out", outPath }, 2, "cannot read state file" },
+        { { bundle, "--in", in, "--sidechain", missing, "--out", outPath }, 2, "cannot read " + missing },
+        { { bundle, "--in", in, "--state", missing, "--out", outPath }, 2, "cannot read state file " + missing },
         // A state the plug-in refuses, in each mode that hands one over.
         { { bundle, "--in", in, "--state", refused.getFile().getFullPathName(), "--out", outPath },
           2,
