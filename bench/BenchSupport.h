@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -35,7 +36,7 @@ inline double secondsSince (Clock::time_point start)
 }
 
 // A HOME without switch files or stored settings, for the whole process (a host's processor
-// reads both).
+// reads both); removed with what was written there when the process ends.
 inline void quietBenchHome()
 {
     static const bool ready = []
@@ -45,6 +46,12 @@ inline void quietBenchHome()
         {
             ::setenv ("HOME", home, 1);
             ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+            std::atexit (
+                []
+                {
+                    std::error_code ignored;
+                    std::filesystem::remove_all (home, ignored);
+                });
         }
         return true;
     }();

@@ -1,12 +1,14 @@
 // What the whole plug-in costs a host against the floor of its transforms. The built VST3 bundle is
 // loaded through JUCE's VST3 hosting (the command-line host's library), as a DAW loads it, and fed
-// stereo material in 256-sample blocks at FRESH START on a render thread of its own; its CPU time
+// stereo music as dense as a recording's (the sparse engine-bench material and the host's demo for
+// comparison) in 256-sample blocks at FRESH START on a render thread of its own; its CPU time
 // per second of audio is set against the floor: FFTW in single precision with measured plans doing
 // only the engine's fixed transforms (per channel a forward and an inverse real transform of the
 // frame size every hop, and one 8192-point real transform per hop for the bass series, which runs
 // on every other hop for each of the two channels of a linked row whose channels differ). Plug-in
 // passes and floor passes alternate on the same thread, so both meet the same machine.
 #include "BenchSupport.h"
+#include "MusicMaterial.h"
 #include "PluginHost.h"
 #include "shell/HushwardenProcessor.h"
 
@@ -22,10 +24,27 @@ using namespace Wembrix::Bench;
 
 struct Setting
 {
+    enum Material
+    {
+        music,  // a mix as dense as recorded music: what a host meets
+        sparse,  // the engine benches' few tones and noise
+        demo  // the command-line host's demo music
+    };
     double rate;
     bool high;
-    bool demo = false;  // the command-line host's demo music instead of the engine benches' material
+    Material material = music;
 };
+
+juce::AudioBuffer<float> materialFor (const Setting& setting, int seconds)
+{
+    switch (setting.material)
+    {
+        case Setting::sparse: return material (setting.rate, seconds);
+        case Setting::demo: return Wembrix::Tools::demoSignal (setting.rate, seconds);
+        case Setting::music: break;
+    }
+    return musicMaterial (setting.rate, seconds);
+}
 
 constexpr int hostBlock = 256;
 
@@ -144,7 +163,7 @@ void bundleRatio (benchmark::State& state, Setting setting)
 {
     quietBenchHome();
     const int seconds = 10;
-    const auto input = setting.demo ? Wembrix::Tools::demoSignal (setting.rate, seconds) : material (setting.rate, seconds);
+    const auto input = materialFor (setting, seconds);
     const int samples = passSamples (input);
     juce::String error;
     auto plugin = loadPrepared (setting, error);
@@ -212,9 +231,15 @@ BENCHMARK_CAPTURE (bundleRatio, freshStart48k, Setting { 48000.0, false })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (5);
 BENCHMARK_CAPTURE (bundleRatio, high96k, Setting { 96000.0, true })->Unit (benchmark::kMillisecond)->Iterations (5);
-BENCHMARK_CAPTURE (bundleRatio, freshStart48k_demo, Setting { 48000.0, false, true })
+BENCHMARK_CAPTURE (bundleRatio, freshStart48k_sparse, Setting { 48000.0, false, Setting::sparse })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (5);
-BENCHMARK_CAPTURE (bundleRatio, high96k_demo, Setting { 96000.0, true, true })
+BENCHMARK_CAPTURE (bundleRatio, high96k_sparse, Setting { 96000.0, true, Setting::sparse })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
+BENCHMARK_CAPTURE (bundleRatio, freshStart48k_demo, Setting { 48000.0, false, Setting::demo })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
+BENCHMARK_CAPTURE (bundleRatio, high96k_demo, Setting { 96000.0, true, Setting::demo })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (5);

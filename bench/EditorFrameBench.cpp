@@ -25,19 +25,7 @@ using Wembrix::Bench::Clock;
 
 // The message thread is the benchmark's thread (JUCE is set up by the binary's main); files the
 // editor writes go to a fresh home.
-void setUpProcess()
-{
-    static const bool done = []
-    {
-        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("hushwarden-frame-bench", "");
-        home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    juce::ignoreUnused (done);
-}
+void setUpProcess() { Wembrix::Bench::quietBenchHome(); }
 
 // Blocks of 512 through the processor, each when its time has come, on an audio thread.
 class RealtimeAudio

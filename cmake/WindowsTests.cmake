@@ -5,6 +5,8 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     # The real editor window: an Xvfb server, xdotool's X events and ImageMagick's screenshot.
     ${CMAKE_CURRENT_SOURCE_DIR}/integration/EditorWindowTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/integration/WindowSession.h
+    # The host's offline runs and X displays: an X client's Unix socket, which Windows has not.
+    ${CMAKE_CURRENT_SOURCE_DIR}/integration/OfflineHostDisplayTest.cpp
     # The services against a real HTTPS server on loopback: the server is Python with an openssl
     # test CA, and its CA reaches JUCE's web streams through a hook on libcurl, which Windows'
     # WinINet does not use.

@@ -61,13 +61,9 @@ template <typename Shows>
 juce::Image screenshotOnce (const WindowSession& session, const juce::String& name, Shows shows)
 {
     juce::Image image;
-    for (int i = 0; i < 240; ++i)
-    {
-        image = session.screenshot (artefact (name));
-        if (shows (image))
+    for (const Wembrix::Testing::SafetyNet net; ! net.over(); juce::Thread::sleep (250))
+        if (shows (image = session.screenshot (artefact (name))))
             break;
-        juce::Thread::sleep (250);
-    }
     return image;
 }
 

@@ -12,6 +12,19 @@
 
 namespace Wembrix::Testing
 {
+// The safety net of a wait on the window: a stretch of wall time. A count of looks is no bound, as
+// each look (an xdotool or import run) takes seconds on a loaded machine: 240 screenshots there
+// outlast the test's whole time limit.
+class SafetyNet
+{
+public:
+    explicit SafetyNet (double seconds = 60.0) : end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0) {}
+    bool over() const { return juce::Time::getMillisecondCounterHiRes() > end; }
+
+private:
+    const double end;
+};
+
 class WindowSession
 {
 public:
@@ -77,7 +90,7 @@ public:
             failure = "the host could not be started";
             return false;
         }
-        for (int i = 0; i < 600 && window.isEmpty() && host->isRunning(); ++i)
+        for (const SafetyNet net; window.isEmpty() && host->isRunning() && ! net.over();)
         {
             juce::Thread::sleep (50);
             const auto found = windowIds (run ({ "xdotool", "search", "--onlyvisible", "--name", "hushwarden-host" }));
@@ -112,12 +125,9 @@ public:
     // host that never follows).
     bool waitForEditorWidth (int width) const
     {
-        for (int i = 0; i < 1200; ++i)
-        {
+        for (const SafetyNet net; ! net.over(); juce::Thread::sleep (50))
             if (editorGeometry().getWidth() == width)
                 return true;
-            juce::Thread::sleep (50);
-        }
         return false;
     }
 

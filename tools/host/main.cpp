@@ -2,6 +2,7 @@
 // audio through it, draws its editor off screen into a PNG, or shows it in a window while audio
 // plays through it in real time.
 #include "HostWindow.h"
+#include "NoDisplay.h"
 #include "PluginHost.h"
 #include "VirtualDisplay.h"
 #include "platform/LocalFileWrite.h"
@@ -24,7 +25,10 @@ constexpr const char* usage = "usage: hushwarden-host --info PLUGIN.vst3\n"
                               "the editor draws; without --in nothing plays.\n"
                               "A window plays the input (or the demo) in real time, once or with --loop over and\n"
                               "over, writes what came out to --out, and saves the state to --save-state when it is\n"
-                              "closed or the host gets SIGINT or SIGTERM.\n";
+                              "closed or the host gets SIGINT or SIGTERM.\n"
+                              "Exit status: 0 when done; 2 when the host cannot do what it was asked (bad\n"
+                              "arguments, a file it cannot read or write, a plug-in it cannot load, a parameter\n"
+                              "it cannot find, a state the plug-in refuses), with the reason on standard error.\n";
 
 int fail (const juce::String& message)
 {
@@ -277,10 +281,14 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
-    // Before JUCE connects to the display.
+    // Before JUCE connects to the display: only a window needs one.
+    bool window = false;
     for (int i = 1; i < argc; ++i)
-        if (juce::String (argv[i]) == "--window")
-            Wembrix::Tools::prepareVirtualDisplay();
+        window = window || juce::String (argv[i]) == "--window";
+    if (window)
+        Wembrix::Tools::prepareVirtualDisplay();
+    else
+        Wembrix::Tools::keepOffEveryDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     const int code = run (argc, argv);
     juce::DeletedAtShutdown::deleteAll();
