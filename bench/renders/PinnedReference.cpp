@@ -260,7 +260,7 @@ std::string summaryDifference (const Summary& expected, const Summary& actual)
             if (shown++ < 3)
             {
                 char part[160];
-                std::snprintf (part, sizeof part, "%s%s level of channel %d, window %d: %.2f dB, expected %.2f dB",
+                std::snprintf (part, sizeof part, "%s%s level of channel %d, window %d: %.3f dB, expected %.3f dB",
                                text.empty() ? "" : "; ", values == &Summary::output ? "output" : "changed",
                                (int) i / expected.windows, (int) i % expected.windows, a / stepsPerDb, e / stepsPerDb);
                 text += part;

@@ -3,6 +3,8 @@
 // levelled lanes, each set up through the state document a host hands the processor.
 #include "UnitCases.h"
 
+#include "shell/HushwardenProcessor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -307,6 +309,12 @@ void addRackCases (std::vector<Case>& cases)
               R"({"t":2,"m5":"JUNO"},{"t":14,"m4":"MID-SIDE","p":[0.7,0.3]},{},{},{},{},)"
               R"({"t":1,"m2":"TAPE","p":[0.4,0.6,0,0.5,0.7]},{"t":16,"p":[0.55,0.35]},{"t":11},{"t":19,"g":-3}],)"
               R"("racks":[{"e":true,"m":0,"l":1},{"e":true,"m":1,"l":0.6},{"e":true,"m":1,"l":0.8},{"e":true,"m":0,"l":0.9}]}})";
+        // Slots the editor switches during playback: a bypass in and out (the cross-fade with the
+        // slot's dry ring) and the delta of a unit kind.
+        c.events = { { 0.7, [] (HushwardenProcessor& p) { p.getRack().slots[2].bypass.store (true); } },
+                     { 1.3, [] (HushwardenProcessor& p) { p.getRack().slots[19].delta.store (1); } },
+                     { 1.9, [] (HushwardenProcessor& p) { p.getRack().slots[2].bypass.store (false); } },
+                     { 2.4, [] (HushwardenProcessor& p) { p.getRack().slots[19].delta.store (0); } } };
         cases.push_back (c);
     }
     // A bypassed slot, a disabled lane, slots that delay (TAPE, LINEAR), at 96 kHz in blocks of 7.
@@ -322,6 +330,8 @@ void addRackCases (std::vector<Case>& cases)
             R"({"t":25},{"t":12,"s":true,"p":[0.5,0.5,0.8,1]},{},{},{},{},)"
             R"({"t":15},{"t":13},{"t":10},{"t":5},{"t":17}],)"
             R"("racks":[{"e":true},{"e":false,"m":1},{"m":1,"l":1.2},{"l":0.8}]}})";
+        c.events = { { 0.5, [] (HushwardenProcessor& p) { p.getRack().slots[1].bypass.store (false); } },
+                     { 1.0, [] (HushwardenProcessor& p) { p.getRack().slots[2].delta.store (1); } } };
         cases.push_back (c);
     }
     // A mono bus in blocks of 4097 at 44.1 kHz, the HUSHWARDEN between other kinds.
