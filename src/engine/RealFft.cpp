@@ -212,6 +212,8 @@ void RealFft::prepare (int order, Backend backend, Plans plans)
         backend = fftwAvailable() ? Backend::fftw : Backend::juce;
     if (! fftwAvailable())
         backend = Backend::juce;
+    if (! recordedPlansAllowed)
+        plans = Plans::estimated;
     if (impl != nullptr && impl->order == order && impl->backend == backend && impl->plans == plans)
         return;
 
@@ -236,6 +238,27 @@ void RealFft::prepare (int order, Backend backend, Plans plans)
 }
 
 void RealFft::release() { impl.reset(); }
+
+std::string RealFft::describe() const
+{
+    if (impl == nullptr)
+        return "none";
+#if HUSH_HAVE_FFTW
+    if (impl->backend == Backend::fftw)
+    {
+        std::string text;
+        const std::lock_guard<std::mutex> guard (plannerLock());
+        for (auto* plan : { impl->forwardPlan, impl->inversePlan })
+        {
+            char* printed = fftwf_sprint_plan (plan);
+            text += printed != nullptr ? printed : "?";
+            std::free (printed);  // allocated with malloc, as the library documents
+        }
+        return text;
+    }
+#endif
+    return "juce";
+}
 
 bool RealFft::isPrepared() const noexcept { return impl != nullptr; }
 int RealFft::getSize() const noexcept { return impl != nullptr ? impl->size : 0; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Wembrix::DSP
 {
@@ -56,6 +57,14 @@ public:
     void inverse (const float* in, float* out, int outputs = -1) noexcept;
 
     static bool fftwAvailable() noexcept;
+
+    // What computes the transforms: FFTW's texts of the forward and inverse plans, or "juce". The
+    // pinned renders name the arithmetic a machine's output comes from by it. Message thread.
+    std::string describe() const;
+
+    // Tests turn the recorded plans off (every size then plans as estimated) to render as a machine
+    // on which they do not apply. Read by prepare.
+    static inline bool recordedPlansAllowed = true;
 
     // Transforms run since construction, for a benchmark that prices exactly the transforms a
     // piece of processing ran.

@@ -1,0 +1,139 @@
+// The plug-in's output pinned: the pinned cases of the render set (bench/renders) rendered through
+// the processor and held to bench/renders/pinned-renders.txt, by a summary within a stated
+// tolerance on every machine and, where the machine runs the code paths that made the reference
+// (its key), by the exact digests of the output and the display feed.
+//
+// When a change moves the output on purpose, regenerate the reference and say in the commit why
+// the output changed and by how much (the command lists how far each case moved):
+//
+//     scripts/build hushwarden_render_set && build/bench/hushwarden_render_set pin bench/renders/pinned-renders.txt
+#include "PinnedReference.h"
+#include "RenderCases.h"
+#include "RenderRun.h"
+
+#include "engine/EngineMath.h"
+#include "engine/RealFft.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Wembrix::Renders;
+
+// The pinned cases render in parts, each a test of its own, so that CTest spreads them over the cores.
+constexpr int parts = 8;
+
+const Reference& reference()
+{
+    static const Reference loaded = []
+    {
+        Reference r;
+        std::string error;
+        const auto text = juce::File (HUSH_TEST_SOURCE_DIR)
+                              .getChildFile ("../bench/renders/pinned-renders.txt")
+                              .loadFileAsString()
+                              .toStdString();
+        EXPECT_TRUE (readReference (text, r, error)) << error;
+        return r;
+    }();
+    return loaded;
+}
+
+const std::vector<Case>& cases()
+{
+    static const auto pinned = pinnedCases();
+    return pinned;
+}
+
+// Renders the cases at the given indices and holds each to its reference entry: the summary
+// always, the digests when `exact`. Returns the differences, one line per case.
+std::string differences (const std::vector<size_t>& indices, bool exact)
+{
+    std::string text;
+    for (size_t i : indices)
+    {
+        const auto& c = cases()[i];
+        const auto r = renderCase (c, true);
+        if (! r.rendered)
+        {
+            text += c.name + ": " + r.problem + "\n";
+            continue;
+        }
+        if (const auto d = entryDifference (reference().entries[i], pinnedEntry (c.name, r, c.rate), exact);
+            ! d.empty())
+            text += d + "\n";
+    }
+    return text;
+}
+
+std::vector<size_t> everyNth (size_t first, size_t step)
+{
+    std::vector<size_t> indices;
+    for (size_t i = first; i < cases().size(); i += step)
+        indices.push_back (i);
+    return indices;
+}
+
+const char* const regenerate = "If the output moved on purpose, regenerate the reference (see the top of "
+                               "tests/shell/PinnedRendersTest.cpp) and say why and by how much in the commit.";
+}  // namespace
+
+TEST (PinnedRenders, TheReferenceListsThePinnedCasesInOrder)
+{
+    ASSERT_EQ (reference().entries.size(), cases().size()) << regenerate;
+    for (size_t i = 0; i < cases().size(); ++i)
+        EXPECT_EQ (reference().entries[i].name, cases()[i].name) << regenerate;
+}
+
+class PinnedRenderPart : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (PinnedRenderPart, MatchesTheReference)
+{
+    ASSERT_EQ (reference().entries.size(), cases().size()) << regenerate;
+    const bool exact = reference().key == pathKey();
+    if (! exact)
+        std::printf ("This machine's code paths are not the reference's: summaries compared, digests not.\n"
+                     "  here:      %s\n  reference: %s\n",
+                     pathKey().c_str(), reference().key.c_str());
+    const auto found = differences (everyNth ((size_t) GetParam(), parts), exact);
+    EXPECT_TRUE (found.empty()) << found << regenerate;
+}
+
+INSTANTIATE_TEST_SUITE_P (Parts, PinnedRenderPart, testing::Range (0, parts));
+
+#if HUSH_WIDE_VARIANT
+// The AVX2 passes round as the baseline code does: turned off, a machine that has them renders the
+// reference's digests still.
+TEST (PinnedRenders, TheBaselinePassesGiveTheSameDigests)
+{
+    if (! Wembrix::DSP::wideCpuFlag)
+        GTEST_SKIP() << "this machine runs the baseline passes in every part already";
+    ASSERT_EQ (reference().entries.size(), cases().size()) << regenerate;
+    const bool exact = reference().key == pathKey();
+    Wembrix::DSP::wideCodeAllowed = false;
+    const auto found = differences (everyNth (3, 9), exact);
+    Wembrix::DSP::wideCodeAllowed = true;
+    EXPECT_TRUE (found.empty()) << found;
+}
+#endif
+
+// A machine whose FFTW cannot run the recorded plans renders with estimated ones, rounded
+// otherwise: its renders stay within the summary's tolerance.
+TEST (PinnedRenders, WithoutTheRecordedPlansTheSummariesHoldWithinTheTolerance)
+{
+    if (! Wembrix::DSP::RealFft::fftwAvailable())
+        GTEST_SKIP() << "this build transforms without FFTW";
+    ASSERT_EQ (reference().entries.size(), cases().size()) << regenerate;
+    Wembrix::DSP::RealFft::recordedPlansAllowed = false;
+    std::vector<size_t> engineCases;
+    for (size_t i : everyNth (5, 7))
+        if (! cases()[i].name.starts_with ("unit_"))
+            engineCases.push_back (i);
+    const auto found = differences (engineCases, false);
+    Wembrix::DSP::RealFft::recordedPlansAllowed = true;
+    EXPECT_TRUE (found.empty()) << found;
+}
