@@ -29,35 +29,32 @@ InkCheck inkAt (const char* what, juce::Colour colour, juce::Rectangle<float> in
 // The settings sheet: its title, the labels and values of its rows, the chosen speed and the links.
 std::vector<InkCheck> settingsChecks()
 {
-    return { inkAt ("title", inkMid, { 277, 93, 76, 14 }),
-             inkAt ("speed", inkMid, { 293, 131, 43, 13 }),
-             inkAt ("slow", inkMid, { 457, 130, 37, 11 }),
-             inkAt ("med, chosen and underlined", amber, { 520, 130, 27, 17 }),
-             inkAt ("fast", inkMid, { 574, 130, 36, 11 }),
-             inkAt ("raw", inkMid, { 638, 133, 26, 8 }),
-             inkAt ("resolution", inkMid, { 294, 179, 88, 10 }),
-             inkAt ("normal", ink, { 458, 177, 59, 12 }),
-             inkAt ("> high", amber, { 744, 178, 56, 17 }),
-             inkAt ("latency", inkMid, { 293, 227, 62, 13 }),
-             inkAt ("latency value", ink, { 457, 226, 70, 11 }, leftEdges),
-             inkAt ("version", inkMid, { 293, 291, 62, 10 }),
-             inkAt ("version value", ink, { 458, 290, 48, 11 }, leftEdges),
-             inkAt ("update", inkMid, { 293, 339, 53, 13 }),
-             inkAt ("update state", inkDim, { 457, 337, 70, 12 }, leftEdges),
-             inkAt ("> check", amber, { 734, 338, 66, 17 }),
-             inkAt ("report", inkMid, { 294, 387, 51, 13 }),
-             inkAt ("> write", amber, { 734, 386, 66, 17 }),
-             inkAt ("crash reports", inkMid, { 293, 435, 117, 13 }),
-             inkAt ("on", ink, { 457, 433, 29, 12 }),
-             inkAt ("> stop", amber, { 734, 434, 67, 17 }) };
+    return {
+        inkAt ("title", inkMid, { 277, 93, 76, 14 }), inkAt ("speed", inkMid, { 293, 131, 43, 13 }),
+        inkAt ("slow", inkMid, { 457, 130, 37, 11 }), inkAt ("med, chosen and underlined", amber, { 520, 130, 27, 17 }),
+        inkAt ("fast", inkMid, { 574, 130, 36, 11 }), inkAt ("raw", inkMid, { 638, 133, 26, 8 }),
+        inkAt ("resolution", inkMid, { 294, 179, 88, 10 }), inkAt ("normal", ink, { 458, 177, 59, 12 }),
+        inkAt ("> high", amber, { 744, 178, 56, 17 }), inkAt ("latency", inkMid, { 293, 227, 62, 13 }),
+        inkAt ("latency value", ink, { 457, 226, 70, 11 }, leftEdges), inkAt ("version", inkMid, { 293, 291, 62, 10 }),
+        inkAt ("version value", ink, { 458, 290, 48, 11 }, leftEdges), inkAt ("update", inkMid, { 293, 339, 53, 13 }),
+        inkAt ("update state", inkDim, { 457, 337, 70, 12 }, leftEdges), inkAt ("> check", amber, { 734, 338, 66, 17 }),
+        inkAt ("report", inkMid, { 294, 387, 51, 13 }), inkAt ("> write", amber, { 734, 386, 66, 17 }),
+        inkAt ("crash reports", inkMid, { 293, 435, 117, 13 }),
+        // "on" and "> stop", or "off" and "> start" after another test turned the reports off
+        inkAt ("crash reports value", ink, { 457, 433, 29, 12 }, InkCheck::left | InkCheck::bottom),
+        inkAt ("crash reports link", amber, { 734, 434, 67, 17 }, rightEdges)
+    };
 }
 
-// The preset browser with the current preset selected in row `row`: the heading, the search link,
-// the hairline, the categories, the names, the scroll bar, the note card with its curve (the floor
-// line under its LOW CUT included), the action links and the hint.
-std::vector<InkCheck> browserChecks (int row)
+// The preset browser with the current preset selected in row `row` of a list of `count` scrolled
+// by `scroll`: the heading, the search link, the hairline, the categories, the names, the scroll
+// bar, the note card with its curve (the floor line under its LOW CUT included), the action links
+// and the hint.
+std::vector<InkCheck> browserChecks (int row, int count, int scroll)
 {
     const float y = 156.0f + 32.0f * (float) row;
+    const float barTop = 138.0f + (float) scroll * 378.0f / (float) count;
+    const float barBottom = 138.0f + (float) std::min (scroll + 12, count) * 378.0f / (float) count;
     return { inkAt ("heading", inkMid, { 49, 80, 66, 13 }),
              inkAt ("> search", amber, { 968, 79, 76, 17 }),
              { "hairline",
@@ -72,11 +69,10 @@ std::vector<InkCheck> browserChecks (int row)
              { "names", { 196, 136, 500, 390 }, inkMid, { 205, 146, 212, 365 }, leftEdges },
              inkAt ("the selected name", ink, { 205, y - 11, 88, 11 }, InkCheck::left | InkCheck::top),
              { "the current preset's mark", { 176, y - 19, 28, 28 }, amber, { 186, y - 10, 7, 9 } },
-             // 12 of 100 rows from the selection's scroll: 138 + scroll x 378 / 100 down to 12 rows on
              { "scroll bar",
                { 700, 130, 24, 400 },
                ink,
-               { 711, 259, 2, 45 },
+               { 711, barTop, 2, barBottom - barTop },
                InkCheck::left | InkCheck::top | InkCheck::bottom,
                140 },
              inkAt ("factory", inkDim, { 997, 117, 47, 11 }, rightEdges),
@@ -104,7 +100,11 @@ TEST (SheetSnapshot, SettingsSheetAndPresetBrowserAtTwoWidths)
         HushwardenProcessor processor;
         processor.prepareToPlay (48000.0, 512);
         const auto settings = snapshotEditor (processor, width, 30, {},
-                                              [] (HushwardenEditor& editor) { editor.openOverlay (overlaySettings); });
+                                              [] (HushwardenEditor& editor)
+                                              {
+                                                  editor.getState().viewSpeed = 1;  // MED, whatever was stored
+                                                  editor.openOverlay (overlaySettings);
+                                              });
         writeSnapshot (settings, "sheet-settings-" + juce::String (width), "editor-snapshots");
         expectInk (settings, u, settingsChecks(), 1.5f, where ("settings"));
         expectColours (settings, u,
@@ -114,17 +114,20 @@ TEST (SheetSnapshot, SettingsSheetAndPresetBrowserAtTwoWidths)
                          { "the picture behind the sheet", 120.0f, 300.0f, juce::Colour (0xff131612) } },
                        where ("settings"), 3);
 
-        int row = -1;
-        const auto browser =
-            snapshotEditor (processor, width, 30, {},
-                            [&] (HushwardenEditor& editor)
-                            {
-                                editor.openOverlay (overlayBrowser);
-                                row = editor.getBrowser().browserSelection - editor.getBrowser().browserScroll;
-                            });
+        int row = -1, count = 0, scroll = 0;
+        const auto browser = snapshotEditor (processor, width, 30, {},
+                                             [&] (HushwardenEditor& editor)
+                                             {
+                                                 editor.openOverlay (overlayBrowser);
+                                                 const auto& b = editor.getBrowser();
+                                                 scroll = b.browserScroll;
+                                                 row = b.browserSelection - scroll;
+                                                 count = (int) b.filteredPresetIndices().size();
+                                             });
         writeSnapshot (browser, "sheet-browser-" + juce::String (width), "editor-snapshots");
         ASSERT_GE (row, 0);
-        expectInk (browser, u, browserChecks (row), 1.5f, where ("browser"));
+        ASSERT_GT (count, 12);
+        expectInk (browser, u, browserChecks (row, count, scroll), 1.5f, where ("browser"));
         expectColours (browser, u, { { "the frosted picture", 600.0f, 120.0f, juce::Colour (0xff282b25) } },
                        where ("browser"), 3);
     }
