@@ -23,7 +23,10 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     # The POSIX file calls under resource limits, with sockets, FIFOs and dangling links.
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/LocalFilesTest.cpp
     # A full disk made with a file size limit (setrlimit), which Windows has not.
-    ${CMAKE_CURRENT_SOURCE_DIR}/presets/FullDiskInstallTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/FullDiskInstallTest.cpp
+    # A chain of folders a thousand deep, made through POSIX descriptors: its paths pass Windows'
+    # 260-character limit.
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/DeepPresetTreeTest.cpp)
 
 # Tests inside sources the Windows build compiles that still need Linux, with why:
 set(HUSH_LINUX_ONLY_TESTS
