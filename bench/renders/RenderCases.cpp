@@ -42,16 +42,6 @@ WorkBand band (float hz, float weight, float width, int shape, int target)
 
 const char* stereoName (float v) { return v < 0.25f ? "link" : (v < 0.75f ? "split" : "ms"); }
 
-std::string fmt (const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start (args, format);
-    std::vsnprintf (text, sizeof text, format, args);
-    va_end (args);
-    return text;
-}
-
 // Bands that give every target something to do, in the low bins and above.
 std::vector<std::pair<int, WorkBand>> targetBands (int target)
 {
@@ -61,6 +51,18 @@ std::vector<std::pair<int, WorkBand>> targetBands (int target)
 }
 
 }  // namespace
+
+std::string fmt (const char* format, ...)
+{
+    va_list args, again;
+    va_start (args, format);
+    va_copy (again, args);
+    std::string text ((size_t) std::vsnprintf (nullptr, 0, format, args), '\0');
+    va_end (args);
+    std::vsnprintf (text.data(), text.size() + 1, format, again);
+    va_end (again);
+    return text;
+}
 
 std::vector<Case> allCases()
 {

@@ -60,6 +60,9 @@ struct Case
     std::string state;
 };
 
+// printf into a string, for the cases' names and state documents.
+std::string fmt (const char* format, ...);
+
 // Every case of the render set, in a fixed order (their index names their files).
 std::vector<Case> allCases();
 

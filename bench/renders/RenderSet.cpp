@@ -27,7 +27,6 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,16 +37,6 @@
 namespace
 {
 using namespace Wembrix::Renders;
-
-std::string fmt (const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start (args, format);
-    std::vsnprintf (text, sizeof text, format, args);
-    va_end (args);
-    return text;
-}
 
 int renderToFolder (const Case& c, const std::string& dir, int index, bool display)
 {

@@ -7,25 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 namespace Wembrix::Renders
 {
 namespace
 {
-std::string fmt (const char* format, ...)
-{
-    va_list args, again;
-    va_start (args, format);
-    va_copy (again, args);
-    std::string text ((size_t) std::vsnprintf (nullptr, 0, format, args), '\0');
-    va_end (args);
-    std::vsnprintf (text.data(), text.size() + 1, format, again);
-    va_end (again);
-    return text;
-}
-
 // A state document of slot objects by slot index (the slots between them EMPTY) and lane records.
 // The first slot is the processor's own HUSHWARDEN; unless given, it is bypassed, so that the case
 // hears the other kinds alone (its engine idles on, as it does in a session).
