@@ -45,7 +45,12 @@ set(HUSH_LINUX_ONLY_TESTS
     "PresetBrowserDisk.ThePendingDeleteFollowsItsFileThroughARebuild"
     "PresetBrowserDisk.FactoryDeletesAreRememberedUserDeletesGoToTheTrashAlone"
     # It sets a variable to an empty value, which the Windows C runtime takes as removing it.
-    "PaintStats.AnEmptyEnvironmentValueSwitchesTheStatisticsOn")
+    "PaintStats.AnEmptyEnvironmentValueSwitchesTheStatisticsOn"
+    # They hold the ink of text in the skin's face to its place within a unit or two, measured with
+    # Debian's Liberation faces; wine draws that face with a substitute of other advances and weight.
+    "LookSnapshots.SkinText"
+    "StripSnapshots.Gallery"
+    "SheetSnapshot.SettingsSheetAndPresetBrowserAtTwoWidths")
 
 # The tests run in a few shards, each one wine process running its share of the tests in turn
 # (a wine process costs far more to start than a test takes), registered with CTest so that
