@@ -76,8 +76,8 @@ TEST (ValueMappings, EachHostTextAcrossItsWholeRange)
 {
     // Each text read back is its law's value to within half its last digit, in the unit the text
     // names (so a wrong unit switch, divisor, digit count or rounding shows), never runs backwards,
-    // carries its sign as the Part says, and reads at its ends, limits and unit switches as the
-    // Part gives them.
+    // carries its sign as its law does, and reads at its ends, limits and unit switches as the
+    // table below gives them.
     enum class Plus
     {
         never,
@@ -220,7 +220,7 @@ TEST (ValueMappings, EachHostTextAcrossItsWholeRange)
             EXPECT_EQ (r.text (x), expected) << r.name << " at " << x;
     }
 
-    // The word choices change where the Part's index laws say: int(x 2.99) and int(x 1.99).
+    // The word choices change where their index laws put them: int(x 2.99) and int(x 1.99).
     const char* const stereoWords[3] = { "LINKED", "LEFT-RIGHT", "MID-SIDE" };
     for (int i = 0; i <= steps; ++i)
     {
