@@ -2,36 +2,29 @@
 // a current one, the signature walk behind the bank stamp, a list rebuild with a cold and a warm
 // notes cache, and both beside a chain of folders thousands deep. Runs in a temporary
 // configuration folder of its own.
+#include "BenchSupport.h"
 #include "presets/FactoryInstall.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetNotes.h"
 #include "presets/PresetTree.h"
 #include "shell/HushwardenProcessor.h"
+#include "support/FolderChain.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace
 {
 using namespace Wembrix::Hushwarden;
+using Wembrix::Testing::makeFolderChain;
+using Wembrix::Testing::removeFolderChain;
 
-// The first call moves the configuration folder to a fresh temporary one for this process.
+// The preset root inside the bench's own temporary home: JUCE reads the configuration folder from
+// HOME, so the factory install and its deletes never reach the user's real presets.
 juce::File benchRoot()
 {
-    static const auto config = []
-    {
-        const auto folder = juce::File::createTempFile ("hushwarden-bench-config");
-        folder.createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        return folder;
-    }();
-    (void) config;
+    Wembrix::Bench::quietBenchHome();
     return presetFolder (Wembrix::DSP::FxRack::HUSHWARDEN);
 }
 
@@ -89,45 +82,6 @@ void BM_ListRebuild (benchmark::State& state)
     state.counters["parsed per rebuild"] = (double) library.presetFilesParsed / (double) (state.iterations() + 1);
 }
 BENCHMARK (BM_ListRebuild)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (5);
-
-// A chain of folders named "d", made and removed one level at a time through descriptors, so that
-// no path the bench uses grows past the system's limit however deep the chain goes.
-void makeFolderChain (const juce::File& parent, int depth)
-{
-    int fd = ::open (parent.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth && fd >= 0; ++i)
-    {
-        ::mkdirat (fd, "d", 0755);
-        const int child = ::openat (fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close (fd);
-        fd = child;
-    }
-    if (fd >= 0)
-        ::close (fd);
-}
-
-// Removes the chain: down to its end, then up through "..", one level at a time, with one folder
-// open at any time.
-void removeFolderChain (const juce::File& parent)
-{
-    int fd = ::open (parent.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    int depth = 0;
-    for (int child; fd >= 0 && (child = ::openat (fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth)
-    {
-        ::close (fd);
-        fd = child;
-    }
-    for (; fd >= 0 && depth > 0; --depth)
-    {
-        const int up = ::openat (fd, "..", O_RDONLY | O_DIRECTORY);
-        ::close (fd);
-        fd = up;
-        if (fd >= 0)
-            ::unlinkat (fd, "d", AT_REMOVEDIR);
-    }
-    if (fd >= 0)
-        ::close (fd);
-}
 
 // The list rebuild (what opening the browser costs once the tree changed) and the editor's
 // start-up check on a fresh library, with the chain of the given depth in a folder of the root.

@@ -2,55 +2,13 @@
 // leave such trees): the signature walk costs one resolved step an entry and ends at its limit.
 #include "presets/PresetDiskSupport.h"
 #include "presets/PresetTree.h"
+#include "support/FolderChain.h"
 
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 using namespace Wembrix;
 using namespace Wembrix::Hushwarden;
 using namespace Wembrix::Testing;
-
-namespace
-{
-// Folders "d" made and removed one level at a time through descriptors: through paths thousands
-// of characters long, every call would cost the kernel a walk down the whole chain.
-bool makeFolderChain (const juce::File& parent, int depth)
-{
-    int fd = ::open (parent.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < depth && fd >= 0; ++i)
-    {
-        ::mkdirat (fd, "d", 0755);
-        const int child = ::openat (fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close (fd);
-        fd = child;
-    }
-    return fd >= 0 && ::close (fd) == 0;
-}
-
-// Removes the chain: down to its end, then up through "..", one level at a time, with one folder
-// open at any time.
-void removeFolderChain (const juce::File& parent)
-{
-    int fd = ::open (parent.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    int depth = 0;
-    for (int child; fd >= 0 && (child = ::openat (fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth)
-    {
-        ::close (fd);
-        fd = child;
-    }
-    for (; fd >= 0 && depth > 0; --depth)
-    {
-        const int up = ::openat (fd, "..", O_RDONLY | O_DIRECTORY);
-        ::close (fd);
-        fd = up;
-        if (fd >= 0)
-            ::unlinkat (fd, "d", AT_REMOVEDIR);
-    }
-    if (fd >= 0)
-        ::close (fd);
-}
-}  // namespace
 
 using DeepPresetTree = CleanPresetTree;
 
