@@ -31,11 +31,15 @@ public:
     // Starts the X server; ok() tells whether it runs. The server picks a free display itself and
     // prints its number: choosing one here and looking for its lock file races with a server that
     // another suite starts at the same moment, and that server's socket would be taken for ours.
+    // Without -noreset the server resets each time its last client leaves (every xdotool or import
+    // run before the host connects): the reset drops the interned atoms and closes a client that is
+    // still connecting, so the host could meet an empty server and die on its first window.
     WindowSession()
     {
         auto server = std::make_unique<juce::ChildProcess>();
-        if (! server->start ({ "Xvfb", "-displayfd", "1", "-screen", "0", "3000x2000x24", "-nolisten", "tcp" },
-                             juce::ChildProcess::wantStdOut))
+        if (! server->start (
+                { "Xvfb", "-displayfd", "1", "-screen", "0", "3000x2000x24", "-nolisten", "tcp", "-noreset" },
+                juce::ChildProcess::wantStdOut))
             return;
         juce::String number;
         char c = 0;

@@ -56,7 +56,9 @@ private:
 
     static void use (int number) { ::setenv ("DISPLAY", (":" + std::to_string (number)).c_str(), 1); }
 
-    // Xvfb picks a free display number and writes it to a pipe once it accepts clients.
+    // Xvfb picks a free display number and writes it to a pipe once it accepts clients. It must not
+    // reset when its last client leaves: a reset drops the interned atoms and closes a client still
+    // connecting.
     void startOwn()
     {
         int fds[2];
@@ -70,7 +72,8 @@ private:
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
         char* argv[] = { const_cast<char*> ("Xvfb"), const_cast<char*> ("-displayfd"), const_cast<char*> ("3"),
                          const_cast<char*> ("-screen"), const_cast<char*> ("0"), const_cast<char*> ("3000x2000x24"),
-                         const_cast<char*> ("-nolisten"), const_cast<char*> ("tcp"), nullptr };
+                         const_cast<char*> ("-nolisten"), const_cast<char*> ("tcp"),
+                         const_cast<char*> ("-noreset"), nullptr };
         pid_t pid = 0;
         const bool started = ::posix_spawnp (&pid, "Xvfb", &actions, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy (&actions);

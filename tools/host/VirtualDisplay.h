@@ -3,12 +3,17 @@
 // rejects the window's properties and Xlib ends the process. Interning them before JUCE opens its
 // connection, and holding a connection open so that the server keeps them, lets the host's window
 // mode and the tests open real windows there.
+//
+// A server that resets when its last client leaves closes a client still connecting at that
+// moment, and the reset drops every atom: a failed first connection is tried again, as JUCE's own
+// would otherwise meet the empty server. Once ours holds, the server cannot reset under the host.
 #pragma once
 
 #include <cstdlib>
 #include <initializer_list>
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace Wembrix::Tools
@@ -25,8 +30,15 @@ inline void prepareVirtualDisplay()
     using InternAtom = unsigned long (*) (void*, const char*, int);
     auto open = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
     auto intern = reinterpret_cast<InternAtom> (::dlsym (x11, "XInternAtom"));
-    void* display = open != nullptr ? open (nullptr) : nullptr;
-    if (display == nullptr || intern == nullptr)
+    if (open == nullptr || intern == nullptr)
+        return;
+    // A reset takes milliseconds; a display that stays unreachable for seconds is left to JUCE,
+    // which reports it.
+    void* display = nullptr;
+    for (int attempt = 0; display == nullptr && attempt < 100; ++attempt)
+        if ((display = open (nullptr)) == nullptr)
+            ::usleep (20000);
+    if (display == nullptr)
         return;
     for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
