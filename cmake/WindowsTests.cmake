@@ -7,6 +7,8 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/integration/WindowSession.h
     # The host's offline runs and X displays: an X client's Unix socket, which Windows has not.
     ${CMAKE_CURRENT_SOURCE_DIR}/integration/OfflineHostDisplayTest.cpp
+    # The host's outputs cut by a file size limit (prlimit) and its window without an X display.
+    ${CMAKE_CURRENT_SOURCE_DIR}/integration/HostWriteFailureTest.cpp
     # The services against a real HTTPS server on loopback: the server is Python with an openssl
     # test CA, and its CA reaches JUCE's web streams through a hook on libcurl, which Windows'
     # WinINet does not use.

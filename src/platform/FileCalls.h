@@ -37,6 +37,8 @@ std::int64_t writeSome (Handle handle, const void* data, size_t size);
 
 // The open file's size in bytes, or -1.
 std::int64_t sizeOf (Handle handle);
+// Moves the position of the next write to offset bytes from the file's start.
+bool seekTo (Handle handle, std::int64_t offset);
 bool truncateTo (Handle handle, std::int64_t size);
 // Hands the written bytes to the disk and reports what the file system says of them.
 bool flushToDisk (Handle handle);
@@ -45,4 +47,8 @@ bool close (Handle handle);
 // Renames from over to, replacing a file that is there, in one step.
 bool replaceByRename (const juce::File& from, const juce::File& to);
 bool removeFile (const juce::File& file);
+
+// What the system said of this thread's last failed call, as a short lower-case phrase ("no space
+// left on device"); read it right after the failure, before any other call.
+juce::String lastProblem();
 }  // namespace Wembrix::Platform::FileCalls

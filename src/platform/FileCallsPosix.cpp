@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,11 @@ std::int64_t sizeOf (Handle handle)
     return ::fstat (fdOf (handle), &info) == 0 ? (std::int64_t) info.st_size : -1;
 }
 
+bool seekTo (Handle handle, std::int64_t offset)
+{
+    return ::lseek (fdOf (handle), (off_t) offset, SEEK_SET) == (off_t) offset;
+}
+
 bool truncateTo (Handle handle, std::int64_t size) { return ::ftruncate (fdOf (handle), (off_t) size) == 0; }
 
 bool flushToDisk (Handle handle)
@@ -115,5 +121,19 @@ bool replaceByRename (const juce::File& from, const juce::File& to)
 }
 
 bool removeFile (const juce::File& file) { return ::unlink (pathOf (file)) == 0; }
+
+juce::String lastProblem()
+{
+    const int error = errno;
+    char text[256] {};
+    // The GNU strerror_r may hand back a text of its own instead of filling the buffer.
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+    const juce::String phrase (::strerror_r (error, text, sizeof (text)));
+#else
+    const juce::String phrase (::strerror_r (error, text, sizeof (text)) == 0 ? juce::String (text)
+                                                                              : "error " + juce::String (error));
+#endif
+    return phrase.substring (0, 1).toLowerCase() + phrase.substring (1);
+}
 }  // namespace Wembrix::Platform::FileCalls
 #endif

@@ -101,6 +101,13 @@ std::int64_t sizeOf (Handle handle)
     return GetFileSizeEx (handleOf (handle), &size) ? (std::int64_t) size.QuadPart : -1;
 }
 
+bool seekTo (Handle handle, std::int64_t offset)
+{
+    LARGE_INTEGER position {};
+    position.QuadPart = offset;
+    return SetFilePointerEx (handleOf (handle), position, nullptr, FILE_BEGIN) != 0;
+}
+
 bool truncateTo (Handle handle, std::int64_t size)
 {
     LARGE_INTEGER position {};
@@ -120,5 +127,19 @@ bool replaceByRename (const juce::File& from, const juce::File& to)
 }
 
 bool removeFile (const juce::File& file) { return DeleteFileW (file.getFullPathName().toWideCharPointer()) != 0; }
+
+juce::String lastProblem()
+{
+    const auto error = GetLastError();
+    wchar_t* text = nullptr;
+    const auto length =
+        FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                        nullptr, error, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    juce::String phrase = length > 0 && text != nullptr ? juce::String (text).trim().trimCharactersAtEnd (".")
+                                                        : "error " + juce::String ((int) error);
+    if (text != nullptr)
+        LocalFree (text);
+    return phrase.substring (0, 1).toLowerCase() + phrase.substring (1);
+}
 }  // namespace Wembrix::Platform::FileCalls
 #endif

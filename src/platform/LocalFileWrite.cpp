@@ -1,7 +1,7 @@
 // Checked whole-file replacement and appends through the file calls.
 #include "platform/LocalFileWrite.h"
 
-#include "platform/FileCalls.h"
+#include "platform/CheckedWrite.h"
 
 #include <algorithm>
 
@@ -12,9 +12,44 @@ namespace
 // Bytes this thread may still write before its writes fail; negative: no limit (tests only).
 thread_local std::int64_t writeBudget = -1;
 
+// Keeps the first failure's cause: later calls (the clean-up's among them) may change the system's.
+void note (juce::String* problem, const juce::String& cause)
+{
+    if (problem != nullptr && problem->isEmpty())
+        *problem = cause;
+}
+
+// A new file with the bytes, or nothing left behind.
+bool writeNewFile (const juce::File& file, const void* data, size_t size, bool toDisk, bool& existed,
+                   juce::String* problem = nullptr)
+{
+    const auto handle = FileCalls::createNew (file, existed);
+    if (handle == FileCalls::noHandle)
+    {
+        note (problem, FileCalls::lastProblem());
+        return false;
+    }
+    bool ok = writeAll (handle, data, size, problem);
+    if (ok && toDisk && ! FileCalls::flushToDisk (handle))
+    {
+        note (problem, FileCalls::lastProblem());
+        ok = false;
+    }
+    if (! FileCalls::close (handle))
+    {
+        note (problem, FileCalls::lastProblem());
+        ok = false;
+    }
+    if (! ok)
+        FileCalls::removeFile (file);
+    return ok;
+}
+
+}  // namespace
+
 // Writes every byte or fails: a short write is retried with the rest, and one that moves nothing
 // is the file system's refusal.
-bool writeAll (FileCalls::Handle handle, const void* data, size_t size)
+bool writeAll (FileCalls::Handle handle, const void* data, size_t size, juce::String* problem)
 {
     const auto* p = static_cast<const char*> (data);
     while (size > 0)
@@ -22,9 +57,17 @@ bool writeAll (FileCalls::Handle handle, const void* data, size_t size)
         auto step = size;
         if (writeBudget >= 0)
             step = std::min (step, (size_t) writeBudget);
-        const auto n = step > 0 ? FileCalls::writeSome (handle, p, step) : -1;
-        if (n <= 0)
+        if (step == 0)
+        {
+            note (problem, "no space left on device");
             return false;
+        }
+        const auto n = FileCalls::writeSome (handle, p, step);
+        if (n <= 0)
+        {
+            note (problem, n < 0 ? FileCalls::lastProblem() : juce::String ("the file system took no bytes"));
+            return false;
+        }
         if (writeBudget >= 0)
             writeBudget -= n;
         p += n;
@@ -33,25 +76,11 @@ bool writeAll (FileCalls::Handle handle, const void* data, size_t size)
     return true;
 }
 
-// A new file with the bytes, or nothing left behind.
-bool writeNewFile (const juce::File& file, const void* data, size_t size, bool toDisk, bool& existed)
-{
-    const auto handle = FileCalls::createNew (file, existed);
-    if (handle == FileCalls::noHandle)
-        return false;
-    bool ok = writeAll (handle, data, size) && (! toDisk || FileCalls::flushToDisk (handle));
-    ok = FileCalls::close (handle) && ok;
-    if (! ok)
-        FileCalls::removeFile (file);
-    return ok;
-}
-
 juce::File temporarySibling (const juce::File& file)
 {
     return file.getSiblingFile ("." + file.getFileName() + "."
                                 + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
 }
-}  // namespace
 
 bool createFileWith (const juce::File& file, const void* data, size_t size, bool& existed)
 {
@@ -60,20 +89,30 @@ bool createFileWith (const juce::File& file, const void* data, size_t size, bool
 
 bool replaceFileWith (const juce::File& file, const void* data, size_t size)
 {
+    juce::String ignored;
+    return replaceFileWith (file, data, size, ignored);
+}
+
+bool replaceFileWith (const juce::File& file, const void* data, size_t size, juce::String& problem)
+{
     // The bytes reach the disk before they take the place of a file that holds data; a new file
     // that a crash leaves empty costs nothing the next write cannot mend, so it is not waited for.
+    problem.clear();
     const bool replacing = file.exists();
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         const auto temporary = temporarySibling (file);
         bool existed = false;
-        if (writeNewFile (temporary, data, size, replacing, existed))
+        juce::String cause;
+        if (writeNewFile (temporary, data, size, replacing, existed, &cause))
         {
             if (FileCalls::replaceByRename (temporary, file))
                 return true;
+            problem = FileCalls::lastProblem();
             FileCalls::removeFile (temporary);
             return false;
         }
+        problem = cause;
         if (! existed)
             return false;
     }

@@ -14,6 +14,8 @@ namespace Wembrix::Platform
 // disk). On any failure the temporary file is removed, the file stays as it was and the result is
 // false.
 bool replaceFileWith (const juce::File& file, const void* data, size_t size);
+// The same, with the system's cause of a failure in problem (a short lower-case phrase).
+bool replaceFileWith (const juce::File& file, const void* data, size_t size, juce::String& problem);
 // The text's UTF-8 bytes, exactly as given (no byte-order mark, no line ends changed).
 bool replaceFileWithText (const juce::File& file, const juce::String& text);
 

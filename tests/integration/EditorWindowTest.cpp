@@ -104,7 +104,8 @@ TEST (EditorWindow, PlaysInRealTimeResizesAndSavesOnQuit)
     // The spectrum's curves are drawn in the picture and move with the music; the meter column's
     // bars are lit.
     const juce::Rectangle<float> picture (70.0f, 100.0f, 970.0f, 494.0f), meters (1090.0f, 130.0f, 80.0f, 420.0f);
-    const auto later = screenshotOnce (session, "window-playing-later", [&] (const juce::Image& image)
+    const auto later = screenshotOnce (session, "window-playing-later",
+                                       [&] (const juce::Image& image)
                                        { return Wembrix::Testing::changedPixels (playing, image, picture) > 500; });
     const auto bright = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
     const auto lit = [] (juce::Colour c)
@@ -157,7 +158,7 @@ TEST (EditorWindow, RefusesAnUnwritableRecording)
     const auto output =
         session.run ({ HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--window", "--out", "/nonexistent/dir/out.wav" }, &code);
     EXPECT_EQ (code, 2) << output;
-    EXPECT_TRUE (output.contains ("cannot write WAV")) << output;
+    EXPECT_TRUE (output.contains ("cannot write /nonexistent/dir/out.wav: no such file or directory")) << output;
 }
 
 namespace
@@ -219,9 +220,9 @@ TEST (EditorWindow, PointerAndKeysWhileAudioPlays)
     // one handled.
     session.pointAt (hard.getCentre());
     ASSERT_TRUE (session.xdotool ({ "click", "1" }));
-    const auto clicked = screenshotOnce (session, "window-hard",
-                                         [&] (const juce::Image& image)
-                                         { return accentPixels (image, hard) > 40 && accentPixels (image, soft) < 10; });
+    const auto clicked = screenshotOnce (
+        session, "window-hard",
+        [&] (const juce::Image& image) { return accentPixels (image, hard) > 40 && accentPixels (image, soft) < 10; });
     EXPECT_GT (accentPixels (clicked, hard), 40);
     EXPECT_LT (accentPixels (clicked, soft), 10);
     ASSERT_TRUE (session.xdotool ({ "key", "ctrl+z" }));

@@ -5,8 +5,10 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -20,11 +22,12 @@ namespace
 class CountingDisplay
 {
 public:
-    CountingDisplay()
+    // On the first display number from first on (below end) that no X server holds.
+    explicit CountingDisplay (int first = 4000 + (int) (::getpid() % 1000), int end = 6000)
     {
         if (::pipe (wake) != 0)
             return;
-        for (int n = 4000 + (int) (::getpid() % 1000); n < 6000 && listener < 0; ++n)
+        for (int n = first; n < end && listener < 0; ++n)
         {
             const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address {};
@@ -88,11 +91,14 @@ private:
     }
 };
 
-// Runs a program with DISPLAY set; returns its exit code, output gets what it printed.
+// Runs a program with DISPLAY set (unset when display is empty); returns its exit code, output gets
+// what it printed.
 int runOnDisplay (const juce::String& display, juce::StringArray command, juce::String& output)
 {
-    command.insert (0, "DISPLAY=" + display);
-    command.insert (0, "env");
+    auto full = display.isEmpty() ? juce::StringArray { "env", "-u", "DISPLAY" }
+                                  : juce::StringArray { "env", "DISPLAY=" + display };
+    full.addArray (command);
+    command = full;
     juce::ChildProcess process;
     if (! process.start (command))
         return -1;
@@ -127,4 +133,52 @@ TEST (OfflineHostDisplay, RendersAndSnapshotsConnectToNoXServer)
     }
     EXPECT_GT (wav.getFile().getSize(), 0);
     EXPECT_GT (png.getFile().getSize(), 0);
+}
+
+// With DISPLAY unset the window library takes ":0". The display is watched in a network namespace of
+// the test's own, where ":0"'s abstract socket is free whatever server the machine runs: the thread
+// that makes the namespace binds the socket and starts the runs, which inherit the namespace.
+TEST (OfflineHostDisplay, WithDisplayUnsetTheRunsConnectToNoXServer)
+{
+    juce::StringArray failures;
+    std::thread watched (
+        [&]
+        {
+            if (::unshare (CLONE_NEWNET) != 0)
+            {
+                failures.add ("no network namespace: " + juce::String (std::strerror (errno)));
+                return;
+            }
+            CountingDisplay server (0, 1);
+            if (! server.ok())
+            {
+                failures.add ("display :0 cannot be watched");
+                return;
+            }
+            juce::String output;
+            // ":0" is where an X client looks; named plainly, it counts.
+            runOnDisplay (":0", { "xdotool", "getmouselocation" }, output);
+            if (server.connections() == 0)
+                failures.add ("xdotool did not reach :0: " + output);
+            const int before = server.connections();
+
+            const juce::TemporaryFile wav (".wav"), png (".png");
+            const juce::StringArray runs[] = {
+                { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE },
+                { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--out", wav.getFile().getFullPathName(), "--seconds", "0.5" },
+                { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--frames", "2" },
+            };
+            for (const auto& run : runs)
+            {
+                const int code = runOnDisplay ({}, run, output);
+                if (code != 0)
+                    failures.add (run.joinIntoString (" ") + " ended with " + juce::String (code) + ": " + output);
+                if (server.connections() != before)
+                    failures.add (run.joinIntoString (" ") + " connected to :0");
+            }
+            if (wav.getFile().getSize() == 0 || png.getFile().getSize() == 0)
+                failures.add ("a render or a snapshot wrote nothing");
+        });
+    watched.join();
+    EXPECT_EQ (failures.joinIntoString ("\n"), "");
 }

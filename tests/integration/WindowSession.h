@@ -83,10 +83,12 @@ public:
     }
 
     // Starts the host with the given arguments (after the bundle) and waits for its window;
-    // hostFailure() then says why there is none.
-    bool startHost (const juce::StringArray& arguments)
+    // hostFailure() then says why there is none. A launcher (a command that runs the host in its own
+    // place, such as prlimit) goes before the host.
+    bool startHost (const juce::StringArray& arguments, const juce::StringArray& launcher = {})
     {
-        juce::StringArray command { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE };
+        juce::StringArray command = launcher;
+        command.addArray ({ HUSH_HOST_TOOL, HUSH_VST3_BUNDLE });
         command.addArray (arguments);
         host = std::make_unique<juce::ChildProcess>();
         if (! host->start (onDisplay (command)))
@@ -104,7 +106,7 @@ public:
         if (window.isEmpty())
             failure = host->isRunning() ? "no window appeared on " + display
                                         : "the host ended (code " + juce::String (host->getExitCode()) + ") on "
-                                              + display + ": " + host->readAllProcessOutput();
+                    + display + ": " + host->readAllProcessOutput();
         return window.isNotEmpty();
     }
 

@@ -78,22 +78,31 @@ int runWindow (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
     // The editor is gone (it hands its last edits to the processor as it closes); then the audio
-    // stops and the state is taken.
-    player.stop();
+    // stops and the state is taken. A failed recording does not cost the session's state.
+    const auto recordingError = player.stop();
     std::cout << "played: " << player.blocksPlayed() << " blocks, " << player.lateBlocks() << " late\n";
+    int status = 0;
+    if (recordingError.isNotEmpty())
+    {
+        std::cerr << "hushwarden-host: " << recordingError << "\n";
+        status = 2;
+    }
+    else if (windowOptions.record != juce::File())
+        std::cout << "wrote " << windowOptions.record.getFullPathName() << "\n";
     if (windowOptions.saveState != juce::File())
     {
         juce::MemoryBlock state;
         plugin.getStateInformation (state);
-        if (! Platform::replaceFileWith (windowOptions.saveState, state.getData(), state.getSize()))
+        juce::String problem;
+        if (! Platform::replaceFileWith (windowOptions.saveState, state.getData(), state.getSize(), problem))
         {
             std::cerr << "hushwarden-host: cannot write state file " << windowOptions.saveState.getFullPathName()
-                      << "\n";
+                      << ": " << problem << "\n";
             return 2;
         }
         std::cout << "wrote " << windowOptions.saveState.getFullPathName() << "\n";
     }
-    return 0;
+    return status;
 }
 
 }  // namespace Wembrix::Tools

@@ -1,6 +1,7 @@
 // VST3 loading, description and offline rendering.
 #include "PluginHost.h"
 
+#include "platform/FileReplacement.h"
 #include "platform/LocalFileRead.h"
 #include "plugin/EditorSnapshotInterface.h"
 #include "plugin/StateVerdictInterface.h"
@@ -227,6 +228,11 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 namespace
 {
+juce::String cannotWrite (const Platform::FileReplacement& file)
+{
+    return "cannot write " + file.target().getFullPathName() + ": " + file.problem();
+}
+
 constexpr size_t largestWavFile = (size_t) 1 << 30;
 
 // Bus layout, state, parameters and preparation before audio runs; an error text on failure.
@@ -445,11 +451,18 @@ juce::Image snapshotEditor (juce::AudioPluginInstance& plugin, int width, int fr
 
 bool writePng (const juce::File& file, const juce::Image& image, juce::String& error)
 {
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+    // The encoder does not look at what its writes return: the file remembers the first failure.
+    Platform::FileReplacement out (file);
+    if (! out.failed())
     {
-        error = "cannot write " + file.getFullPathName();
+        const auto stream = out.createStream();
+        if (! juce::PNGImageFormat().writeImageToStream (image, *stream) && ! out.failed())
+            error = "cannot encode the picture as PNG for " + file.getFullPathName();
+    }
+    if (error.isNotEmpty() || ! out.finish())
+    {
+        if (error.isEmpty())
+            error = cannotWrite (out);
         return false;
     }
     return true;
@@ -486,23 +499,30 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& 
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, juce::String& error)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
+    Platform::FileReplacement out (file);
+    if (! out.failed())
     {
-        error = "cannot write " + file.getFullPathName();
+        juce::WavAudioFormat wav;
+        // The writer takes its stream when it is made and writes the header's lengths when it is
+        // deleted, before the file is finished.
+        auto stream = out.createStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "cannot write a WAV file of " + juce::String (buffer.getNumChannels()) + " channels at "
+                + juce::String (sampleRate) + " Hz: " + file.getFullPathName();
+            return false;
+        }
+        stream.release();
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    if (! out.finish())
+    {
+        error = cannotWrite (out);
         return false;
     }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
-    if (writer == nullptr)
-    {
-        error = "cannot write WAV " + file.getFullPathName();
-        return false;
-    }
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return true;
 }
 
 float peakOf (const juce::AudioBuffer<float>& buffer)

@@ -64,15 +64,20 @@ juce::String RealtimePlayer::start (const juce::File& record)
 
 bool RealtimePlayer::openRecording (const juce::File& file, int channels, juce::String& error)
 {
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    // Written beside its place and moved there when the host stops: a recording that fails part
+    // way leaves nothing under its name, and a file that was there stays as it was.
+    recording = std::make_unique<Platform::FileReplacement> (file);
     std::unique_ptr<juce::AudioFormatWriter> wav;
-    if (stream->openedOk())
+    auto stream = recording->createStream();
+    if (! recording->failed())
         wav.reset (juce::WavAudioFormat().createWriterFor (stream.get(), options.sampleRate, (unsigned int) channels,
                                                            32, {}, 0));
     if (wav == nullptr)
     {
-        error = "cannot write WAV " + file.getFullPathName();
+        error = "cannot write " + file.getFullPathName() + ": "
+            + (recording->failed() ? recording->problem() : juce::String ("no WAV writer for this layout"));
+        stream.reset();
+        recording.reset();
         return false;
     }
     stream.release();
@@ -84,18 +89,32 @@ bool RealtimePlayer::openRecording (const juce::File& file, int channels, juce::
     return true;
 }
 
-void RealtimePlayer::stop()
+juce::String RealtimePlayer::stop()
 {
     stopping = true;
     if (audio.joinable())
         audio.join();
-    writer.reset();  // flushes what is left and closes the file
+    writer.reset();  // writes what is left and the header
     if (writerThread != nullptr)
         writerThread->stopThread (5000);
     writerThread.reset();
     if (prepared)
         plugin.releaseResources();
     prepared = false;
+
+    juce::String error;
+    if (recording != nullptr)
+    {
+        // A recording with a gap is no recording of what played.
+        const auto lost = lostSamples.load();
+        if (lost > 0)
+            error = "cannot write " + recording->target().getFullPathName() + ": the disk fell behind and "
+                + juce::String (lost) + " samples did not fit the recorder's buffer";
+        else if (! recording->finish())
+            error = "cannot write " + recording->target().getFullPathName() + ": " + recording->problem();
+        recording.reset();
+    }
+    return error;
 }
 
 void RealtimePlayer::run()
@@ -122,8 +141,8 @@ void RealtimePlayer::run()
             copyFrom (work, channels + ch, *key, ch, position, block, loop);
         plugin.processBlock (work, midi);
         midi.clear();
-        if (writer != nullptr)
-            writer->write (work.getArrayOfReadPointers(), block);
+        if (writer != nullptr && ! writer->write (work.getArrayOfReadPointers(), block))
+            lostSamples += block;
         position += block;
         ++blocks;
 

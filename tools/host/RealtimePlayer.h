@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PluginHost.h"
+#include "platform/FileReplacement.h"
 
 #include <atomic>
 #include <memory>
@@ -21,8 +22,9 @@ public:
     // Applies the layout, state and parameters, prepares the plug-in and starts the audio thread;
     // with a record file, what comes out is written there until stop. An error text on failure.
     juce::String start (const juce::File& record);
-    // Ends the audio thread, finishes the recording and releases the plug-in.
-    void stop();
+    // Ends the audio thread, finishes the recording and releases the plug-in. An error text when
+    // the recording failed (nothing is then left under its name), else empty; said once.
+    juce::String stop();
 
     int64_t blocksPlayed() const noexcept { return blocks.load(); }
     // Blocks that started later than their time (the plug-in or the machine fell behind).
@@ -33,11 +35,13 @@ private:
     const juce::AudioBuffer<float>& input;
     const RenderOptions& options;
     const bool loop;
+    std::unique_ptr<Platform::FileReplacement> recording;
     std::unique_ptr<juce::TimeSliceThread> writerThread;
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> writer;
     std::thread audio;
     std::atomic<bool> stopping { false };
     std::atomic<int64_t> blocks { 0 }, late { 0 };
+    std::atomic<int64_t> lostSamples { 0 };  // did not fit the recorder's buffer
     bool prepared = false;
 
     void run();

@@ -7,6 +7,9 @@
 #include "VirtualDisplay.h"
 #include "platform/LocalFileWrite.h"
 
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -34,6 +37,18 @@ int fail (const juce::String& message)
 {
     std::cerr << "hushwarden-host: " << message << "\n";
     return 2;
+}
+
+// A plain decimal number from 0 to 1 ("0.25", "1", ".5", "2.5e-1"), all of the text and nothing
+// else: JUCE's own reading takes "abc" or nothing at all as 0.
+bool isNormalisedValue (const juce::String& text)
+{
+    if (text.isEmpty() || ! text.containsOnly ("0123456789.eE+-"))
+        return false;
+    const auto utf8 = text.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    return end == utf8.c_str() + utf8.size() && std::isfinite (value) && value >= 0.0 && value <= 1.0;
 }
 
 struct Arguments
@@ -125,12 +140,19 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
         {
             if (! value (v))
                 return false;
-            if (! v.containsChar ('='))
+            const auto id = v.upToFirstOccurrenceOf ("=", false, false);
+            const auto number = v.fromFirstOccurrenceOf ("=", false, false);
+            if (! v.containsChar ('=') || id.isEmpty())
             {
                 error = "--param needs ID=VALUE";
                 return false;
             }
-            a.parameters.set (v.upToFirstOccurrenceOf ("=", false, false), v.fromFirstOccurrenceOf ("=", false, false));
+            if (! isNormalisedValue (number))
+            {
+                error = "--param " + id + " needs a normalised value from 0 to 1, not \"" + number + "\"";
+                return false;
+            }
+            a.parameters.set (id, number);
         }
         else if (arg.startsWith ("-"))
         {
@@ -191,20 +213,9 @@ int snapshot (juce::AudioPluginInstance& plugin, const Arguments& args, const ju
     return 0;
 }
 
-int run (int argc, char** argv)
+int run (const Arguments& args)
 {
-    Arguments args;
     juce::String error;
-    if (argc < 2)
-    {
-        std::cerr << usage;
-        return 2;
-    }
-    if (! parse (argc, argv, args, error))
-    {
-        std::cerr << "hushwarden-host: " << error << "\n" << usage;
-        return 2;
-    }
 
     juce::AudioBuffer<float> input;
     double inputRate = args.rate > 0.0 ? args.rate : 48000.0;
@@ -265,8 +276,9 @@ int run (int argc, char** argv)
     {
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
-        if (! Wembrix::Platform::replaceFileWith (args.saveState, state.getData(), state.getSize()))
-            return fail ("cannot write state file " + args.saveState.getFullPathName());
+        juce::String problem;
+        if (! Wembrix::Platform::replaceFileWith (args.saveState, state.getData(), state.getSize(), problem))
+            return fail ("cannot write state file " + args.saveState.getFullPathName() + ": " + problem);
     }
 
     const float peak = Wembrix::Tools::peakOf (result.output);
@@ -281,16 +293,34 @@ int run (int argc, char** argv)
 
 int main (int argc, char** argv)
 {
+    if (argc < 2)
+    {
+        std::cerr << usage;
+        return 2;
+    }
+#ifdef SIGXFSZ
+    // A write past the file size limit then fails with its reason instead of ending the host unheard.
+    std::signal (SIGXFSZ, SIG_IGN);
+#endif
+    Arguments args;
+    if (juce::String error; ! parse (argc, argv, args, error))
+    {
+        std::cerr << "hushwarden-host: " << error << "\n" << usage;
+        return 2;
+    }
     // Before JUCE connects to the display: only a window needs one.
-    bool window = false;
-    for (int i = 1; i < argc; ++i)
-        window = window || juce::String (argv[i]) == "--window";
-    if (window)
-        Wembrix::Tools::prepareVirtualDisplay();
+    if (args.window)
+    {
+        if (const auto problem = Wembrix::Tools::prepareVirtualDisplay(); ! problem.empty())
+        {
+            std::cerr << "hushwarden-host: " << problem << "\n";
+            return 2;
+        }
+    }
     else
         Wembrix::Tools::keepOffEveryDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
-    const int code = run (argc, argv);
+    const int code = run (args);
     juce::DeletedAtShutdown::deleteAll();
     return code;
 }
