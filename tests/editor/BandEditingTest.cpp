@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace Wembrix;
 using namespace Wembrix::Hushwarden;
 using namespace Wembrix::Testing;
@@ -207,6 +210,72 @@ TEST (BandEditing, SettersWriteTheOneValueWithAnUndoStepEachCall)
     e.setBandOn (8, false);
     EXPECT_EQ (rig.undo.size(), 7u);
     EXPECT_GT (rig.state().viewChangeDeadline, rig.clock.now);
+}
+
+TEST (BandEditing, EachSetterReachesTheFirstAndTheLastBandAndNoneBeyond)
+{
+    // Every setter, on the first and the last of the eight slots (0 and 7 in code) and on the
+    // indices just outside them. A slot 0..7 gets its one value written after one undo step of its
+    // own, with every other value and band left as they were; -1 and 8 get no write and no undo
+    // step. All of them open the view-change window, which the setters do before the range test.
+    struct Setter
+    {
+        const char* name;
+        const char* lane;  // the host parameter's lane, "wb" + band number + lane
+        std::function<void (BandEditing&, int)> set;
+        std::function<void (DSP::WorkBand&)> expect;  // the one value the setter replaces
+    };
+    const Setter setters[] = {
+        { "shape", "shape", [] (BandEditing& e, int i) { e.setBandShape (i, DSP::WorkBand::highShelf); },
+          [] (DSP::WorkBand& b) { b.shape = DSP::WorkBand::highShelf; } },
+        { "target", "tgt", [] (BandEditing& e, int i) { e.setBandTarget (i, DSP::WorkBand::side); },
+          [] (DSP::WorkBand& b) { b.target = DSP::WorkBand::side; } },
+        { "on", "byp", [] (BandEditing& e, int i) { e.setBandOn (i, false); }, [] (DSP::WorkBand& b) { b.on = 0; } },
+    };
+    for (const auto& setter : setters)
+        for (const int i : { -1, 0, 7, 8 })
+        {
+            SCOPED_TRACE (juce::String (setter.name) + " on band index " + juce::String (i));
+            BandRig rig;
+            // Eight active bands of distinct values: a bell on STEREO, switched on.
+            for (int b = 0; b < DSP::workBandCount; ++b)
+                rig.setBand (b, 100.0f * (float) (b + 1), 0.25f * (float) b, DSP::WorkBand::bell, DSP::WorkBand::stereo,
+                             0.5f + 0.1f * (float) b);
+            std::vector<DSP::WorkBand> before;
+            for (int b = 0; b < DSP::workBandCount; ++b)
+                before.push_back (rig.band (b));
+            juce::MemoryBlock stateBefore;
+            rig.processor.getStateInformation (stateBefore);
+            rig.state().viewChangeDeadline = -1.0;
+
+            std::vector<juce::String> written;
+            {
+                HostRecorder recorder (rig.processor);
+                setter.set (rig.editing(), i);
+                written = recorder.valueIds();
+            }
+            EXPECT_GT (rig.state().viewChangeDeadline, rig.clock.now);
+
+            const bool inRange = i >= 0 && i < DSP::workBandCount;
+            if (! inRange)
+            {
+                EXPECT_TRUE (rig.undo.empty());
+                EXPECT_TRUE (written.empty());
+                juce::MemoryBlock stateAfter;
+                rig.processor.getStateInformation (stateAfter);
+                EXPECT_EQ (stateBefore, stateAfter);
+                continue;
+            }
+            ASSERT_EQ (rig.undo.size(), 1u);
+            EXPECT_EQ (rig.undo.front(), stateBefore);  // the snapshot is taken before the write
+            auto expected = before[(size_t) i];
+            setter.expect (expected);
+            for (int b = 0; b < DSP::workBandCount; ++b)
+                EXPECT_EQ (rig.band (b), b == i ? expected : before[(size_t) b]) << "band " << b;
+            // Only that band's parameter of that value reaches the host.
+            const auto id = "wb" + juce::String (i + 1) + setter.lane;
+            EXPECT_EQ (written, std::vector<juce::String> { id });
+        }
 }
 
 TEST (BandEditing, SelectionQueriesFollowThePresentBands)
