@@ -17,7 +17,7 @@ using namespace Wembrix::Testing;
 
 namespace
 {
-// The followers' time constant and the peaks' fall, in the meter's own terms of seconds of audio.
+// The followers' time constant and the peaks' fall, in seconds of audio whatever the rate.
 constexpr double rmsSeconds = 0.3;
 constexpr double peakFallDbPerSecond = 30.0;
 // A mean square that decays as e^(-t / 0.3) falls this many dB per second.
@@ -41,9 +41,9 @@ StereoSignal stepAndStop (double fs)
     const double left = std::pow (10.0, leftPeakDb / 20.0), right = std::pow (10.0, rightPeakDb / 20.0);
     for (size_t i = 0; i < tone; ++i)
     {
-        const double phase = std::sin (2.0 * std::numbers::pi * 1000.0 * (double) i / fs);
-        s.left[lead + i] = (float) (left * phase);
-        s.right[lead + i] = (float) (right * phase);
+        const double wave = std::sin (2.0 * std::numbers::pi * 1000.0 * (double) i / fs);
+        s.left[lead + i] = (float) (left * wave);
+        s.right[lead + i] = (float) (right * wave);
     }
     return s;
 }
@@ -89,9 +89,9 @@ TEST_P (MeterTimingAtRate, RmsRisesToAStepWithA300MillisecondTimeConstant)
         playTo (leadSeconds + t);
         const double rise = 10.0 * std::log10 (1.0 - std::exp (-t / rmsSeconds));
         const double left = leftPeakDb + sineRmsOffsetDb + rise, right = rightPeakDb + sineRmsOffsetDb + rise;
-        EXPECT_NEAR (meter.rmsDbLeft(), left, 0.03);
-        EXPECT_NEAR (meter.rmsDbRight(), right, 0.03);
-        EXPECT_NEAR (meter.rmsDb(), left, 0.03) << "the joint readout follows the louder channel";
+        EXPECT_NEAR (meter.rmsDbLeft(), left, 0.01);
+        EXPECT_NEAR (meter.rmsDbRight(), right, 0.01);
+        EXPECT_NEAR (meter.rmsDb(), left, 0.01) << "the joint readout follows the louder channel";
     }
 }
 
@@ -127,19 +127,19 @@ TEST_P (MeterTimingAtRate, EachReadoutReleasesAtItsOwnPaceAfterTheSignalStops)
         SCOPED_TRACE (testing::Message() << t << " s after the stop");
         playTo (stop + t);
 
-        expectLevel (meter.rmsDbLeft(), rmsLeft - rmsFallDbPerSecond * t, 0.03);
-        expectLevel (meter.rmsDbRight(), rmsRight - rmsFallDbPerSecond * t, 0.03);
-        expectLevel (meter.rmsDb(), rmsLeft - rmsFallDbPerSecond * t, 0.03);
+        expectLevel (meter.rmsDbLeft(), rmsLeft - rmsFallDbPerSecond * t, 0.01);
+        expectLevel (meter.rmsDbRight(), rmsRight - rmsFallDbPerSecond * t, 0.01);
+        expectLevel (meter.rmsDb(), rmsLeft - rmsFallDbPerSecond * t, 0.01);
         expectLevel (meter.peakDbLeft(), leftPeakDb - peakFallDbPerSecond * t, 0.01);
         expectLevel (meter.peakDbRight(), rightPeakDb - peakFallDbPerSecond * t, 0.01);
         expectLevel (meter.peakDb(), leftPeakDb - peakFallDbPerSecond * t, 0.01);
 
         if (k < 4)
-            EXPECT_NEAR (meter.momentaryLufs, momentary + 10.0 * std::log10 ((4 - k) / 4.0), 0.02);
+            EXPECT_NEAR (meter.momentaryLufs, momentary + 10.0 * std::log10 ((4 - k) / 4.0), 0.01);
         else
             EXPECT_LT (meter.momentaryLufs, momentary - 30.0);
         if (k < 30)
-            EXPECT_NEAR (meter.shortTermLufs, shortTerm + 10.0 * std::log10 ((30 - k) / 30.0), 0.02);
+            EXPECT_NEAR (meter.shortTermLufs, shortTerm + 10.0 * std::log10 ((30 - k) / 30.0), 0.01);
         else
             EXPECT_LT (meter.shortTermLufs, shortTerm - 30.0);
 
