@@ -44,6 +44,17 @@ TEST (HostExitStatus, TwoWithItsReasonOnEveryFailureAndZeroOnSuccess)
         { { bundle, "--out" }, 2, "--out needs a value" },
         { { bundle, "--out", outPath, "--block", "zero" }, 2, "--block needs a positive number" },
         { { bundle, "--snapshot", outPath, "--width", "0" }, 2, "--width needs a whole number" },
+        // Numbers read only in part, a rate a WAV file cannot hold, and a demo longer than memory
+        // holds (the sample count would wrap round and a single sample be rendered as a success).
+        { { bundle, "--out", outPath, "--rate", "1.2.3" }, 2, "--rate needs a positive number, not \"1.2.3\"" },
+        { { bundle, "--out", outPath, "--seconds", "2.5.1" }, 2, "--seconds needs a positive number" },
+        { { bundle, "--out", outPath, "--rate", "44100.5" },
+          2,
+          "--rate needs a whole number of Hz from 1 to 10000000" },
+        { { bundle, "--out", outPath, "--rate", "20000000" }, 2, "--rate needs a whole number of Hz" },
+        { { bundle, "--out", outPath, "--seconds", "100000" },
+          2,
+          "--seconds 100000 asks for more than 134217728 samples" },
         { { bundle, "--out", outPath, "--param", "AMOUNT" }, 2, "--param needs ID=VALUE" },
         { { bundle, "--out", outPath, "--param", "=0.5" }, 2, "--param needs ID=VALUE" },
         // Values that are no normalised number: JUCE would read each as some number and go on.

@@ -51,6 +51,9 @@ bool isNormalisedValue (const juce::String& text)
     return end == utf8.c_str() + utf8.size() && std::isfinite (value) && value >= 0.0 && value <= 1.0;
 }
 
+constexpr int maxRate = 10000000;
+constexpr juce::int64 maxDemoSamples = (juce::int64) 1 << 27;  // 1 GB of stereo 32-bit float
+
 struct Arguments
 {
     bool info = false;
@@ -119,22 +122,37 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
         {
             if (! value (v))
                 return false;
-            if (! v.containsOnly ("0123456789.") || v.getDoubleValue() <= 0.0)
+            // All of the text is the number: JUCE's reading takes "1.2.3" as 1.2.
+            const auto number = v.toStdString();
+            char* end = nullptr;
+            const double n = std::strtod (number.c_str(), &end);
+            if (! v.containsOnly ("0123456789.") || end != number.c_str() + number.size() || ! (n > 0.0))
             {
                 error = arg + " needs a positive number, not \"" + v + "\"";
                 return false;
             }
             if (arg == "--rate")
-                a.rate = v.getDoubleValue();
-            else if (arg == "--block")
-                a.block = v.getIntValue();
-            else
-                a.seconds = v.getDoubleValue();
-            if (a.block < 1 || a.block > 1 << 20)
             {
-                error = "--block must be between 1 and 1048576";
-                return false;
+                // A WAV file holds its rate in whole Hz: a fraction would be lost from what is written.
+                if (! v.containsOnly ("0123456789") || n > (double) maxRate)
+                {
+                    error =
+                        "--rate needs a whole number of Hz from 1 to " + juce::String (maxRate) + ", not \"" + v + "\"";
+                    return false;
+                }
+                a.rate = n;
             }
+            else if (arg == "--block")
+            {
+                if (! v.containsOnly ("0123456789") || n > (double) (1 << 20))
+                {
+                    error = "--block must be between 1 and 1048576";
+                    return false;
+                }
+                a.block = (int) n;
+            }
+            else
+                a.seconds = n;
         }
         else if (arg == "--param")
         {
@@ -175,6 +193,13 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
     if (! a.info && ! a.window && a.out == juce::File() && a.snapshot == juce::File())
     {
         error = "no output file given (--out, --snapshot or --window)";
+        return false;
+    }
+    // The demo signal is made in memory, as long as an input file may be.
+    if (a.in == juce::File() && (a.rate > 0.0 ? a.rate : 48000.0) * a.seconds > (double) maxDemoSamples)
+    {
+        error = "--seconds " + juce::String (a.seconds) + " asks for more than " + juce::String (maxDemoSamples)
+            + " samples of the demo signal";
         return false;
     }
     return true;
