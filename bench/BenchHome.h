@@ -68,6 +68,8 @@ inline bool removeTree (const char* path)
                 }
                 else if (child >= 0)
                     ::close (child);
+                else if (errno == ENOENT)
+                    removed = true;  // gone meanwhile (a program started from here removing its own home)
             }
         if (entered || (seen && removed))
             continue;
@@ -113,8 +115,8 @@ inline void removeOnSignal (int signal)
 }  // namespace HomeDetail
 
 // Makes the folder PREFIX followed by six random characters in $TMPDIR (/tmp when unset or empty)
-// and points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME into it for the whole process; the folder is
-// removed at exit and on SIGINT and SIGTERM. Call it once, at the start of main. When the folder
+// and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR into it for the whole process (so that
+// temporary files go with it, too); the folder is removed at exit and on SIGINT and SIGTERM. Call it once, at the start of main. When the folder
 // cannot be made, says so on standard error and returns false: the program must stop then, since
 // whatever it ran would read and write the user's own files.
 //
@@ -156,6 +158,8 @@ inline bool enterTemporaryHome (const char* program, const char* prefix)
     ::setenv ("HOME", home.c_str(), 1);
     ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     ::setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    ::mkdir ((home + "/tmp").c_str(), 0700);
+    ::setenv ("TMPDIR", (home + "/tmp").c_str(), 1);
     std::atexit (HomeDetail::removeAtExit);
     for (const int signal : { SIGINT, SIGTERM })
     {

@@ -163,13 +163,16 @@ struct Scratch
     ~Scratch() { Wembrix::Bench::removeTree (path.c_str()); }
 };
 
-// The folders in `temp` whose names begin with `prefix`.
-int homesIn (const fs::path& temp, const std::string& prefix)
+// The names in `temp`, a home's as "PREFIX*" whatever its random part.
+std::vector<std::string> entriesOf (const fs::path& temp, const std::string& prefix)
 {
-    int count = 0;
+    std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator (temp))
-        count += entry.path().filename().string().rfind (prefix, 0) == 0 ? 1 : 0;
-    return count;
+    {
+        const auto name = entry.path().filename().string();
+        names.push_back (name.rfind (prefix, 0) == 0 ? prefix + "*" : name);
+    }
+    return names;
 }
 
 // Each program with: a run that blocks, with its home in place, on writing about 1 MB to a file
@@ -226,7 +229,7 @@ TEST (BenchHome, IsRemovedWhenTheProgramEndsByItselfOrBySigintOrSigterm)
                 Started run (program.path, program.quickRun (out), env);
                 const int status = run.finish();
                 EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << describe (status) << "\n" << run.text;
-                EXPECT_EQ (homesIn (temp, program.prefix), 0);
+                EXPECT_EQ (entriesOf (temp, program.prefix), std::vector<std::string> {});
                 continue;
             }
             // The program blocks on the FIFO once it has written what the pipe holds: it is running,
@@ -239,12 +242,14 @@ TEST (BenchHome, IsRemovedWhenTheProgramEndsByItselfOrBySigintOrSigterm)
             Started run (program.path, args, env);
             const bool writing = run.waitForData (reader);
             EXPECT_TRUE (writing) << run.text;
-            EXPECT_EQ (homesIn (temp, program.prefix), 1);
+            // Its home, holding whatever else it made in TMPDIR.
+            EXPECT_EQ (entriesOf (temp, program.prefix),
+                       std::vector<std::string> { program.prefix + std::string ("*") });
             ::kill (run.pid, signal);
             const int status = run.finish();
             ::close (reader);
             EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << describe (status) << "\n" << run.text;
-            EXPECT_EQ (homesIn (temp, program.prefix), 0);
+            EXPECT_EQ (entriesOf (temp, program.prefix), std::vector<std::string> {});
         }
 }
 
