@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,29 +32,6 @@ using Clock = std::chrono::steady_clock;
 inline double secondsSince (Clock::time_point start)
 {
     return std::chrono::duration<double> (Clock::now() - start).count();
-}
-
-// A HOME without switch files or stored settings, for the whole process (a host's processor
-// reads both); removed with what was written there when the process ends.
-inline void quietBenchHome()
-{
-    static const bool ready = []
-    {
-        static char home[] = "/tmp/hushwarden-bench-XXXXXX";
-        if (::mkdtemp (home) != nullptr)
-        {
-            ::setenv ("HOME", home, 1);
-            ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-            std::atexit (
-                []
-                {
-                    std::error_code ignored;
-                    std::filesystem::remove_all (home, ignored);
-                });
-        }
-        return true;
-    }();
-    (void) ready;
 }
 
 // Stereo material and a key on channel 2: resonant tones with vibrato, a bass line and

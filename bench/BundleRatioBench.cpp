@@ -161,7 +161,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (const Setting& setting,
 
 void bundleRatio (benchmark::State& state, Setting setting)
 {
-    quietBenchHome();
     const int seconds = 10;
     const auto input = materialFor (setting, seconds);
     const int samples = passSamples (input);
@@ -195,9 +194,8 @@ void bundleRatio (benchmark::State& state, Setting setting)
             [&]
             {
                 const juce::ScopedNoDenormals noDenormals;
-                juce::AudioBuffer<float> block (std::max (plugin->getTotalNumInputChannels(),
-                                                          plugin->getTotalNumOutputChannels()),
-                                                hostBlock);
+                juce::AudioBuffer<float> block (
+                    std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), hostBlock);
                 juce::MidiBuffer midi;
                 const double start = threadCpuSeconds();
                 for (int at = 0; at + hostBlock <= samples; at += hostBlock)

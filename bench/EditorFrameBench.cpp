@@ -23,9 +23,8 @@ namespace
 using namespace Wembrix::Hushwarden;
 using Wembrix::Bench::Clock;
 
-// The message thread is the benchmark's thread (JUCE is set up by the binary's main); files the
-// editor writes go to a fresh home.
-void setUpProcess() { Wembrix::Bench::quietBenchHome(); }
+// The message thread is the benchmark's thread (JUCE is set up by the binary's main, and so is the
+// fresh home that the files the editor writes go to).
 
 // Blocks of 512 through the processor, each when its time has come, on an audio thread.
 class RealtimeAudio
@@ -136,7 +135,6 @@ juce::Point<float> dragPoint (int i)
 // through the clip the window would paint with, onto the frame before.
 void runFrames (benchmark::State& state, bool whole)
 {
-    setUpProcess();
     const int width = (int) state.range (0);
     Wembrix::UI::pictureMode = (int) state.range (1);
     const bool dragging = state.range (2) != 0;
@@ -254,7 +252,6 @@ BENCHMARK (editorFrameRegion)->Apply (frameCases);
 // settled. Arg: width.
 void idleEditorRepaints (benchmark::State& state)
 {
-    setUpProcess();
     HushwardenProcessor processor;
     auto editor = openEditor (processor, (int) state.range (0));
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());

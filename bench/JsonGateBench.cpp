@@ -36,13 +36,19 @@ std::string widestAccepted()
     return out + "]";
 }
 
-std::string fullRackState()
+// Made when first run, not while the benchmarks are registered: a processor reads the switch files
+// and settings of HOME, which is the bench's own only once main has begun.
+const std::string& fullRackState()
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    Wembrix::Hushwarden::HushwardenProcessor processor;
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block.toString().toStdString();
+    static const auto state = []
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        Wembrix::Hushwarden::HushwardenProcessor processor;
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block.toString().toStdString();
+    }();
+    return state;
 }
 
 void gate (benchmark::State& state, std::string bytes)
@@ -73,6 +79,10 @@ void applyAsState (benchmark::State& state, std::string bytes)
         processor.setStateInformation (bytes.data(), (int) bytes.size());
 }
 
+void gateOnRackState (benchmark::State& state) { gate (state, fullRackState()); }
+
+void juceAloneOnRackState (benchmark::State& state) { juceAlone (state, fullRackState()); }
+
 constexpr auto ms = benchmark::kMillisecond;
 }  // namespace
 
@@ -92,5 +102,5 @@ BENCHMARK_CAPTURE (gate, emptyObjects, "[" + repeated ("{},", (1 << 17) - 2) + "
 BENCHMARK_CAPTURE (gate, stringUnderCap, "[\"" + std::string ((4u << 20) - 4, 'x') + "\"]")->Unit (ms);
 
 // A real state: the gate's cost on top of JUCE's parser.
-BENCHMARK_CAPTURE (gate, processorState, fullRackState())->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (juceAlone, processorState, fullRackState())->Unit (benchmark::kMicrosecond);
+BENCHMARK (gateOnRackState)->Name ("gate/processorState")->Unit (benchmark::kMicrosecond);
+BENCHMARK (juceAloneOnRackState)->Name ("juceAlone/processorState")->Unit (benchmark::kMicrosecond);

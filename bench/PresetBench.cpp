@@ -1,7 +1,7 @@
 // The cost of the preset tree on the message thread: the factory install on an empty root and on
 // a current one, the signature walk behind the bank stamp, a list rebuild with a cold and a warm
-// notes cache, and both beside a chain of folders thousands deep. Runs in a temporary
-// configuration folder of its own.
+// notes cache, and both beside a chain of folders thousands deep. Runs in the bench's own home.
+#include "BenchHome.h"
 #include "BenchSupport.h"
 #include "presets/FactoryInstall.h"
 #include "presets/PresetFiles.h"
@@ -14,23 +14,32 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <optional>
+
 namespace
 {
 using namespace Wembrix::Hushwarden;
 using Wembrix::Testing::makeFolderChain;
 using Wembrix::Testing::removeFolderChain;
 
-// The preset root inside the bench's own temporary home: JUCE reads the configuration folder from
-// HOME, so the factory install and its deletes never reach the user's real presets.
-juce::File benchRoot()
+// The preset root, which the benches delete and rewrite: inside the home the binary's main made
+// (JUCE reads the configuration folder from HOME). Should it lie anywhere else, the bench stops
+// rather than touch the user's real presets.
+std::optional<juce::File> benchRoot (benchmark::State& state)
 {
-    Wembrix::Bench::quietBenchHome();
-    return presetFolder (Wembrix::DSP::FxRack::HUSHWARDEN);
+    auto root = presetFolder (Wembrix::DSP::FxRack::HUSHWARDEN);
+    if (root.isAChildOf (juce::File (Wembrix::Bench::temporaryHome())))
+        return root;
+    state.SkipWithError (("the preset root " + root.getFullPathName() + " is not in the bench's home").toRawUTF8());
+    return std::nullopt;
 }
 
 void BM_InstallOnEmptyRoot (benchmark::State& state)
 {
-    const auto root = benchRoot();
+    const auto found = benchRoot (state);
+    if (! found)
+        return;
+    const auto& root = *found;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -44,7 +53,10 @@ BENCHMARK (BM_InstallOnEmptyRoot)->Unit (benchmark::kMillisecond)->Iterations (5
 
 void BM_InstallOnCurrentRoot (benchmark::State& state)
 {
-    const auto root = benchRoot();
+    const auto found = benchRoot (state);
+    if (! found)
+        return;
+    const auto& root = *found;
     installFactoryPresets (root);
     for (auto _ : state)
         benchmark::DoNotOptimize (installFactoryPresets (root));
@@ -53,7 +65,10 @@ BENCHMARK (BM_InstallOnCurrentRoot)->Unit (benchmark::kMillisecond)->Iterations 
 
 void BM_SignatureOfInstalledRoot (benchmark::State& state)
 {
-    const auto root = benchRoot();
+    const auto found = benchRoot (state);
+    if (! found)
+        return;
+    const auto& root = *found;
     installFactoryPresets (root);
     for (auto _ : state)
         benchmark::DoNotOptimize (presetFolderSignature (root));
@@ -63,7 +78,10 @@ BENCHMARK (BM_SignatureOfInstalledRoot)->Unit (benchmark::kMicrosecond);
 void BM_ListRebuild (benchmark::State& state)
 {
     const bool warm = state.range (0) != 0;
-    const auto root = benchRoot();
+    const auto found = benchRoot (state);
+    if (! found)
+        return;
+    const auto& root = *found;
     installFactoryPresets (root);
     HushwardenProcessor processor;
     PresetLibrary library (processor);
@@ -89,7 +107,10 @@ void BM_DeepTree (benchmark::State& state)
 {
     const auto depth = (int) state.range (0);
     const bool startupCheck = state.range (1) != 0;
-    const auto root = benchRoot();
+    const auto found = benchRoot (state);
+    if (! found)
+        return;
+    const auto& root = *found;
     installFactoryPresets (root);
     const auto holder = root.getChildFile ("DEEP");
     holder.createDirectory();

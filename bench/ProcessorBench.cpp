@@ -34,7 +34,6 @@ void setHost (juce::AudioProcessor& p, const juce::String& id, float normalised)
 
 void processorBlocks (benchmark::State& state, Setting setting, const char* name)
 {
-    quietBenchHome();
     // The material first: made between prepare and the first block, it would push out of the
     // caches whatever prepare left there.
     const int seconds = 10;

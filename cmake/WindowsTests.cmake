@@ -28,7 +28,10 @@ set(HUSH_LINUX_ONLY_TEST_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/presets/FullDiskInstallTest.cpp
     # A chain of folders a thousand deep, made through POSIX descriptors: its paths pass Windows'
     # 260-character limit.
-    ${CMAKE_CURRENT_SOURCE_DIR}/presets/DeepPresetTreeTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/DeepPresetTreeTest.cpp
+    # The bench programs' home folder: the programs are built only for Linux, and the test signals
+    # them, blocks them on FIFOs and forks.
+    ${CMAKE_CURRENT_SOURCE_DIR}/bench/BenchHomeTest.cpp)
 
 # Tests inside sources the Windows build compiles that still need Linux, with why:
 set(HUSH_LINUX_ONLY_TESTS

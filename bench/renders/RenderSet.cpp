@@ -20,6 +20,7 @@
 // prints, per differing case, the largest sample difference and the largest error level over
 // 1024-sample windows of each channel, 20 log10 (1 + rms (difference) / rms (reference)) in dB,
 // over the windows louder than -120 dBFS and over those louder than -60 dBFS.
+#include "BenchHome.h"
 #include "PinnedReference.h"
 #include "RenderCases.h"
 #include "RenderRun.h"
@@ -273,12 +274,10 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    // No switch file of the user's may change a case.
-    char home[] = "/tmp/hushwarden-renders-XXXXXX";
-    if (::mkdtemp (home) == nullptr)
+    // No switch file of the user's may change a case: a home of the process's own in $TMPDIR,
+    // removed at exit and on SIGINT or SIGTERM, or nothing runs.
+    if (! Wembrix::Bench::enterTemporaryHome ("hushwarden_render_set", "hushwarden-renders-"))
         return 3;
-    ::setenv ("HOME", home, 1);
-    ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
     int failures = 0;
@@ -314,6 +313,5 @@ int main (int argc, char** argv)
             failures += renderToFolder (cases[(size_t) i], dir, i, display);
     }
     juce::DeletedAtShutdown::deleteAll();
-    juce::File (home).deleteRecursively();
     return failures == 0 ? 0 : 1;
 }
