@@ -85,7 +85,12 @@ TEST (NoteDivisions, EachDivisionIsTheDelaysEchoTime)
                 for (int i = at + 1; i < out.getNumSamples(); ++i)
                     if (out.getSample (ch, i) != 0.0f)
                         echoes.push_back (i - at);
-                ASSERT_EQ (echoes.size(), 1u) << where (d, c.bpm, c.rate) << ", channel " << ch;
+                if (echoes.size() != 1)
+                {
+                    ADD_FAILURE() << echoes.size() << " echoes instead of one, " << where (d, c.bpm, c.rate)
+                                  << ", channel " << ch;
+                    continue;
+                }
                 EXPECT_EQ (out.getSample (ch, at + echoes[0]), 1.0f) << where (d, c.bpm, c.rate);
                 EXPECT_GT (echoes[0], length - 1.0 - 0.01) << where (d, c.bpm, c.rate) << ", " << length << " samples";
                 EXPECT_LE (echoes[0], length + 0.01) << where (d, c.bpm, c.rate) << ", " << length << " samples";
@@ -127,7 +132,12 @@ TEST (NoteDivisions, EachDivisionIsTheGatesPeriod)
                     if (before < 0.5 && now >= 0.5)
                         rises.push_back (i - 1 + (0.5 - before) / (now - before));
                 }
-                ASSERT_EQ (rises.size(), 2u) << where (d, c.bpm, c.rate) << ", channel " << ch;
+                if (rises.size() < 2)  // a longer period than the division's
+                {
+                    ADD_FAILURE() << rises.size() << " rises in two periods, " << where (d, c.bpm, c.rate)
+                                  << ", channel " << ch;
+                    continue;
+                }
                 EXPECT_NEAR (rises[1] - rises[0], period, 0.05) << where (d, c.bpm, c.rate) << ", channel " << ch;
             }
         }
