@@ -107,6 +107,31 @@ int runOnDisplay (const juce::String& display, juce::StringArray command, juce::
         return -1;
     return (int) process.getExitCode();
 }
+
+// Runs --info, a render and a snapshot with DISPLAY as given (unset when empty) and says what went
+// wrong: a run that failed or wrote nothing, or one that connected to the watched display.
+juce::StringArray offlineRunFaults (const CountingDisplay& server, const juce::String& display)
+{
+    juce::StringArray faults;
+    const int before = server.connections();
+    const juce::TemporaryFile wav (".wav"), png (".png");
+    const juce::StringArray runs[] = {
+        { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE },
+        { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--out", wav.getFile().getFullPathName(), "--seconds", "0.5" },
+        { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--frames", "2" },
+    };
+    for (const auto& run : runs)
+    {
+        juce::String output;
+        if (const int code = runOnDisplay (display, run, output); code != 0)
+            faults.add (run.joinIntoString (" ") + " ended with " + juce::String (code) + ": " + output);
+        if (server.connections() != before)
+            faults.add (run.joinIntoString (" ") + " connected to " + server.display());
+    }
+    if (wav.getFile().getSize() == 0 || png.getFile().getSize() == 0)
+        faults.add ("a render or a snapshot wrote nothing");
+    return faults;
+}
 }  // namespace
 
 TEST (OfflineHostDisplay, RendersAndSnapshotsConnectToNoXServer)
@@ -118,21 +143,7 @@ TEST (OfflineHostDisplay, RendersAndSnapshotsConnectToNoXServer)
     // The socket is where an X client looks for the display.
     runOnDisplay (server.display(), { "xdotool", "getmouselocation" }, output);
     ASSERT_GT (server.connections(), 0) << output;
-    const int before = server.connections();
-
-    const juce::TemporaryFile wav (".wav"), png (".png");
-    const juce::StringArray runs[] = {
-        { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE },
-        { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--out", wav.getFile().getFullPathName(), "--seconds", "0.5" },
-        { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--frames", "2" },
-    };
-    for (const auto& run : runs)
-    {
-        EXPECT_EQ (runOnDisplay (server.display(), run, output), 0) << run.joinIntoString (" ") << "\n" << output;
-        EXPECT_EQ (server.connections(), before) << run.joinIntoString (" ");
-    }
-    EXPECT_GT (wav.getFile().getSize(), 0);
-    EXPECT_GT (png.getFile().getSize(), 0);
+    EXPECT_EQ (offlineRunFaults (server, server.display()).joinIntoString ("\n"), "");
 }
 
 // With DISPLAY unset the window library takes ":0". The display is watched in a network namespace of
@@ -160,24 +171,7 @@ TEST (OfflineHostDisplay, WithDisplayUnsetTheRunsConnectToNoXServer)
             runOnDisplay (":0", { "xdotool", "getmouselocation" }, output);
             if (server.connections() == 0)
                 failures.add ("xdotool did not reach :0: " + output);
-            const int before = server.connections();
-
-            const juce::TemporaryFile wav (".wav"), png (".png");
-            const juce::StringArray runs[] = {
-                { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE },
-                { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--out", wav.getFile().getFullPathName(), "--seconds", "0.5" },
-                { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--snapshot", png.getFile().getFullPathName(), "--frames", "2" },
-            };
-            for (const auto& run : runs)
-            {
-                const int code = runOnDisplay ({}, run, output);
-                if (code != 0)
-                    failures.add (run.joinIntoString (" ") + " ended with " + juce::String (code) + ": " + output);
-                if (server.connections() != before)
-                    failures.add (run.joinIntoString (" ") + " connected to :0");
-            }
-            if (wav.getFile().getSize() == 0 || png.getFile().getSize() == 0)
-                failures.add ("a render or a snapshot wrote nothing");
+            failures.addArray (offlineRunFaults (server, {}));
         });
     watched.join();
     EXPECT_EQ (failures.joinIntoString ("\n"), "");

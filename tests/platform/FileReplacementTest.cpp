@@ -3,6 +3,7 @@
 // leaves the place as it was and nothing beside it.
 #include "platform/FileReplacement.h"
 #include "platform/LocalFileWrite.h"
+#include "support/ScratchFolder.h"
 #include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,7 @@ using namespace Wembrix;
 
 namespace
 {
-class FileReplacementTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("replace", "");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-    }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    // The folder's entries, hidden ones included.
-    juce::String names() const
-    {
-        juce::StringArray found;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            found.add (f.getFileName());
-        found.sort (false);
-        return found.joinIntoString (",");
-    }
-
-    juce::File folder;
-};
+using FileReplacementTest = Testing::ScratchFolder;
 
 // Bytes that differ from piece to piece, so that a piece out of place shows.
 juce::MemoryBlock pattern (size_t size, int seed)

@@ -2,6 +2,7 @@
 // waiting on a FIFO; a write that fails part way (a full disk) is reported and replaces nothing.
 #include "platform/LocalFileRead.h"
 #include "platform/LocalFileWrite.h"
+#include "support/ScratchFolder.h"
 #include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,7 @@ using Platform::LocalRead;
 
 namespace
 {
-class LocalFiles : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("local", "");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-    }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    // The files of the folder, hidden ones included.
-    juce::String names() const
-    {
-        juce::StringArray found;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            found.add (f.getFileName());
-        found.sort (false);
-        return found.joinIntoString (",");
-    }
-
-    juce::File folder;
-};
+using LocalFiles = ScratchFolder;
 
 std::string bytesOf (const juce::MemoryBlock& block) { return block.toString().toStdString(); }
 }  // namespace
