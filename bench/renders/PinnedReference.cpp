@@ -46,9 +46,10 @@ constexpr int floorLevel = (int) (-160 * stepsPerDb);
 //
 // The frequency bands' levels are held to the same tolerance. With FFTW's estimated plans the
 // whole pinned set moved 67 of its 20,290 band levels, none by more than 0.14 of the tolerance
-// (0.007 dB on a level of -74 dB, where the allowance counts); a tenth of a dB planted on the gain
-// of one EQ band type that the whole-band levels do not see (PROP Q, ASYM, BAX HIGH: at most half
-// the tolerance there) moved a band level by 3.2 to 4.4 times the tolerance.
+// (0.007 dB on a level of -74 dB, where the allowance counts); the Windows build under wine moved 6
+// of them, by 0.07 of the tolerance at most. A tenth of a dB planted on the gain of one EQ
+// band type that the whole-band levels do not see (PROP Q, ASYM, BAX HIGH: at most half the
+// tolerance there) moved a band level by 3.2 to 4.4 times the tolerance.
 constexpr double relativeTolerance = 0.00115;
 constexpr double absoluteTolerance = 1e-6;
 
@@ -60,20 +61,19 @@ constexpr int windowsPerBandWindow = 4;
 
 std::string bandLabel (int band)
 {
-    const auto hz = [] (double f) { return std::to_string ((int) f); };
     if (band == 0)
-        return "<" + hz (bandEdges[0]);
+        return fmt ("<%d", (int) bandEdges[0]);
     if (band == bandCount - 1)
-        return ">" + hz (bandEdges[(size_t) band - 1]);
-    return hz (bandEdges[(size_t) band - 1]) + "-" + hz (bandEdges[(size_t) band]);
+        return fmt (">%d", (int) bandEdges[(size_t) band - 1]);
+    return fmt ("%d-%d", (int) bandEdges[(size_t) band - 1], (int) bandEdges[(size_t) band]);
 }
 
 std::string bandsLine()
 {
     std::string line = "bands";
     for (int b = 0; b < bandCount; ++b)
-        line += " " + bandLabel (b);
-    return line + " Hz, windows of " + std::to_string (windowsPerBandWindow);
+        line += fmt (" %s", bandLabel (b).c_str());
+    return line + fmt (" Hz, windows of %d", windowsPerBandWindow);
 }
 
 // A band filter: fourth-order Butterworth high- and low-passes at the band's edges (the bottom band
@@ -172,7 +172,8 @@ std::string hex (uint64_t v)
     return text;
 }
 
-std::string joined (const std::vector<int>& values, int channels, int windows)
+// Levels channel by channel: `windows` of them from values[first + channel * stride].
+std::string joined (const std::vector<int>& values, int channels, int windows, int first = 0, int stride = 0)
 {
     std::string text;
     for (int ch = 0; ch < channels; ++ch)
@@ -180,21 +181,10 @@ std::string joined (const std::vector<int>& values, int channels, int windows)
         if (ch > 0)
             text += " |";
         for (int w = 0; w < windows; ++w)
-            text += " " + std::to_string (values[(size_t) (ch * windows + w)]);
-    }
-    return text;
-}
-
-// One band's levels, channel by channel.
-std::string joinedBand (const std::vector<int>& values, int channels, int band, int windows)
-{
-    std::string text;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        if (ch > 0)
-            text += " |";
-        for (int w = 0; w < windows; ++w)
-            text += " " + std::to_string (values[(size_t) ((ch * bandCount + band) * windows + w)]);
+        {
+            text += ' ';
+            text += std::to_string (values[(size_t) (first + ch * (stride > 0 ? stride : windows) + w)]);
+        }
     }
     return text;
 }
@@ -220,7 +210,8 @@ bool parseBandLevels (std::istream& in, const char* word, int channels, int wind
     std::vector<int> band;
     for (int b = 0; b < bandCount; ++b)
     {
-        if (! std::getline (in, line) || ! parseLevels (line, word + (" " + bandLabel (b)), channels, windows, band))
+        if (! std::getline (in, line)
+            || ! parseLevels (line, fmt ("%s %s", word, bandLabel (b).c_str()), channels, windows, band))
             return false;
         for (int ch = 0; ch < channels; ++ch)
             for (int w = 0; w < windows; ++w)
@@ -368,10 +359,15 @@ std::string writeReference (const Reference& reference)
             + std::to_string (s.windows) + " " + hex (e.digest) + " " + hex (e.displayDigest) + "\n";
         text += "out" + joined (s.output, s.channels, s.windows) + "\n";
         text += "change" + joined (s.change, s.channels, s.windows) + "\n";
-        for (int b = 0; b < bandCount; ++b)
-            text += "bandout " + bandLabel (b) + joinedBand (s.bandOutput, s.channels, b, s.bandWindows) + "\n";
-        for (int b = 0; b < bandCount; ++b)
-            text += "bandchange " + bandLabel (b) + joinedBand (s.bandChange, s.channels, b, s.bandWindows) + "\n";
+        const auto bandLines = [&text, &s] (const char* word, const std::vector<int>& values)
+        {
+            for (int b = 0; b < bandCount; ++b)
+                text += fmt (
+                    "%s %s%s\n", word, bandLabel (b).c_str(),
+                    joined (values, s.channels, s.bandWindows, b * s.bandWindows, bandCount * s.bandWindows).c_str());
+        };
+        bandLines ("bandout", s.bandOutput);
+        bandLines ("bandchange", s.bandChange);
     }
     return text;
 }
