@@ -4,9 +4,11 @@
 #include "engine/RealFft.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 
 #if defined(__GLIBC__)
@@ -17,7 +19,7 @@ namespace Wembrix::Renders
 {
 namespace
 {
-constexpr const char* header = "hushwarden pinned renders 1";
+constexpr const char* header = "hushwarden pinned renders 2";
 
 // A summary's window: short enough that a change to a few hops shows in its level, long enough
 // that the reference stays small.
@@ -41,8 +43,112 @@ constexpr int floorLevel = (int) (-160 * stepsPerDb);
 // a large part of what is left. A planted change of one constant moves what the processor changed
 // by more: a confidence threshold of the peak tracks from 0.5 to 0.55 moved a window by 0.031 dB,
 // the other faults planted while this was made by 0.3 dB and more.
+//
+// The frequency bands' levels are held to the same tolerance. With FFTW's estimated plans the
+// whole pinned set moved 67 of its 20,290 band levels, none by more than 0.14 of the tolerance
+// (0.007 dB on a level of -74 dB, where the allowance counts); the Windows build under wine moved 6
+// of them, by 0.07 of the tolerance at most. A tenth of a dB planted on the gain of one EQ
+// band type that the whole-band levels do not see (PROP Q, ASYM, BAX HIGH: at most half the
+// tolerance there) moved a band level by 3.2 to 4.4 times the tolerance.
 constexpr double relativeTolerance = 0.00115;
 constexpr double absoluteTolerance = 1e-6;
+
+// The frequency bands' edges, and the band windows: two octaves a band, so that a change confined
+// to part of the spectrum (one band type of the EQ) stands out of its band; half a second a window,
+// which keeps the reference small.
+constexpr std::array<double, bandCount - 1> bandEdges { 150.0, 600.0, 2400.0, 9600.0 };
+constexpr int windowsPerBandWindow = 4;
+
+std::string bandLabel (int band)
+{
+    if (band == 0)
+        return fmt ("<%d", (int) bandEdges[0]);
+    if (band == bandCount - 1)
+        return fmt (">%d", (int) bandEdges[(size_t) band - 1]);
+    return fmt ("%d-%d", (int) bandEdges[(size_t) band - 1], (int) bandEdges[(size_t) band]);
+}
+
+std::string bandsLine()
+{
+    std::string line = "bands";
+    for (int b = 0; b < bandCount; ++b)
+        line += fmt (" %s", bandLabel (b).c_str());
+    return line + fmt (" Hz, windows of %d", windowsPerBandWindow);
+}
+
+// A band filter: fourth-order Butterworth high- and low-passes at the band's edges (the bottom band
+// has no high-pass, the top one no low-pass), in double precision, so that any machine splits the
+// same samples the same way to far below a step of the summary.
+class BandSplitter
+{
+public:
+    explicit BandSplitter (double rate)
+    {
+        // The two sections' Qs of a fourth-order Butterworth.
+        constexpr double qs[] = { 0.54119610014619701, 1.3065629648763766 };
+        for (int b = 0; b < bandCount; ++b)
+        {
+            auto& band = bands[(size_t) b];
+            for (double q : qs)
+            {
+                if (b > 0)
+                    band.sections[(size_t) band.count++] = section (bandEdges[(size_t) b - 1], q, rate, true);
+                if (b < bandCount - 1)
+                    band.sections[(size_t) band.count++] = section (bandEdges[(size_t) b], q, rate, false);
+            }
+        }
+    }
+
+    // The sample's part in each band.
+    void split (double x, std::array<double, bandCount>& parts) noexcept
+    {
+        for (size_t b = 0; b < (size_t) bandCount; ++b)
+        {
+            double v = x;
+            for (int i = 0; i < bands[b].count; ++i)
+                v = bands[b].sections[(size_t) i].run (v);
+            parts[b] = v;
+        }
+    }
+
+private:
+    // A biquad in transposed direct form II.
+    struct Section
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
+
+        double run (double x) noexcept
+        {
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+
+    struct Band
+    {
+        std::array<Section, 4> sections;
+        int count = 0;
+    };
+
+    // The bilinear transform's second-order high- or low-pass at f with quality q.
+    static Section section (double f, double q, double rate, bool highPass)
+    {
+        const double w = 2.0 * std::numbers::pi * std::min (f, 0.45 * rate) / rate;
+        const double c = std::cos (w), alpha = std::sin (w) / (2.0 * q), a0 = 1.0 + alpha;
+        Section s;
+        const double edge = highPass ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0;
+        s.b0 = edge / a0;
+        s.b1 = (highPass ? -2.0 : 2.0) * edge / a0;
+        s.b2 = edge / a0;
+        s.a1 = -2.0 * c / a0;
+        s.a2 = (1.0 - alpha) / a0;
+        return s;
+    }
+
+    std::array<Band, bandCount> bands;
+};
 
 int levelOf (double meanSquare)
 {
@@ -66,7 +172,8 @@ std::string hex (uint64_t v)
     return text;
 }
 
-std::string joined (const std::vector<int>& values, int channels, int windows)
+// Levels channel by channel: `windows` of them from values[first + channel * stride].
+std::string joined (const std::vector<int>& values, int channels, int windows, int first = 0, int stride = 0)
 {
     std::string text;
     for (int ch = 0; ch < channels; ++ch)
@@ -74,23 +181,43 @@ std::string joined (const std::vector<int>& values, int channels, int windows)
         if (ch > 0)
             text += " |";
         for (int w = 0; w < windows; ++w)
-            text += " " + std::to_string (values[(size_t) (ch * windows + w)]);
+        {
+            text += ' ';
+            text += std::to_string (values[(size_t) (first + ch * (stride > 0 ? stride : windows) + w)]);
+        }
     }
     return text;
 }
 
-bool parseLevels (const std::string& line, const char* word, int channels, int windows, std::vector<int>& values)
+// A line of levels that starts with the given word (and label): false when it is not one or when
+// its count of levels differs from channels * windows.
+bool parseLevels (const std::string& line, const std::string& word, int channels, int windows, std::vector<int>& values)
 {
-    std::istringstream in (line);
-    std::string first;
-    in >> first;
-    if (first != word)
+    if (! line.starts_with (word + " ") && line != word)
         return false;
+    std::istringstream in (line.substr (word.size()));
     values.clear();
     for (std::string item; in >> item;)
         if (item != "|")
             values.push_back (std::atoi (item.c_str()));
     return (int) values.size() == channels * windows;
+}
+
+bool parseBandLevels (std::istream& in, const char* word, int channels, int windows, std::vector<int>& values)
+{
+    values.assign ((size_t) (channels * bandCount * windows), 0);
+    std::string line;
+    std::vector<int> band;
+    for (int b = 0; b < bandCount; ++b)
+    {
+        if (! std::getline (in, line)
+            || ! parseLevels (line, fmt ("%s %s", word, bandLabel (b).c_str()), channels, windows, band))
+            return false;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int w = 0; w < windows; ++w)
+                values[(size_t) ((ch * bandCount + b) * windows + w)] = band[(size_t) (ch * windows + w)];
+    }
+    return true;
 }
 
 std::string libmVariant()
@@ -133,6 +260,48 @@ Summary summarise (const Rendered& r, double rate)
             }
             s.output.push_back (levelOf (out / length));
             s.change.push_back (levelOf (change / length));
+        }
+    }
+
+    s.bandWindows = s.windows / windowsPerBandWindow;
+    const int bandLength = length * windowsPerBandWindow;
+    s.bandOutput.assign ((size_t) (s.channels * bandCount * s.bandWindows), floorLevel);
+    s.bandChange = s.bandOutput;
+    // A stereo render's bands are of its mid and side: a change to one of them (an EQ band or the
+    // engine's work on one target) shows there undiluted by the other. At the top of the material,
+    // whose hiss is the same in both channels, the mid is far louder than the side.
+    const bool midSide = r.channels == 2;
+    for (int ch = 0; ch < r.channels; ++ch)
+    {
+        const auto sample = [&] (const std::vector<float>& v, int i)
+        {
+            if (! midSide)
+                return (double) v[(size_t) i];
+            const double left = v[(size_t) i], right = v[(size_t) r.samples + (size_t) i];
+            return ch == 0 ? 0.5 * (left + right) : 0.5 * (left - right);
+        };
+        BandSplitter outputBands (rate), changeBands (rate);
+        std::array<double, bandCount> out {}, change {};
+        for (int w = 0; w < s.bandWindows; ++w)
+        {
+            std::array<double, bandCount> outSum {}, changeSum {};
+            for (int i = w * bandLength; i < (w + 1) * bandLength; ++i)
+            {
+                const double y = sample (r.output, i), dry = i >= r.latency ? sample (r.input, i - r.latency) : 0.0;
+                outputBands.split (y, out);
+                changeBands.split (y - dry, change);
+                for (size_t b = 0; b < (size_t) bandCount; ++b)
+                {
+                    outSum[b] += out[b] * out[b];
+                    changeSum[b] += change[b] * change[b];
+                }
+            }
+            for (int b = 0; b < bandCount; ++b)
+            {
+                const auto at = (size_t) ((ch * bandCount + b) * s.bandWindows + w);
+                s.bandOutput[at] = levelOf (outSum[(size_t) b] / bandLength);
+                s.bandChange[at] = levelOf (changeSum[(size_t) b] / bandLength);
+            }
         }
     }
     return s;
@@ -182,7 +351,7 @@ std::string pathKey()
 
 std::string writeReference (const Reference& reference)
 {
-    std::string text = std::string (header) + "\nkey " + reference.key + "\n";
+    std::string text = std::string (header) + "\nkey " + reference.key + "\n" + bandsLine() + "\n";
     for (const auto& e : reference.entries)
     {
         const auto& s = e.summary;
@@ -190,6 +359,15 @@ std::string writeReference (const Reference& reference)
             + std::to_string (s.windows) + " " + hex (e.digest) + " " + hex (e.displayDigest) + "\n";
         text += "out" + joined (s.output, s.channels, s.windows) + "\n";
         text += "change" + joined (s.change, s.channels, s.windows) + "\n";
+        const auto bandLines = [&text, &s] (const char* word, const std::vector<int>& values)
+        {
+            for (int b = 0; b < bandCount; ++b)
+                text += fmt (
+                    "%s %s%s\n", word, bandLabel (b).c_str(),
+                    joined (values, s.channels, s.bandWindows, b * s.bandWindows, bandCount * s.bandWindows).c_str());
+        };
+        bandLines ("bandout", s.bandOutput);
+        bandLines ("bandchange", s.bandChange);
     }
     return text;
 }
@@ -209,6 +387,11 @@ bool readReference (const std::string& text, Reference& reference, std::string& 
         return false;
     }
     reference.key = line.substr (4);
+    if (! std::getline (in, line) || line != bandsLine())
+    {
+        error = "the third line is not \"" + bandsLine() + "\": the reference was made with other bands";
+        return false;
+    }
     reference.entries.clear();
     while (std::getline (in, line))
     {
@@ -228,9 +411,12 @@ bool readReference (const std::string& text, Reference& reference, std::string& 
         e.name = name;
         e.digest = digest;
         e.displayDigest = display;
+        s.bandWindows = s.windows / windowsPerBandWindow;
         std::string out, change;
         if (! std::getline (in, out) || ! parseLevels (out, "out", s.channels, s.windows, s.output)
-            || ! std::getline (in, change) || ! parseLevels (change, "change", s.channels, s.windows, s.change))
+            || ! std::getline (in, change) || ! parseLevels (change, "change", s.channels, s.windows, s.change)
+            || ! parseBandLevels (in, "bandout", s.channels, s.bandWindows, s.bandOutput)
+            || ! parseBandLevels (in, "bandchange", s.channels, s.bandWindows, s.bandChange))
         {
             error = "the levels of " + e.name + " are not complete";
             return false;
@@ -266,12 +452,34 @@ std::string summaryDifference (const Summary& expected, const Summary& actual)
                 text += part;
             }
         }
+    for (auto values : { &Summary::bandOutput, &Summary::bandChange })
+        for (size_t i = 0; i < (expected.*values).size(); ++i)
+        {
+            const int e = (expected.*values)[i], a = (actual.*values)[i];
+            if (withinTolerance (e, a))
+                continue;
+            ++outside;
+            if (shown++ < 3)
+            {
+                const int w = (int) i % expected.bandWindows, band = (int) i / expected.bandWindows;
+                const int channel = band / bandCount;
+                const double seconds = windowsPerBandWindow * windowSeconds;
+                char part[200];
+                std::snprintf (part, sizeof part,
+                               "%s%s level of the %s in %s Hz, %.1f to %.1f s: %.3f dB, expected %.3f dB",
+                               text.empty() ? "" : "; ", values == &Summary::bandOutput ? "output" : "changed",
+                               expected.channels == 2 ? (channel == 0 ? "mid" : "side") : "channel",
+                               bandLabel (band % bandCount).c_str(), w * seconds, (w + 1) * seconds, a / stepsPerDb,
+                               e / stepsPerDb);
+                text += part;
+            }
+        }
     if (outside > shown)
         text += "; " + std::to_string (outside) + " windows outside the tolerance";
     return text;
 }
 
-std::pair<double, double> largestMoves (const Summary& expected, const Summary& actual)
+Moves largestMoves (const Summary& expected, const Summary& actual)
 {
     const auto largest = [] (const std::vector<int>& a, const std::vector<int>& b)
     {
@@ -281,7 +489,8 @@ std::pair<double, double> largestMoves (const Summary& expected, const Summary& 
                 move = std::max (move, std::abs (a[i] - b[i]) / stepsPerDb);
         return move;
     };
-    return { largest (expected.output, actual.output), largest (expected.change, actual.change) };
+    return { largest (expected.output, actual.output), largest (expected.change, actual.change),
+             largest (expected.bandOutput, actual.bandOutput), largest (expected.bandChange, actual.bandChange) };
 }
 
 std::string entryDifference (const PinnedEntry& expected, const PinnedEntry& actual, bool exact)

@@ -5,19 +5,28 @@
 #include "RenderRun.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Wembrix::Renders
 {
-// Levels per channel and per window, in hundredths of a dB: of the output, and of what the
-// processor changed (the output minus the input delayed by the reported latency).
+// The frequency bands of a summary: below 150 Hz, 150 to 600 Hz, 600 Hz to 2.4 kHz, 2.4 to 9.6 kHz
+// and above.
+inline constexpr int bandCount = 5;
+
+// Levels in thousandths of a dB: of the output, and of what the processor changed (the output minus
+// the input delayed by the reported latency). Over the whole band per channel and window, and in
+// each frequency band per band window (four windows) of the mid and the side (of the one channel of
+// a mono render): a change confined to one EQ band type or to the top octaves hardly moves the
+// first, and shows in the second.
 struct Summary
 {
     int latency = 0;
     int channels = 0;
     int windows = 0;
     std::vector<int> output, change;  // [channel * windows + window]
+    int bandWindows = 0;  // windows / 4
+    // [(part * bandCount + band) * bandWindows + window]; the parts are mid and side, or the channel
+    std::vector<int> bandOutput, bandChange;
 };
 
 Summary summarise (const Rendered& r, double rate);
@@ -52,8 +61,13 @@ bool readReference (const std::string& text, Reference& reference, std::string& 
 std::string summaryDifference (const Summary& expected, const Summary& actual);
 
 // The largest move of a window's level between two summaries of one case, in dB, over the windows
-// louder than -120 dB in either: of the output (first) and of what the processor changed (second).
-std::pair<double, double> largestMoves (const Summary& expected, const Summary& actual);
+// louder than -120 dB in either: of the output and of what the processor changed, over the whole
+// band and in the frequency bands.
+struct Moves
+{
+    double output = 0.0, change = 0.0, bandOutput = 0.0, bandChange = 0.0;
+};
+Moves largestMoves (const Summary& expected, const Summary& actual);
 
 // One line per case that differs from its reference entry (with `exact`, also in its digests).
 std::string entryDifference (const PinnedEntry& expected, const PinnedEntry& actual, bool exact);

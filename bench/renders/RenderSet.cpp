@@ -231,13 +231,15 @@ int pin (const std::string& path, int jobs)
                 continue;
             }
             const bool digests = match->digest != e.digest || match->displayDigest != e.displayDigest;
-            const auto [output, change] = largestMoves (match->summary, e.summary);
-            if ((sameKey && digests) || output > 0.0 || change > 0.0)
+            const auto moves = largestMoves (match->summary, e.summary);
+            if ((sameKey && digests) || moves.output > 0.0 || moves.change > 0.0 || moves.bandOutput > 0.0
+                || moves.bandChange > 0.0)
             {
                 ++moved;
                 const auto outside = summaryDifference (match->summary, e.summary);
-                std::printf ("%s: largest move of a window's level %.2f dB, of the changed part %.2f dB%s%s\n",
-                             e.name.c_str(), output, change,
+                std::printf ("%s: largest move of a window's level %.3f dB, of the changed part %.3f dB; in a "
+                             "frequency band %.3f dB and %.3f dB%s%s\n",
+                             e.name.c_str(), moves.output, moves.change, moves.bandOutput, moves.bandChange,
                              outside.empty() ? "" : "; outside the tolerance: ", outside.c_str());
             }
         }

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -76,6 +78,18 @@ std::vector<size_t> everyNth (size_t first, size_t step)
     for (size_t i = first; i < cases().size(); i += step)
         indices.push_back (i);
     return indices;
+}
+
+// The case's state with the first EQ band of the given shape moved by `db` in gain.
+std::string withGainMoved (const std::string& state, const std::string& shape, float db)
+{
+    const auto band = state.find ("\"shape\":\"" + shape + "\"");
+    const auto at = band == std::string::npos ? band : state.find ("\"db\":", band);
+    if (at == std::string::npos)
+        return state;
+    const auto start = at + 5, end = state.find_first_of (",}", start);
+    return state.substr (0, start) + fmt ("%g", std::stof (state.substr (start, end - start)) + db)
+        + state.substr (end);
 }
 
 const char* const regenerate = "If the output moved on purpose, regenerate the reference (see the top of "
@@ -138,4 +152,26 @@ TEST (PinnedRenders, WithoutTheRecordedPlansTheSummariesHoldWithinTheTolerance)
     const auto found = differences (engineCases, false);
     Wembrix::DSP::RealFft::recordedPlansAllowed = true;
     EXPECT_TRUE (found.empty()) << found;
+}
+
+// A tenth of a dB on the gain of one EQ band, a change confined to its part of the spectrum, fails
+// the summary compare, which is all a machine of other code paths has. Each moves a whole-band
+// level by 0.003 dB at most, within the tolerance: the highest shelf (BAX HIGH at 14 kHz on the
+// side) moves the top band by 0.05 dB, the ASYM bell at 114 Hz the bottom band by 0.04 dB.
+TEST (PinnedRenders, TheSummarySeesATenthOfADecibelOnOneEqBandType)
+{
+    const auto original =
+        std::find_if (cases().begin(), cases().end(), [] (const Case& c) { return c.name == "unit_eq_types_0"; });
+    ASSERT_NE (original, cases().end());
+    const auto before = renderCase (*original, false);
+    ASSERT_TRUE (before.rendered) << before.problem;
+    for (const char* shape : { "BAX HIGH", "ASYM" })
+    {
+        auto moved = *original;
+        moved.state = withGainMoved (original->state, shape, 0.1f);
+        ASSERT_NE (moved.state, original->state) << shape;
+        const auto after = renderCase (moved, false);
+        ASSERT_TRUE (after.rendered) << after.problem;
+        EXPECT_NE (summaryDifference (summarise (before, original->rate), summarise (after, moved.rate)), "") << shape;
+    }
 }
