@@ -34,7 +34,12 @@ std::string macros (std::initializer_list<float> values)
 {
     std::string list;
     for (float v : values)
-        list += (list.empty() ? "" : ",") + fmt ("%g", v);
+    {
+        // Appended piece by piece: GCC 12 takes "," + a temporary for an overlapping copy (-Wrestrict).
+        if (! list.empty())
+            list += ',';
+        list += fmt ("%g", v);
+    }
     return "[" + list + "]";
 }
 

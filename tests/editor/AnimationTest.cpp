@@ -157,7 +157,9 @@ TEST (DisplayStates, DeltaDisplayStepsAreLimited)
         d.stepDelta (t, 1.0f);
         ++paints;
         if (paints == 1)
+        {
             EXPECT_NEAR (d.delta, 16.7f / 240.0f, 1e-6);
+        }
     }
     EXPECT_EQ (paints, 15);
     // A 2 s gap moves it by at most 100 / 240.

@@ -62,7 +62,9 @@ TEST (BandGeometry, HeightsByShape)
         const auto band = makeBand (500.0f, c.weight, 1.6f, c.shape);
         EXPECT_NEAR (BandGeometry::bandHeightDb (band), c.dB, 1e-4f) << c.shape << " " << c.weight;
         if (! band.isCutShape())
+        {
             EXPECT_NEAR (BandGeometry::weightForHeight (c.shape, c.dB), c.weight, 1e-4f) << c.shape << " " << c.weight;
+        }
     }
 }
 

@@ -169,7 +169,9 @@ TEST (BandMenuPlace, AMenuClearOfTheCardStaysAtItsPressPointThroughResizes)
             {
                 ASSERT_FALSE (menu.intersects (card)) << card.toString();
                 if (apart == 0.0f)
+                {
                     ASSERT_TRUE (menu.expanded (0.01f).intersects (card)) << card.toString();  // touching
+                }
                 rig.bands().menu.keepClearOf (card);
                 EXPECT_EQ (rig.state().input.bandMenuAnchor, pressPoint) << mode << " " << card.toString();
             }

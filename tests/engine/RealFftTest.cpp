@@ -174,7 +174,9 @@ TEST (RealFft, RecordedPlansAgreeWithEstimatedOnesAndLeaveThemAsTheyWere)
             EXPECT_TRUE (againBins == bins && againBack == back) << order;  // the same plan every time
             // Only the recorded direction may differ from the estimated plan, and only by rounding.
             if (plans == RealFft::Plans::recordedInverse)
+            {
                 EXPECT_TRUE (bins == estimatedBins) << order;
+            }
             for (size_t i = 0; i < (size_t) n; ++i)
             {
                 ASSERT_NEAR (bins[i], estimatedBins[i], 2e-6f * (float) n) << order << " " << i;

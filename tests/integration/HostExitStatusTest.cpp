@@ -100,7 +100,9 @@ TEST (HostExitStatus, TwoWithItsReasonOnEveryFailureAndZeroOnSuccess)
         EXPECT_EQ (status, c.status) << what << "\n" << output;
         EXPECT_TRUE (output.contains (c.says)) << what << "\n" << output;
         if (c.status != 0)
+        {
             EXPECT_TRUE (output.contains ("hushwarden-host: ") || output.startsWith ("usage: ")) << what << "\n"
                                                                                                  << output;
+        }
     }
 }

@@ -141,8 +141,10 @@ TEST (ExtraRowPainter, SlopeLines)
     // Slope 0 at 0 shows the zero line only: above and below it just the box's fill.
     for (int y = 732; y < 747; ++y)
         if (y != 739)
+        {
             for (int x = 420; x < 437; ++x)
                 EXPECT_LT (image.getPixelAt (x, y).getAlpha(), 20) << x << "," << y;
+        }
     EXPECT_GT (image.getPixelAt (428, 739).getAlpha(), 0);
 }
 

@@ -185,7 +185,9 @@ TEST (DomeMeters, StraightIntoTheFrameDrawsWhatTheImagesDraw)
                             c.state (g);
                         rig.column.paint (g, f);
                         if (straight)
+                        {
                             EXPECT_EQ (rig.column.dome.wroteStraight, c.straight) << c.name << " " << (int) format;
+                        }
                         if (c.name == juce::String ("in a layer"))
                             g.endTransparencyLayer();
                     }

@@ -262,7 +262,9 @@ TEST (DotImage, StraightIntoTheFrameDrawsWhatTheImageDraws)
                             dots.write (k, r, colour);
                     dots.end (g, { c.x, c.y }, c.scale);
                     if (throughG)
+                    {
                         EXPECT_EQ (dots.wroteStraight(), c.straight) << c.name << " " << (int) format;
+                    }
                     if (c.name == juce::String ("in a layer"))
                         g.endTransparencyLayer();
                 }

@@ -115,7 +115,9 @@ TEST (MeterBarRows, FullRowsStraightIntoTheFrameMatchJucesFills)
             EXPECT_TRUE (sameBytes (got, expected)) << "at " << l[0] << " dB";
             const bool wrote = straightRig.column.needle.barRows.writes() > before;
             if (l[0] > -60.0f)
+            {
                 EXPECT_EQ (wrote, st.straight) << "at " << l[0] << " dB";
+            }
         }
         straightStates += straightRig.column.needle.barRows.writes() > 0 ? 1 : 0;
     }

@@ -165,7 +165,9 @@ TEST (WorkBandCurve, OnlyChangedBandsAndPointsAreEvaluatedAgain)
     EXPECT_TRUE (curve.levelDb.anyChanged);
     for (size_t i = 0; i < grid.size(); ++i)
         if (curve.levelDb.changed[i] == 0)
+        {
             EXPECT_EQ (curve.levelDb.values[i], before[i]);
+        }
 
     // The band law rebuilds the whole cache, and so does another width of the editor.
     curve.compute (bands.data(), grid, 1200.0f, DSP::bandLawMax);

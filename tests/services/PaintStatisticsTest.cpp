@@ -10,7 +10,9 @@
 using namespace Wembrix;
 using namespace Wembrix::Hushwarden;
 
-namespace
+// A named namespace: the tests' classes derive from the fixture, and GCC warns when a base of theirs
+// has no linkage (this file may be compiled within a batch of sources).
+namespace PaintStatisticsTests
 {
 class PaintStats : public ::testing::Test
 {
@@ -56,7 +58,9 @@ protected:
     PaintTallies tallies;
     Standalone::HostWriteStats hostWrites;
 };
-}  // namespace
+}  // namespace PaintStatisticsTests
+
+using PaintStatisticsTests::PaintStats;
 
 TEST_F (PaintStats, AnEmptyEnvironmentValueSwitchesTheStatisticsOn)
 {

@@ -453,7 +453,9 @@ TEST (RackState, WriteReadWriteIsStable)
         // What the writer leaves out comes back as it was, not as the reader's default.
         for (int s = 0; s < 24; ++s)
             if (rack.slots[(size_t) s].kind.load() == FxRack::HUSHWARDEN)
+            {
                 EXPECT_EQ (copy.slots[(size_t) s].sidechainOn.load(), rack.slots[(size_t) s].sidechainOn.load())
                     << "round " << round << ", slot " << s;
+            }
     }
 }

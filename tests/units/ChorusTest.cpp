@@ -57,7 +57,9 @@ TEST (Chorus, VoicesSitAtTheirFixedDelaysWithoutModulation)
             }
         }
         if (voices == 1)
+        {
             EXPECT_EQ (out.getSample (0, at + 384), 1.0f);
+        }
     }
 }
 
@@ -208,7 +210,9 @@ TEST (Chorus, ModelsMixTheirWetByTheirOutputLaws)
             EXPECT_LT (worst, 1e-6) << "model " << c.model << ", channel " << own;
             EXPECT_GT (energy, 0.01) << "model " << c.model << ", channel " << own;
             if (! c.lowCut)
+            {
                 EXPECT_NEAR (sum, 1.0, 0.01) << "model " << c.model << ", channel " << own;
+            }
         }
     }
 }

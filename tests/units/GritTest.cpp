@@ -51,7 +51,9 @@ TEST (Grit, AddedNoiseIsCentredOnTone)
         const double centre = octaveAround (c.centreHz);
         for (double away : { c.centreHz / 4.0, c.centreHz * 4.0 })
             if (away > 40.0 && away < 16000.0)
+            {
                 EXPECT_GT (centre - octaveAround (away), 8.0) << c.tone << " at " << away << " Hz";
+            }
         EXPECT_GT (rmsOf (added, 0, 0, added.getNumSamples()), 0.01) << c.tone;
     }
 }

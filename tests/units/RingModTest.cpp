@@ -39,7 +39,9 @@ TEST (RingMod, CarrierFollowsShapeSpreadAndMix)
                 ASSERT_NEAR (out.getSample (ch, i), 1.0 + c.mix * (carrier - 1.0), 2e-4) << c.freq << " " << i;
             }
         if (c.spread == 0.0f)  // the carriers stay in phase
+        {
             for (int i = 0; i < out.getNumSamples(); ++i)
                 ASSERT_EQ (out.getSample (0, i), out.getSample (1, i)) << i;
+        }
     }
 }
