@@ -10,7 +10,9 @@
 #include "support/TestEnvironment.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 
 using namespace Wembrix;
@@ -29,9 +31,9 @@ enum class LinkAt
     root
 };
 
-std::string linkName (const testing::TestParamInfo<LinkAt>& info)
+const char* linkName (LinkAt where)
 {
-    switch (info.param)
+    switch (where)
     {
         case LinkAt::home: return "Home";
         case LinkAt::config: return "Config";
@@ -39,6 +41,8 @@ std::string linkName (const testing::TestParamInfo<LinkAt>& info)
     }
     return "Unknown";
 }
+
+void PrintTo (LinkAt where, std::ostream* out) { *out << linkName (where); }
 
 std::set<juce::String> listed (const PresetLibrary& library)
 {
@@ -196,9 +200,9 @@ TEST_P (LinkedPresetRoot, LinksInsideCountOnlyWhereTheyLeadIntoTheRealRoot)
     ASSERT_TRUE (root.getChildFile ("A/one.wembrix").create().wasOk());
     ASSERT_TRUE (root.getChildFile ("A/B/two.wembrix").create().wasOk());
     const auto at = [&] (const char* path) { return pathOf (root.getChildFile (path)); };
-    // Cycles: back to the root through the outer link, back to a folder by its real path.
+    // A cycle back to the root through the outer link. One alone, so that a walk which enters a
+    // folder more than once still ends at the depth limit and shows in the count of its steps.
     fs::create_directory_symlink (pathOf (root), at ("A/loop"));
-    fs::create_directory_symlink (pathOf (realRoot.getChildFile ("A")), at ("A/self"));
     // Into the root: a folder shown as a category of its own, and a file.
     fs::create_directory_symlink (pathOf (root.getChildFile ("A/B")), at ("SHORT"));
     fs::create_symlink (pathOf (realRoot.getChildFile ("A/B/two.wembrix")), at ("A/also.wembrix"));
@@ -210,8 +214,9 @@ TEST_P (LinkedPresetRoot, LinksInsideCountOnlyWhereTheyLeadIntoTheRealRoot)
 
     PresetLibrary library (*processor);
     library.rebuildPresetList();
-    EXPECT_EQ (listed (library), (std::set<juce::String> { "A:also", "A:one", "SHORT:two" }));
-    EXPECT_EQ (library.presetCategories, juce::StringArray ({ "ALL", "A", "SHORT" }));
+    // A listing that follows the links out would find cycles there too: stop before the walk.
+    ASSERT_EQ (listed (library), (std::set<juce::String> { "A:also", "A:one", "SHORT:two" }));
+    ASSERT_EQ (library.presetCategories, juce::StringArray ({ "ALL", "A", "SHORT" }));
 
     // The walk sees the tree it sees through the real path, and resolves each entry at most once.
     juce::int64 entries = 0;
@@ -251,4 +256,5 @@ TEST_P (LinkedPresetRoot, LinksInsideCountOnlyWhereTheyLeadIntoTheRealRoot)
 }
 
 INSTANTIATE_TEST_SUITE_P (Link, LinkedPresetRoot, testing::Values (LinkAt::home, LinkAt::config, LinkAt::root),
-                          linkName);
+                          [] (const testing::TestParamInfo<LinkAt>& info)
+                          { return std::string (linkName (info.param)); });
