@@ -182,9 +182,13 @@ TEST_P (LinkedPresetRoot, TheBrowserListsTheRealFolderAndSeesEveryChangeInIt)
         EXPECT_EQ (library.presetListGeneration, generation + 1);
         const auto now = listed (library);
         if (change.shows.isNotEmpty())
+        {
             EXPECT_EQ (now.count (change.shows), 1u);
+        }
         if (change.goes.isNotEmpty())
+        {
             EXPECT_EQ (now.count (change.goes), 0u);
+        }
     }
 }
 
