@@ -9,6 +9,7 @@
 #include "shell/HushwardenProcessor.h"
 #include "support/TestEnvironment.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,8 +60,8 @@ class LinkedPresetRoot : public testing::TestWithParam<LinkAt>
 protected:
     void SetUp() override
     {
-        previousHome = std::getenv ("HOME");
-        previousConfig = std::getenv ("XDG_CONFIG_HOME");
+        previousHome = environmentValue ("HOME");
+        previousConfig = environmentValue ("XDG_CONFIG_HOME");
         base = juce::File (makeTemporaryFolder ("hushwarden-linked-"));
         ASSERT_TRUE (base.isDirectory());
         const auto away = fileAt (fs::canonical (pathOf (base))).getChildFile ("away");
@@ -100,6 +101,12 @@ protected:
         setEnvironmentVariable ("XDG_CONFIG_HOME", previousConfig.c_str());
         resetPresetNotes();
         base.deleteRecursively (false);
+    }
+
+    static std::string environmentValue (const char* name)
+    {
+        const auto* value = std::getenv (name);
+        return value != nullptr ? value : "";
     }
 
     static void link (const juce::File& target, const juce::File& at)
