@@ -45,6 +45,8 @@ set(HUSH_LINUX_ONLY_TESTS
     # They make symbolic links with std::filesystem, which wine does not implement.
     "PresetLibraryDisk.HostileTreeNeitherHangsNorLoads"
     "PresetFiles.LinksCountOnlyInsideTheRootAndCyclesEnd"
+    # It reaches the preset root through a linked home, config folder or root, the same way.
+    "Link/LinkedPresetRoot.*"
     # They look for the deleted preset in the freedesktop trash folder, and block that folder with a
     # file; Windows' recycle bin has no such folder.
     "PresetBrowserDisk.ThePendingDeleteFollowsItsFileThroughARebuild"
