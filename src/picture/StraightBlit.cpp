@@ -4,6 +4,7 @@
 #include "look/RendererTarget.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Wembrix::UI
 {
@@ -65,8 +66,9 @@ void StraightBlit::blendRun (int x, int y, const juce::PixelARGB* pixels, int co
         // PixelARGB::blend (pixels[i]) written out on whole words, so that the compiler can do
         // several pixels at once: the same operations, so the same bytes.
         auto* d = reinterpret_cast<uint32_t*> (p);
-        // Through void: PixelARGB is a packed struct in the Windows build, which GCC warns of here.
-        const auto* s = static_cast<const uint32_t*> (static_cast<const void*> (pixels));
+        // Through the address: PixelARGB is a packed struct in the Windows build, and GCC warns of
+        // any pointer cast from it.
+        const auto* s = reinterpret_cast<const uint32_t*> (reinterpret_cast<std::uintptr_t> (pixels));
         for (int i = 0; i < count; ++i)
         {
             const uint32_t source = s[i], dest = d[i];

@@ -232,8 +232,6 @@ TEST (Tooltip, LongTextsSplitInTwoLinesOnlyInTheSkin16Look)
 
     // The middle (n = length / 2) is looked at first, then below it, then above.
     TooltipLayout small;
-    auto tiny = editorPlacement (true);
-    tiny.width = 100;
     layoutTooltip (small, "abcdefgh ijkl mnopqrs", 100, true);
     EXPECT_EQ (small.split, 8);
     layoutTooltip (small, "abcdefghij lmnopqrs", 100, true);

@@ -258,7 +258,9 @@ TEST (EngineBlock, RebuildReplaysTheLastHopsSoTheOutputIsCompleteAtOnce)
             e.processBlock (buffer);
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
             if (start == idleTo)
+            {
                 EXPECT_EQ (e.resumeFadeLen, rebuild ? e.warmupLength : e.fadeLength);
+            }
         }
         // After the short fade-in (64 samples) the output is the wet signal: the delayed input.
         double error = 0.0, power = 0.0;
@@ -318,7 +320,9 @@ TEST (EngineBlock, AmountRaisedDuringTheTailFadeResumesFromTheReachedWeight)
         previous = g;
         sinceRaise += raised ? 1 : 0;
         if (sinceRaise == e.fadeLength + 1)
+        {
             EXPECT_EQ (g, 1.0f);
+        }
     }
     ASSERT_TRUE (raised);
     EXPECT_EQ (e.tailState, 0);

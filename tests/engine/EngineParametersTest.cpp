@@ -285,7 +285,9 @@ TEST (StereoTransfer, TheCutCarriesOverInEverySharpnessMode)
                     }
                     e->processBlock (block);
                     if (phase == 2 && h < 3)
+                    {
                         EXPECT_LT (cutOfRight(), cutAtChange + 3.0f) << "hop " << h;
+                    }
                 }
             }
             EXPECT_LT (cutAtChange, -20.0f);

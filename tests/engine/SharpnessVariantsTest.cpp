@@ -44,7 +44,9 @@ TEST (SharpnessVariants, ARowWithoutACutKeepsItsSmoothedGains)
     {
         ASSERT_NEAR (d.gainDb[(size_t) k], d.sharpState[(size_t) k], 1e-5f) << k;
         if (d.sharpState[(size_t) k] == 0.0f)
+        {
             ASSERT_EQ (d.gain[(size_t) k], 1.0f) << k;
+        }
     }
 }
 

@@ -89,8 +89,10 @@ TEST (PixelGrid, ValuesLightCellsAboveTheirThreshold)
                 EXPECT_EQ (n, expectedPerBlock) << value;
             }
         if (value == 0.5f)
+        {
             for (int i = 0; i < 256; ++i)
                 EXPECT_EQ (lit[(size_t) i], PixelGrid::threshold (i % 16, i / 16) < 0.5f) << i;
+        }
     }
 
     beginCells (grid, 8, 8);
@@ -314,12 +316,18 @@ TEST (PixelGrid, GlowStaysWithinItsReach)
                 EXPECT_LE (std::max (std::abs (cx - 20), std::abs (cy - 20)), reach) << glow << " " << x << "," << y;
                 litBeyondCell += cx != 20 || cy != 20 ? 1 : 0;
                 if (cx != 20 || cy != 20)
+                {
                     EXPECT_EQ (p.getAlpha(), 0);  // glow alone is colour on alpha 0
+                }
             }
         if (glow >= 1.5f)
+        {
             EXPECT_GT (litBeyondCell, 0) << glow;
+        }
         if (glow == 0.0f)
+        {
             EXPECT_EQ (litBeyondCell, 0);
+        }
     }
 }
 
@@ -577,7 +585,9 @@ TEST (PixelGrid, StaleValuesAfterAGeometryChangeAreCleared)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             if (x != 0 || y != 0)
+            {
                 EXPECT_EQ (grid.valueAt (layer, x, y), 0.0f) << x << "," << y;
+            }
     EXPECT_EQ (countLit (litMap (grid)), 0);
 }
 

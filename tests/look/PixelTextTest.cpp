@@ -74,7 +74,9 @@ TEST (PixelText, AnotherColourReusesTheMask)
         {
             ASSERT_EQ (white.getPixelAt (x, y).getAlpha(), red.getPixelAt (x, y).getAlpha());
             if (red.getPixelAt (x, y).getAlpha() == 255)
+            {
                 ASSERT_EQ (red.getPixelAt (x, y).getARGB(), 0xffd83030u);
+            }
         }
 }
 

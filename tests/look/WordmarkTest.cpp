@@ -173,7 +173,9 @@ TEST (Wordmark, NothingStampedWhenClippedToTwoPixelsOrNoArt)
         const bool stamped = stamp (image, art, c.rect, 1.0f);
         EXPECT_EQ (stamped, c.stamped) << c.rect.toString();
         if (! stamped)
+        {
             EXPECT_TRUE (sameImages (image, before)) << c.rect.toString();
+        }
     }
     auto image = groundImage (200, 100);
     EXPECT_FALSE (stamp (image, juce::Image(), rect, 1.0f));

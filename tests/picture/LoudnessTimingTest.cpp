@@ -144,17 +144,25 @@ TEST_P (MeterTimingAtRate, EachReadoutReleasesAtItsOwnPaceAfterTheSignalStops)
             EXPECT_LT (meter.shortTermLufs, shortTerm - 30.0);
 
         if (k <= 3)
+        {
             EXPECT_EQ (meter.histogramCount, gatingBlocks + k);
+        }
         else if (k >= 5)
+        {
             EXPECT_LT (meter.momentaryLufs, -70.0f) << "below the gate: no gating block any more";
+        }
         if (k == 5)
             gatingBlocks = meter.histogramCount;
         else if (k > 5)
+        {
             EXPECT_EQ (meter.histogramCount, gatingBlocks);
+        }
         if (k == 3)
             integrated = meter.integratedLufs;
         else if (k > 3)
+        {
             EXPECT_EQ (meter.integratedLufs, integrated);
+        }
     }
 }
 

@@ -65,7 +65,9 @@ TEST (SpectrumColumns, MappingsInterpolateNarrowColumnsAndTakeMaximaOfWideOnes)
     const int wide = firstWideColumn (420, binHz);
     for (int i = wide; i < 420; ++i)
         if (logColumnLowHz (i, 420) < 20000.0 && std::abs (logColumnLowHz (i, 420) - 9375.0) > 500.0)
+        {
             EXPECT_EQ (out420[(size_t) i], 0.0f) << i;
+        }
     // Narrow columns interpolate between the bins around them: a linear ramp stays linear.
     std::vector<float> ramp (1025);
     for (int k = 0; k < 1025; ++k)
@@ -100,7 +102,9 @@ TEST (SpectrumColumns, AnalysisNeedsAFullTransformAndBlendsTheLongOneBelow400Hz)
         const double lo = logColumnLowHz (i, 420);
         // Columns from 400 Hz on see only the main transform (their smoothing reaches one column).
         if (lo >= 420.0)
+        {
             EXPECT_EQ (shortOnly.values[(size_t) i], withLong.values[(size_t) i]) << i;
+        }
         if (lo < 200.0)
             lowDiffers = lowDiffers || shortOnly.values[(size_t) i] != withLong.values[(size_t) i];
     }

@@ -69,7 +69,9 @@ TEST_F (FileReplacementTest, AFailureAnywhereLeavesThePlaceAsItWasAndNothingBesi
             const auto target = folder.getChildFile ("out.bin");
             target.deleteFile();
             if (existing)
+            {
                 ASSERT_TRUE (target.replaceWithText ("old"));
+            }
             Platform::FileReplacement file (target);
             {
                 const Platform::ScopedWriteLimit full (limit);
@@ -80,7 +82,9 @@ TEST_F (FileReplacementTest, AFailureAnywhereLeavesThePlaceAsItWasAndNothingBesi
             EXPECT_EQ (file.problem(), "no space left on device");
             EXPECT_EQ (target.exists(), existing);
             if (existing)
+            {
                 EXPECT_EQ (target.loadFileAsString(), "old");
+            }
             EXPECT_EQ (names(), existing ? "out.bin" : "");
         }
 }

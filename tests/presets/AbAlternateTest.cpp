@@ -235,7 +235,9 @@ TEST (AbAlternate, OtherKindsKeepTheirBandsTiltDuckAndCeilings)
         EXPECT_EQ (s.eqBands.all(), eqBands) << kind;
         // An EQ slot's macros follow its selected band; other kinds get theirs back as they were.
         if (kind != FxRack::EQ)
+        {
             EXPECT_EQ (s.macroTarget[2].load(), macro2);
+        }
     }
 }
 

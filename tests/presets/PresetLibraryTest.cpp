@@ -53,7 +53,8 @@ std::vector<juce::String> listed (const PresetLibrary& library)
 {
     std::vector<juce::String> out;
     for (const auto& entry : library.presetEntries)
-        out.push_back (entry.category + ":" + entry.file.getRelativePathFrom (presetRoot()).replaceCharacter ('\\', '/'));
+        out.push_back (entry.category + ":"
+                       + entry.file.getRelativePathFrom (presetRoot()).replaceCharacter ('\\', '/'));
     return out;
 }
 
@@ -134,7 +135,9 @@ TEST_F (PresetLibraryDisk, ListsCategoryFoldersIgnoringCaseThenRootFilesAsUser)
     EXPECT_EQ (library.browserCategory, 4);
     for (const auto& entry : library.presetEntries)
         if (entry.file.getParentDirectory() == root)
+        {
             EXPECT_TRUE (entry.note.isEmpty());
+        }
 
     const int generation = library.presetListGeneration;
     library.rebuildPresetList();

@@ -121,7 +121,9 @@ TEST (EqDesign, ButterworthCascadesAndOnePoleSlope)
         const double low = dbOf (bandComplexResponse (f, at, 48000.0)),
                      lower = dbOf (bandComplexResponse (f, type <= 10 ? at / 2.0 : at / 1.2, 48000.0));
         if (type <= 10)
+        {
             EXPECT_NEAR (low - lower, 6.0, 0.1) << type;
+        }
         EXPECT_NEAR (dbOf (bandComplexResponse (f, 1000.0, 48000.0)), -3.0, 0.2) << type;
     }
     // Sections beyond those designed pass their input.

@@ -113,7 +113,9 @@ TEST (EqKernel, FlatSetIsTheWindowedDelayedImpulse)
     EXPECT_NEAR (taps[kernelCentre], 1.0f, 1e-5f);
     for (size_t i = 0; i < taps.size(); ++i)
         if (i != (size_t) kernelCentre)
+        {
             ASSERT_NEAR (taps[i], 0.0f, 1e-5f) << i;
+        }
     EXPECT_LT (largestDifference (kernels.kernels[0], identityKernel().kernels[0]), 1e-4f);
 }
 

@@ -99,8 +99,12 @@ const std::vector<KindState>& kindStates()
           [] (RackSlot& s)
           {
               std::vector<double> v;
+              // Value by value: GCC 12 takes the two-value list here for a copy into nothing.
               for (const auto& c : s.transient.channels)
-                  v.insert (v.end(), { c.fast, c.slow });
+              {
+                  v.push_back (c.fast);
+                  v.push_back (c.slow);
+              }
               return v;
           },
           [] (RackSlot& s) { s.transient.channels[0].slow = NAN; } },
@@ -109,8 +113,12 @@ const std::vector<KindState>& kindStates()
           [] (RackSlot& s)
           {
               std::vector<double> v;
+              // Value by value: GCC 12 takes the two-value list here for a copy into nothing.
               for (const auto& c : s.exciter.channels)
-                  v.insert (v.end(), { c.lowPass, c.dc });
+              {
+                  v.push_back (c.lowPass);
+                  v.push_back (c.dc);
+              }
               return v;
           },
           [] (RackSlot& s) { s.exciter.channels[1].dc = NAN; } },
@@ -344,7 +352,9 @@ TEST (UnitKindRules, ReportedLatencyDryRingAndAudioAgreeForEveryKind)
         UnitRender running (setup);
         ASSERT_EQ (running.latency(), latency) << c.kind;
         if (latency > 0 && c.kind != FxRack::HUSHWARDEN)
+        {
             EXPECT_TRUE (bitIdentical (running.render (impulse), out)) << c.kind;
+        }
     }
 }
 
