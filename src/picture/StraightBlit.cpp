@@ -4,7 +4,6 @@
 #include "look/RendererTarget.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace Wembrix::UI
 {
@@ -66,9 +65,16 @@ void StraightBlit::blendRun (int x, int y, const juce::PixelARGB* pixels, int co
         // PixelARGB::blend (pixels[i]) written out on whole words, so that the compiler can do
         // several pixels at once: the same operations, so the same bytes.
         auto* d = reinterpret_cast<uint32_t*> (p);
-        // Through the address: PixelARGB is a packed struct in the Windows build, and GCC warns of
-        // any pointer cast from it.
-        const auto* s = reinterpret_cast<const uint32_t*> (reinterpret_cast<std::uintptr_t> (pixels));
+        // PixelARGB is a packed struct in the Windows build, and GCC warns of any cast from a pointer
+        // to it; the words are read as on Linux.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Waddress-of-packed-member"
+#endif
+        const auto* s = reinterpret_cast<const uint32_t*> (pixels);
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         for (int i = 0; i < count; ++i)
         {
             const uint32_t source = s[i], dest = d[i];

@@ -65,7 +65,7 @@ TEST (HostState, ThePlugInDecidesWhatItTakesAndSaysWhy)
         EXPECT_NEAR (firstMacro (*plugin), c.amount, 1e-6) << c.what;
     }
     // An array is a JSON document too: taken, though it holds no rack.
-    EXPECT_EQ (Wembrix::Tools::handOverState (*plugin, bytes ("[" + stateWith (0.2) + "]")), "");
+    EXPECT_EQ (Wembrix::Tools::handOverState (*plugin, bytes (std::string ("[") + stateWith (0.2) + "]")), "");
 
     // A host state, as the host saves it, goes over as it is.
     juce::MemoryBlock saved;

@@ -29,7 +29,11 @@ const juce::Colour ground = colourFromFloats (look.skin.skinGround, 1.0f);
 // The skin colours as drawn: ink, mid and dim ink, amber.
 const juce::Colour ink { 0xffe4e5e1 }, inkMid { 0xffc0c4b9 }, inkDim { 0xff737c69 }, amber { 0xffd8b94a };
 
-std::string at (float scale) { return "x" + std::to_string ((int) scale); }
+std::string at (float scale)
+{
+    std::string name = "x";  // appended, not "x" + a temporary: GCC 12 warns of that (-Wrestrict)
+    return name += std::to_string ((int) scale);
+}
 
 juce::Image greyImage (const std::vector<float>& values, int w, int h)
 {

@@ -189,20 +189,20 @@ TEST (OutsideJson, Limits)
     {
         std::string out = "{";
         for (int i = 0; i < keys; ++i)
-            out += (i == 0 ? "\"" : ",\"") + std::to_string (firstName + i) + "\":0";
+            out += std::string (i == 0 ? "\"" : ",\"") + std::to_string (firstName + i) + "\":0";
         return out + "}";
     };
     EXPECT_TRUE (gate (object (256, 0)).accepted());
     EXPECT_EQ (gate (object (257, 0)).refusal, R::tooManyKeys);
     // The same names again and again are fine; many different ones are not.
-    EXPECT_TRUE (gate ("[" + repeated (object (256, 0) + ",", 100) + "{}]").accepted());
+    EXPECT_TRUE (gate (std::string ("[") + repeated (object (256, 0) + ",", 100) + "{}]").accepted());
     std::string names = "[";
     for (int i = 0; i < 16; ++i)
         names += object (256, i * 256) + ",";
     EXPECT_TRUE (gate (names + "{}]").accepted());
     EXPECT_EQ (gate (names + object (1, 99999) + "]").refusal, R::tooManyKeyNames);
 
-    const auto values = "[" + repeated ("0,", JsonLimits {}.maxValues - 2) + "0]";
+    const auto values = std::string ("[") + repeated ("0,", JsonLimits {}.maxValues - 2) + "0]";
     EXPECT_TRUE (gate (values).accepted());
     EXPECT_EQ (gate ("[0," + values.substr (1)).refusal, R::tooManyValues);
 
