@@ -436,44 +436,46 @@ std::string summaryDifference (const Summary& expected, const Summary& actual)
             + std::to_string (expected.windows);
     std::string text;
     int shown = 0, outside = 0;
+    // Counts the levels outside the tolerance and names the first three, as describe words them.
+    const auto compare = [&] (const std::vector<int>& expect, const std::vector<int>& got, const auto& describe)
+    {
+        for (size_t i = 0; i < expect.size(); ++i)
+        {
+            if (withinTolerance (expect[i], got[i]))
+                continue;
+            ++outside;
+            if (shown++ >= 3)
+                continue;
+            if (! text.empty())
+                text += "; ";
+            text += describe ((int) i, got[i] / stepsPerDb, expect[i] / stepsPerDb);
+        }
+    };
     for (auto values : { &Summary::output, &Summary::change })
-        for (size_t i = 0; i < (expected.*values).size(); ++i)
-        {
-            const int e = (expected.*values)[i], a = (actual.*values)[i];
-            if (withinTolerance (e, a))
-                continue;
-            ++outside;
-            if (shown++ < 3)
-            {
-                char part[160];
-                std::snprintf (part, sizeof part, "%s%s level of channel %d, window %d: %.3f dB, expected %.3f dB",
-                               text.empty() ? "" : "; ", values == &Summary::output ? "output" : "changed",
-                               (int) i / expected.windows, (int) i % expected.windows, a / stepsPerDb, e / stepsPerDb);
-                text += part;
-            }
-        }
+        compare (expected.*values, actual.*values,
+                 [&] (int i, double a, double e)
+                 {
+                     char part[160];
+                     std::snprintf (part, sizeof part, "%s level of channel %d, window %d: %.3f dB, expected %.3f dB",
+                                    values == &Summary::output ? "output" : "changed", i / expected.windows,
+                                    i % expected.windows, a, e);
+                     return std::string (part);
+                 });
     for (auto values : { &Summary::bandOutput, &Summary::bandChange })
-        for (size_t i = 0; i < (expected.*values).size(); ++i)
-        {
-            const int e = (expected.*values)[i], a = (actual.*values)[i];
-            if (withinTolerance (e, a))
-                continue;
-            ++outside;
-            if (shown++ < 3)
-            {
-                const int w = (int) i % expected.bandWindows, band = (int) i / expected.bandWindows;
-                const int channel = band / bandCount;
-                const double seconds = windowsPerBandWindow * windowSeconds;
-                char part[200];
-                std::snprintf (part, sizeof part,
-                               "%s%s level of the %s in %s Hz, %.1f to %.1f s: %.3f dB, expected %.3f dB",
-                               text.empty() ? "" : "; ", values == &Summary::bandOutput ? "output" : "changed",
-                               expected.channels == 2 ? (channel == 0 ? "mid" : "side") : "channel",
-                               bandLabel (band % bandCount).c_str(), w * seconds, (w + 1) * seconds, a / stepsPerDb,
-                               e / stepsPerDb);
-                text += part;
-            }
-        }
+        compare (expected.*values, actual.*values,
+                 [&] (int i, double a, double e)
+                 {
+                     const int w = i % expected.bandWindows, band = i / expected.bandWindows;
+                     const int channel = band / bandCount;
+                     const double seconds = windowsPerBandWindow * windowSeconds;
+                     char part[200];
+                     std::snprintf (part, sizeof part,
+                                    "%s level of the %s in %s Hz, %.1f to %.1f s: %.3f dB, expected %.3f dB",
+                                    values == &Summary::bandOutput ? "output" : "changed",
+                                    expected.channels == 2 ? (channel == 0 ? "mid" : "side") : "channel",
+                                    bandLabel (band % bandCount).c_str(), w * seconds, (w + 1) * seconds, a, e);
+                     return std::string (part);
+                 });
     if (outside > shown)
         text += "; " + std::to_string (outside) + " windows outside the tolerance";
     return text;
