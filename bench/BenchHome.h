@@ -116,9 +116,10 @@ inline void removeOnSignal (int signal)
 
 // Makes the folder PREFIX followed by six random characters in $TMPDIR (/tmp when unset or empty)
 // and points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR into it for the whole process (so that
-// temporary files go with it, too); the folder is removed at exit and on SIGINT and SIGTERM. Call it once, at the start of main. When the folder
-// cannot be made, says so on standard error and returns false: the program must stop then, since
-// whatever it ran would read and write the user's own files.
+// temporary files go with it, too); the folder is removed at exit and on SIGINT and SIGTERM. Call
+// it once, at the start of main. When the folder cannot be made, says so on standard error and
+// returns false: the program must stop then, since whatever it ran would read and write the
+// user's own files.
 //
 // The cleanup on a signal runs in a handler rather than in a thread waiting in sigwait: such a
 // thread needs the signals blocked in every other thread, so it must start before any of them

@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <optional>
-
 namespace
 {
 using namespace Wembrix::Hushwarden;
@@ -24,22 +22,21 @@ using Wembrix::Testing::removeFolderChain;
 
 // The preset root, which the benches delete and rewrite: inside the home the binary's main made
 // (JUCE reads the configuration folder from HOME). Should it lie anywhere else, the bench stops
-// rather than touch the user's real presets.
-std::optional<juce::File> benchRoot (benchmark::State& state)
+// rather than touch the user's real presets (an empty file: the bench returns at once).
+juce::File benchRoot (benchmark::State& state)
 {
     auto root = presetFolder (Wembrix::DSP::FxRack::HUSHWARDEN);
     if (root.isAChildOf (juce::File (Wembrix::Bench::temporaryHome())))
         return root;
     state.SkipWithError (("the preset root " + root.getFullPathName() + " is not in the bench's home").toRawUTF8());
-    return std::nullopt;
+    return {};
 }
 
 void BM_InstallOnEmptyRoot (benchmark::State& state)
 {
-    const auto found = benchRoot (state);
-    if (! found)
+    const auto root = benchRoot (state);
+    if (root == juce::File())
         return;
-    const auto& root = *found;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -53,10 +50,9 @@ BENCHMARK (BM_InstallOnEmptyRoot)->Unit (benchmark::kMillisecond)->Iterations (5
 
 void BM_InstallOnCurrentRoot (benchmark::State& state)
 {
-    const auto found = benchRoot (state);
-    if (! found)
+    const auto root = benchRoot (state);
+    if (root == juce::File())
         return;
-    const auto& root = *found;
     installFactoryPresets (root);
     for (auto _ : state)
         benchmark::DoNotOptimize (installFactoryPresets (root));
@@ -65,10 +61,9 @@ BENCHMARK (BM_InstallOnCurrentRoot)->Unit (benchmark::kMillisecond)->Iterations 
 
 void BM_SignatureOfInstalledRoot (benchmark::State& state)
 {
-    const auto found = benchRoot (state);
-    if (! found)
+    const auto root = benchRoot (state);
+    if (root == juce::File())
         return;
-    const auto& root = *found;
     installFactoryPresets (root);
     for (auto _ : state)
         benchmark::DoNotOptimize (presetFolderSignature (root));
@@ -78,10 +73,9 @@ BENCHMARK (BM_SignatureOfInstalledRoot)->Unit (benchmark::kMicrosecond);
 void BM_ListRebuild (benchmark::State& state)
 {
     const bool warm = state.range (0) != 0;
-    const auto found = benchRoot (state);
-    if (! found)
+    const auto root = benchRoot (state);
+    if (root == juce::File())
         return;
-    const auto& root = *found;
     installFactoryPresets (root);
     HushwardenProcessor processor;
     PresetLibrary library (processor);
@@ -107,10 +101,9 @@ void BM_DeepTree (benchmark::State& state)
 {
     const auto depth = (int) state.range (0);
     const bool startupCheck = state.range (1) != 0;
-    const auto found = benchRoot (state);
-    if (! found)
+    const auto root = benchRoot (state);
+    if (root == juce::File())
         return;
-    const auto& root = *found;
     installFactoryPresets (root);
     const auto holder = root.getChildFile ("DEEP");
     holder.createDirectory();

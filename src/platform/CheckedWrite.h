@@ -1,5 +1,5 @@
 // The pieces the platform's writers share: writes that go through the test seam of a full disk,
-// and the hidden name a file is written under before it takes its place.
+// and the hidden file a file is written as before it takes its place.
 #pragma once
 
 #include "platform/FileCalls.h"
@@ -9,6 +9,8 @@ namespace Wembrix::Platform
 // Writes every byte or fails, with the cause in problem (when given and still empty).
 bool writeAll (FileCalls::Handle handle, const void* data, size_t size, juce::String* problem = nullptr);
 
-// A hidden name beside file, new with every call.
-juce::File temporarySibling (const juce::File& file);
+// Creates a new file under a hidden name beside target, open for writing, and names it in
+// temporary; noHandle with the cause in problem (when given and still empty) when none can be made.
+FileCalls::Handle createTemporaryBeside (const juce::File& target, juce::File& temporary,
+                                         juce::String* problem = nullptr);
 }  // namespace Wembrix::Platform

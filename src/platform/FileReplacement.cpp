@@ -38,21 +38,13 @@ FileReplacement::FileReplacement (const juce::File& target) : destination (targe
         return;
     }
 
-    for (int attempt = 0; attempt < 8 && handle == FileCalls::noHandle; ++attempt)
-    {
-        temporary = temporarySibling (target);
-        bool existed = false;
-        handle = FileCalls::createNew (temporary, existed);
-        if (handle == FileCalls::noHandle && ! existed)
-        {
-            fail (FileCalls::lastProblem());
-            break;
-        }
-    }
+    juce::String cause;
+    handle = createTemporaryBeside (target, temporary, &cause);
     if (handle == FileCalls::noHandle)
     {
-        fail ("no temporary file could be made beside it");
+        fail (cause);
         temporary = juce::File();
+        return;
     }
     pending.reserve (pieceBytes);
 }

@@ -19,16 +19,11 @@ void note (juce::String* problem, const juce::String& cause)
         *problem = cause;
 }
 
-// A new file with the bytes, or nothing left behind.
-bool writeNewFile (const juce::File& file, const void* data, size_t size, bool toDisk, bool& existed,
-                   juce::String* problem = nullptr)
+// Writes the bytes to a file just created, hands them to the disk when asked and closes it; on
+// failure the file is removed.
+bool fillNewFile (FileCalls::Handle handle, const juce::File& file, const void* data, size_t size, bool toDisk,
+                  juce::String* problem)
 {
-    const auto handle = FileCalls::createNew (file, existed);
-    if (handle == FileCalls::noHandle)
-    {
-        note (problem, FileCalls::lastProblem());
-        return false;
-    }
     bool ok = writeAll (handle, data, size, problem);
     if (ok && toDisk && ! FileCalls::flushToDisk (handle))
     {
@@ -44,7 +39,6 @@ bool writeNewFile (const juce::File& file, const void* data, size_t size, bool t
         FileCalls::removeFile (file);
     return ok;
 }
-
 }  // namespace
 
 // Writes every byte or fails: a short write is retried with the rest, and one that moves nothing
@@ -76,15 +70,32 @@ bool writeAll (FileCalls::Handle handle, const void* data, size_t size, juce::St
     return true;
 }
 
-juce::File temporarySibling (const juce::File& file)
+FileCalls::Handle createTemporaryBeside (const juce::File& target, juce::File& temporary, juce::String* problem)
 {
-    return file.getSiblingFile ("." + file.getFileName() + "."
-                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
+    // A name another writer holds is tried again under a new one.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        temporary =
+            target.getSiblingFile ("." + target.getFileName() + "."
+                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
+        bool existed = false;
+        const auto handle = FileCalls::createNew (temporary, existed);
+        if (handle != FileCalls::noHandle)
+            return handle;
+        if (! existed)
+        {
+            note (problem, FileCalls::lastProblem());
+            return FileCalls::noHandle;
+        }
+    }
+    note (problem, "no temporary file could be made beside it");
+    return FileCalls::noHandle;
 }
 
 bool createFileWith (const juce::File& file, const void* data, size_t size, bool& existed)
 {
-    return writeNewFile (file, data, size, true, existed);
+    const auto handle = FileCalls::createNew (file, existed);
+    return handle != FileCalls::noHandle && fillNewFile (handle, file, data, size, true, nullptr);
 }
 
 bool replaceFileWith (const juce::File& file, const void* data, size_t size)
@@ -99,23 +110,14 @@ bool replaceFileWith (const juce::File& file, const void* data, size_t size, juc
     // that a crash leaves empty costs nothing the next write cannot mend, so it is not waited for.
     problem.clear();
     const bool replacing = file.exists();
-    for (int attempt = 0; attempt < 8; ++attempt)
-    {
-        const auto temporary = temporarySibling (file);
-        bool existed = false;
-        juce::String cause;
-        if (writeNewFile (temporary, data, size, replacing, existed, &cause))
-        {
-            if (FileCalls::replaceByRename (temporary, file))
-                return true;
-            problem = FileCalls::lastProblem();
-            FileCalls::removeFile (temporary);
-            return false;
-        }
-        problem = cause;
-        if (! existed)
-            return false;
-    }
+    juce::File temporary;
+    const auto handle = createTemporaryBeside (file, temporary, &problem);
+    if (handle == FileCalls::noHandle || ! fillNewFile (handle, temporary, data, size, replacing, &problem))
+        return false;
+    if (FileCalls::replaceByRename (temporary, file))
+        return true;
+    problem = FileCalls::lastProblem();
+    FileCalls::removeFile (temporary);
     return false;
 }
 

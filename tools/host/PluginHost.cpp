@@ -1,7 +1,6 @@
 // VST3 loading, description and offline rendering.
 #include "PluginHost.h"
 
-#include "platform/FileReplacement.h"
 #include "platform/LocalFileRead.h"
 #include "plugin/EditorSnapshotInterface.h"
 #include "plugin/StateVerdictInterface.h"
@@ -228,11 +227,6 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 namespace
 {
-juce::String cannotWrite (const Platform::FileReplacement& file)
-{
-    return "cannot write " + file.target().getFullPathName() + ": " + file.problem();
-}
-
 constexpr size_t largestWavFile = (size_t) 1 << 30;
 
 // Bus layout, state, parameters and preparation before audio runs; an error text on failure.
@@ -447,6 +441,11 @@ juce::Image snapshotEditor (juce::AudioPluginInstance& plugin, int width, int fr
         std::memcpy (data.getLinePointer (y), pixels.data() + (size_t) y * (size_t) w,
                      (size_t) w * sizeof (Steinberg::uint32));
     return image;
+}
+
+juce::String cannotWrite (const Platform::FileReplacement& file)
+{
+    return "cannot write " + file.target().getFullPathName() + ": " + file.problem();
 }
 
 bool writePng (const juce::File& file, const juce::Image& image, juce::String& error)

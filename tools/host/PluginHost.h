@@ -2,6 +2,8 @@
 // it offline. Shared by the command-line host and the integration tests.
 #pragma once
 
+#include "platform/FileReplacement.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,6 +90,9 @@ juce::AudioBuffer<float> demoSignal (double sampleRate, double seconds);
 // display frames, through the plug-in's private snapshot interface. An invalid image and the
 // reason in error when the plug-in offers no such picture.
 juce::Image snapshotEditor (juce::AudioPluginInstance& plugin, int width, int frames, juce::String& error);
+
+// "cannot write FILE: CAUSE", for an output whose writing failed.
+juce::String cannotWrite (const Platform::FileReplacement& file);
 
 // Writes an image as PNG.
 bool writePng (const juce::File& file, const juce::Image& image, juce::String& error);

@@ -74,8 +74,8 @@ bool RealtimePlayer::openRecording (const juce::File& file, int channels, juce::
                                                            32, {}, 0));
     if (wav == nullptr)
     {
-        error = "cannot write " + file.getFullPathName() + ": "
-            + (recording->failed() ? recording->problem() : juce::String ("no WAV writer for this layout"));
+        error = recording->failed() ? cannotWrite (*recording)
+                                    : "cannot write " + file.getFullPathName() + ": no WAV writer for this layout";
         stream.reset();
         recording.reset();
         return false;
@@ -111,7 +111,7 @@ juce::String RealtimePlayer::stop()
             error = "cannot write " + recording->target().getFullPathName() + ": the disk fell behind and "
                 + juce::String (lost) + " samples did not fit the recorder's buffer";
         else if (! recording->finish())
-            error = "cannot write " + recording->target().getFullPathName() + ": " + recording->problem();
+            error = cannotWrite (*recording);
         recording.reset();
     }
     return error;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "PluginHost.h"
-#include "platform/FileReplacement.h"
 
 #include <atomic>
 #include <memory>

@@ -48,10 +48,10 @@ inline std::string prepareVirtualDisplay()
             ::usleep (20000);
     if (display == nullptr)
         return std::string ("cannot open the X display ") + name;
+    // The connection stays open for the life of the process.
     for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                               "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         intern (display, atom, 0);
-        // The connection stays open for the life of the process.
 #endif
     return {};
 }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -39,16 +40,25 @@ int fail (const juce::String& message)
     return 2;
 }
 
-// A plain decimal number from 0 to 1 ("0.25", "1", ".5", "2.5e-1"), all of the text and nothing
-// else: JUCE's own reading takes "abc" or nothing at all as 0.
-bool isNormalisedValue (const juce::String& text)
+// The number text spells, when all of it is a number made of the given characters: JUCE's own
+// reading takes "abc" or nothing at all as 0 and "1.2.3" as 1.2.
+std::optional<double> wholeTextNumber (const juce::String& text, const char* characters)
 {
-    if (text.isEmpty() || ! text.containsOnly ("0123456789.eE+-"))
-        return false;
+    if (text.isEmpty() || ! text.containsOnly (characters))
+        return std::nullopt;
     const auto utf8 = text.toStdString();
     char* end = nullptr;
     const double value = std::strtod (utf8.c_str(), &end);
-    return end == utf8.c_str() + utf8.size() && std::isfinite (value) && value >= 0.0 && value <= 1.0;
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+// A plain decimal number from 0 to 1 ("0.25", "1", ".5", "2.5e-1").
+bool isNormalisedValue (const juce::String& text)
+{
+    const auto value = wholeTextNumber (text, "0123456789.eE+-");
+    return value && *value >= 0.0 && *value <= 1.0;
 }
 
 constexpr int maxRate = 10000000;
@@ -122,11 +132,9 @@ bool parse (int argc, char** argv, Arguments& a, juce::String& error)
         {
             if (! value (v))
                 return false;
-            // All of the text is the number: JUCE's reading takes "1.2.3" as 1.2.
-            const auto number = v.toStdString();
-            char* end = nullptr;
-            const double n = std::strtod (number.c_str(), &end);
-            if (! v.containsOnly ("0123456789.") || end != number.c_str() + number.size() || ! (n > 0.0))
+            const auto number = wholeTextNumber (v, "0123456789.");
+            const double n = number.value_or (0.0);
+            if (! (n > 0.0))
             {
                 error = arg + " needs a positive number, not \"" + v + "\"";
                 return false;
