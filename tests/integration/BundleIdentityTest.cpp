@@ -1,9 +1,11 @@
 // The built bundle as a host sees it: identity, buses, programs, MIDI, tail and bypass.
 #include "BundleLoad.h"
+#include "support/ChildOutput.h"
 
 #include <gtest/gtest.h>
 
 using Wembrix::Testing::loadBundle;
+using Wembrix::Testing::readToEnd;
 
 TEST (BundleIdentity, HostSeesOneEffectClass)
 {
@@ -70,11 +72,10 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
     ASSERT_TRUE (info.start (juce::StringArray { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE }));
 #if JUCE_WINDOWS
     // The C runtime's text-mode output ends each line with a carriage return and a line feed there.
-    const auto text = info.readAllProcessOutput().replace ("\r\n", "\n");
+    const auto text = readToEnd (info, 10000).replace ("\r\n", "\n");
 #else
-    const auto text = info.readAllProcessOutput();
+    const auto text = readToEnd (info, 10000);
 #endif
-    info.waitForProcessToFinish (10000);
     EXPECT_EQ (info.getExitCode(), 0u) << text;
     EXPECT_TRUE (text.contains ("vendor: WEMBRIX"));
     EXPECT_TRUE (text.contains ("class: HUSHWARDEN"));
@@ -84,15 +85,13 @@ TEST (BundleIdentity, HostToolInfoAndErrors)
 
     juce::ChildProcess missing;
     ASSERT_TRUE (missing.start (juce::StringArray { HUSH_HOST_TOOL, "/nonexistent.vst3", "--out", "/tmp/x.wav" }));
-    const auto error = missing.readAllProcessOutput();
-    missing.waitForProcessToFinish (10000);
+    const auto error = readToEnd (missing, 10000);
     EXPECT_NE (missing.getExitCode(), 0u);
     EXPECT_TRUE (error.contains ("no such plug-in")) << error;
 
     juce::ChildProcess badOption;
     ASSERT_TRUE (badOption.start (juce::StringArray { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--block", "zero" }));
-    badOption.readAllProcessOutput();
-    badOption.waitForProcessToFinish (10000);
+    readToEnd (badOption, 10000);
     EXPECT_NE (badOption.getExitCode(), 0u);
 }
 
@@ -100,8 +99,7 @@ TEST (BundleIdentity, HostToolListsTheParametersInOrderWithTheirDefaults)
 {
     juce::ChildProcess info;
     ASSERT_TRUE (info.start (juce::StringArray { HUSH_HOST_TOOL, "--info", HUSH_VST3_BUNDLE }));
-    const auto text = info.readAllProcessOutput();
-    info.waitForProcessToFinish (10000);
+    const auto text = readToEnd (info, 10000);
 
     juce::StringArray ids { "p0", "p1", "p2", "p3", "p4", "p5", "p7", "p8", "p9", "p10" };
     for (int band = 1; band <= 8; ++band)

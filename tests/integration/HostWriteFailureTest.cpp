@@ -51,8 +51,9 @@ juce::String run (const juce::StringArray& command, int& status)
 {
     juce::ChildProcess process;
     EXPECT_TRUE (process.start (command));
-    const auto output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (120000));
+    bool ended = false;
+    const auto output = Wembrix::Testing::readToEnd (process, 120000, ended);
+    EXPECT_TRUE (ended);
     status = (int) process.getExitCode();
     return output;
 }

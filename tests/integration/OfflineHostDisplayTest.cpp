@@ -1,6 +1,8 @@
 // The command-line host's offline work (a render, a snapshot, --info) opens no X display, whatever
 // DISPLAY names: a server that comes and goes under it, as another program's virtual display does on
 // a shared machine, cannot end it.
+#include "support/ChildOutput.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -102,8 +104,9 @@ int runOnDisplay (const juce::String& display, juce::StringArray command, juce::
     juce::ChildProcess process;
     if (! process.start (command))
         return -1;
-    output = process.readAllProcessOutput();
-    if (! process.waitForProcessToFinish (120000))
+    bool ended = false;
+    output = Wembrix::Testing::readToEnd (process, 120000, ended);
+    if (! ended)
         return -1;
     return (int) process.getExitCode();
 }

@@ -1,5 +1,7 @@
 // Through the built bundle: the same render made in two separate processes is the same file, so a
 // bounce repeats bit for bit from one session to the next.
+#include "support/ChildOutput.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -16,8 +18,7 @@ TEST (RenderRepeats, TwoProcessesRenderTheSameBytes)
         juce::ChildProcess host;
         ASSERT_TRUE (host.start (juce::StringArray { HUSH_HOST_TOOL, HUSH_VST3_BUNDLE, "--out", out.getFullPathName(),
                                                      "--seconds", "2", "--param", "p0=1", "--param", "p4=0.5" }));
-        const auto text = host.readAllProcessOutput();
-        host.waitForProcessToFinish (60000);
+        const auto text = Wembrix::Testing::readToEnd (host, 60000);
         ASSERT_EQ (host.getExitCode(), 0u) << text;
         ASSERT_TRUE (out.loadFileAsData (renders[run]));
     }

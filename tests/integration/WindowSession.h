@@ -3,6 +3,8 @@
 // events, takes screenshots with ImageMagick's import, and ends the host as a user would.
 #pragma once
 
+#include "support/ChildOutput.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -75,8 +77,7 @@ public:
         juce::ChildProcess process;
         if (! process.start (limited))
             return "cannot start " + command[0];
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (timeoutMs);
+        const auto output = readToEnd (process, timeoutMs);
         if (exitCode != nullptr)
             *exitCode = (int) process.getExitCode();
         return output;
